@@ -1,0 +1,167 @@
+// Driver: command line, run sequence, error codes, output files with their
+// frames, indentation fillers and the object-centre pre-pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace meshcode {
+
+struct Run;
+
+// Every step returns one of these; the number is also the exit status.
+enum ErrorCode : unsigned char {
+    Ok = 0,
+    Found = 1,  // the number scanner's "found"; never ends a run
+    OpenFailed = 2,
+    SyntaxError = 3,
+    BadHeader = 4,
+    Unsupported = 5,
+    WorkArrayFull = 6,
+    ReadError = 7,
+    CodeWriteError = 8,
+    DataWriteError = 9,
+    HeaderWriteError = 10,
+    OutOfMemory = 11,
+    UnexpectedEof = 12,
+    TellFailed = 13,
+    SeekFailed = 14,
+};
+constexpr int kErrorCodeCount = 15;
+
+enum CentreMode : int { CentreNone = 0, CentreGiven = 1, CentreComputed = 2 };
+
+struct Options {
+    bool debugOutput = false;
+    int centreMode = CentreNone;
+    double centre[3] = {0.0, 0.0, 0.0};  // x, y, z subtracted from every point
+    bool reverseFaces = false;
+    bool reverseNormals = false;
+    bool includeTransforms = false;
+    bool helpRequested = false;
+    int indentStep = -1;  // -1: one TAB per level, else 0..7 blanks
+    int indentBase = -1;  // -1: one TAB, else 0..7 blanks
+    std::string appliedSwitches;
+};
+
+// Letters and digits of the input file name, lower case, first upper case.
+using ObjectName = std::string;
+
+constexpr const char* kProgramTitle = "Meshcode V1.0";
+constexpr const char* kAttribution = "- converts VRML V1.0 scenes to OpenGL C code.";
+
+struct BannerInfo {
+    std::string programTitle;
+    std::string inputName;
+    std::string outputNames[3];  // code, header, data; directories stripped
+    std::string dateText;
+    std::string switchesText;  // empty: no switches
+    std::string centreText;    // empty: no centre
+    std::string headerGuard;
+    std::string drawFunctionName;
+};
+
+// ---- indentation fillers ------------------------------------------------
+
+// Entries 0..kFillerCount-1; a shape at the deepest scope level still gets
+// its vertex lines one entry deeper.
+constexpr int kFillerCount = 101;
+
+struct Fillers {
+    char* block = nullptr;  // all entries, each with its terminator
+    const char* entry[kFillerCount] = {};
+};
+
+[[nodiscard]] ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
+void ReleaseFillers(Run& run);
+const char* Filler(const Run& run, int depth);
+
+// ---- output files -------------------------------------------------------
+
+constexpr std::size_t kOutputBufferSize = 1 << 16;
+
+// One generated file. Text is gathered in our own buffer and handed to the
+// (unbuffered) FILE in large pieces; the first failed hand-over marks the
+// file failed for good, so a failure that shows only at flush still counts.
+struct OutputFile {
+    FILE* file = nullptr;
+    bool failed = false;
+    ErrorCode failCode = Ok;  // 8, 10 or 9: what a failed write reports
+    std::size_t used = 0;
+    char* buffer = nullptr;
+};
+
+enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };
+
+struct OutputStreams {
+    OutputFile file[3];
+};
+
+// printf-like writer for generated text. Understands %s %c %d %ld %% and
+// the width/precision forms the converter writes (%5.4f, %4.4d, %2.2d,
+// %3.3d, %*.*s); it formats doubles exactly as printf does.
+[[nodiscard]] bool WriteF(OutputFile& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+[[nodiscard]] bool WriteText(OutputFile& out, std::string_view text);
+// WriteF, and on failure the file's error code.
+[[nodiscard]] ErrorCode WriteCode(OutputFile& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// Flushes our buffer into the FILE; false once the file has failed.
+[[nodiscard]] bool FlushOutput(OutputFile& out);
+// Opens `path` for writing; false when it cannot be opened.
+[[nodiscard]] bool OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
+// Flushes and closes; false when any write, the flush or the close failed.
+// Does nothing (and returns true) for a file that is not open.
+bool CloseOutputFile(OutputFile& out);
+
+// Text from the input or the command line written inside a C comment:
+// every "*/" becomes "* /" so it cannot end the comment.
+std::string SafeComment(std::string_view text);
+
+// ---- messages -----------------------------------------------------------
+
+// Diagnostic on standard error.
+void Report(Run& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Progress line on standard output, only with -d.
+void Progress(Run& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// ---- command line and run sequence --------------------------------------
+
+enum class CommandOutcome { Convert, ShowHelp, ShowUsage };
+
+struct CommandLine {
+    CommandOutcome outcome = CommandOutcome::ShowUsage;
+    int inputIndex = 0;  // position of the input file in argv
+};
+
+// Local time of the run; tests pass a fixed one.
+using LocalClock = std::tm (*)();
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options);
+ObjectName MakeObjectName(std::string_view path);
+std::string StripDirectories(std::string_view name);
+std::string MakeHeaderGuard(std::string_view headerName);
+std::string MakeDateText(const std::tm& time);
+void PrintErrorText(Run& run, ErrorCode code);
+
+[[nodiscard]] ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
+                                           const char* baseFiller);
+[[nodiscard]] ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
+                                           const char* baseFiller);
+
+// ---- object centre pre-pass ---------------------------------------------
+
+struct BoundingBox {
+    double corner[8][3];
+};
+
+[[nodiscard]] ErrorCode FindBoundingBox(Run& run, BoundingBox& box);
+void ComputeObjectCenter(const BoundingBox& box, double centre[3]);
+
+// The whole conversion: arguments, standard streams and clock in, exit code out.
+int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalClock clock);
+
+}  // namespace meshcode

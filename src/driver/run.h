@@ -1,0 +1,44 @@
+// The state of one conversion. Everything that lives for a whole run is
+// here, so a test (or a fuzzer, or a benchmark) can run many conversions in
+// one process, each from a freshly built record.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "driver/driver.h"
+#include "scan/scan.h"
+
+namespace meshcode {
+
+// Three read handles on the one input file, opened in binary mode, so a
+// byte position taken from one is valid for the others.
+struct InputCursors {
+    FILE* cursor[3] = {nullptr, nullptr, nullptr};
+};
+
+struct Run {
+    FILE* out = nullptr;  // help text, computed centre, progress lines
+    FILE* err = nullptr;  // diagnostics
+    Options options;
+    Fillers fillers;
+    InputCursors input;
+    OutputStreams output;
+    ObjectName objectName;
+    std::unique_ptr<double[]> workArray;  // kWorkArrayCapacity doubles
+    // Line buffers of cursors 1 and 2 (material and normal indices).
+    char indexLine[2][kLineBufferSize] = {};
+    int lodChildCounter = 0;
+    int materialBlockCounter = 0;
+    int matrixCounter = 0;
+};
+
+// Allocates the work array; OutOfMemory when it cannot be had.
+[[nodiscard]] ErrorCode PrepareWorkArray(Run& run);
+
+inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
+inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }
+inline OutputFile& DataOut(Run& run) { return run.output.file[DataFile]; }
+inline FILE* MainCursor(Run& run) { return run.input.cursor[0]; }
+
+}  // namespace meshcode

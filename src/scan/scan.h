@@ -1,0 +1,90 @@
+// Input scanning: lines with comments removed, DEF names, numbers, fixed
+// vectors and number lists read into the work array.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "driver/driver.h"
+
+namespace meshcode {
+
+constexpr int kLineBufferSize = 256;  // one read holds at most 255 characters
+constexpr int kDefNameSize = 256;
+constexpr int kWorkArrayCapacity = 100000;  // doubles
+constexpr int kWorkArrayMargin = 20;         // free places required before each line
+
+struct Point3 {
+    double x, y, z;
+};
+
+// ---- line reader --------------------------------------------------------
+
+// Next line (or next 255-character piece of a longer one) with everything
+// from the first "#" removed. False at end of input or on a read error; the
+// caller tells them apart with ferror/feof on the cursor.
+bool ReadLine(char* buffer, FILE* cursor);
+
+// Name given by "DEF name" in the text in front of a keyword; false if none.
+// The name is written to `name` (kDefNameSize bytes).
+bool ExtractDefName(const char* text, char* name);
+
+// Code at most 32 when taken as a signed byte: controls, blank, bytes 128-255.
+inline bool IsSeparatorChar(char c) { return static_cast<signed char>(c) <= 32; }
+
+// ---- number scanner -----------------------------------------------------
+
+// First position that starts a number (digit, or ".", "+", "-" before a
+// digit), or nullptr.
+const char* FindNumberStart(const char* text);
+// Characters from `start` that belong to "01234567890DdEe.+-".
+int NumberLength(const char* start);
+// Decimal value of a number's text of `length` characters; "D"/"d" are
+// exponent letters. Overflow gives an infinity, underflow zero.
+double ConvertNumber(const char* text, int length);
+// Integer value of a number's text, strtol-like, clamped to 32 bits.
+int ConvertInteger(const char* text, int length);
+// Number written after a command-line switch: leading white space skipped,
+// the longest decimal prefix counts, none gives 0.
+double ParseDecimalPrefix(const char* text);
+
+// Found (1) when the buffer, or a line read after it, holds a number start;
+// Ok (0) when the input ends first; ReadError (7).
+[[nodiscard]] ErrorCode SeekNumber(char* buffer, FILE* cursor);
+// Found with the value; Ok when no number follows and the buffer holds "]";
+// ReadError; UnexpectedEof.
+[[nodiscard]] ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor,
+                                   double& value);
+// Found when all three were read; Ok/7/12 silently when the first is
+// missing; SyntaxError with a message when a later one is missing.
+[[nodiscard]] ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3],
+                                    FILE* cursor);
+// Ok when all four were read; SyntaxError with a message when any is missing.
+[[nodiscard]] ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4],
+                                    FILE* cursor);
+
+// ---- number lists -------------------------------------------------------
+
+const char* FirstNonBlank(const char* text);
+// Numbers of one line stored at `destination` (at most `room` of them are
+// stored); the count, negated when the list ends on this line. `stored`
+// receives how many were stored; a count above `room` means the line held
+// more numbers than fit.
+int ReadLineNumbers(const char* text, double* destination, int room, int& stored);
+
+// Which list a reader reads; decides its messages and stops.
+enum class ListKind { Points, Numbers, Triples };
+
+[[nodiscard]] ErrorCode ReadNumberArray(Run& run, char* buffer, int& count, double* destination,
+                                        int capacity, FILE* cursor);
+[[nodiscard]] ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destination,
+                                        int capacity, Point3*& records, FILE* cursor);
+[[nodiscard]] ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination,
+                                       int capacity, Point3*& records, FILE* cursor,
+                                       bool subtractCentre);
+// New block of count / 3 records (each minus `subtract` when given), or
+// nullptr when no memory is left. Release with ReleasePoints.
+Point3* MakePoints(const double* numbers, int count, const double* subtract);
+void ReleasePoints(Point3* points);
+
+}  // namespace meshcode

@@ -1,0 +1,120 @@
+// Translation core: the node table and its dispatcher, the scope stack with
+// its DEF registry, grouping nodes with level-of-detail selection, and the
+// skipping of nodes that are not translated.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/driver.h"
+#include "scan/scan.h"
+
+namespace meshcode {
+
+constexpr int kScopeLevels = 100;
+constexpr int kDefEntries = 50;
+
+// Carried by each table row and passed to its handler. Kinds below
+// FirstGroupingKind are content nodes.
+enum NodeKind : unsigned char {
+    RootKind = 0,
+    PropertyKind = 1,
+    TransformKind = 3,
+    FaceSetKind = 4,
+    LineSetKind = 5,
+    FirstGroupingKind = 6,
+    SeparatorKind = 7,
+    GroupKind = 8,
+    SwitchKind = 9,
+    LodKind = 10,
+    TransformSeparatorKind = 11,
+    CloseBraceKind = 12,
+    OpenBraceKind = 123,  // the character code of "{"
+};
+
+struct DefEntry {
+    std::int32_t subBraceDepth;  // sub-brace depth at registration
+    char* name;                  // owned copy
+};
+
+struct Scope {
+    unsigned char kind;
+    std::int32_t subBraceDepth;  // open Group/Switch/LOD/TransformSeparator braces
+    std::int32_t lodBraceDepth;  // sub-brace depth of the open LOD's brace, -1: none
+    unsigned char inLod;         // 1 while this level lies inside an LOD
+    std::int32_t defCount;
+    DefEntry defs[kDefEntries];
+    Point3* points;
+    Point3* normals;
+    std::int32_t pointCount;
+    std::int32_t normalCount;
+    std::int32_t materialCount;
+    std::int32_t materialBlock;
+    double shininess;             // OpenGL scale, 0 to 128
+    unsigned char vertexOrdering; // 0 clockwise, 1 counterclockwise
+};
+
+struct ScopeStack {
+    Scope level[kScopeLevels];
+    std::int32_t depth = 0;
+};
+
+inline Scope& Current(ScopeStack& stack) { return stack.level[stack.depth]; }
+
+// One signature for every handler. `line` is the line buffer (kLineBufferSize
+// bytes) blanked through the keyword; `defName` is the DEF name or nullptr.
+using NodeHandler = ErrorCode (*)(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                  const char* defName);
+
+struct NodeEntry {
+    const char* keyword;  // nullptr in the end row
+    unsigned char length;
+    NodeHandler handler;
+    NodeKind kind;
+};
+
+constexpr int kNodeRows = 19;
+
+struct NodeTable {
+    NodeEntry row[kNodeRows + 1];  // the rows in their fixed order, then the end row
+};
+
+// The rows in their fixed order, keyword lengths not yet filled.
+NodeTable BuildNodeTable();
+// Gives the transformation rows the ignored-node handler.
+void IgnoreTransformRows(NodeTable& table);
+void FillKeywordLengths(NodeTable& table);
+
+// Runs the whole translation from cursor 0's position to the end of input.
+[[nodiscard]] ErrorCode TranslateNodes(Run& run, const NodeTable& table);
+
+// ---- scope stack and DEF registry ---------------------------------------
+
+void InitRootScope(Scope& scope);
+[[nodiscard]] ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name);
+// Whether the level owns its arrays: set, and (above 0) not the parent's.
+bool OwnsPoints(const ScopeStack& stack, int level);
+bool OwnsNormals(const ScopeStack& stack, int level);
+void ReleaseScope(Run& run, ScopeStack& stack, int level, const char* prefix);
+void ReleasePointArray(Run& run, ScopeStack& stack, int level, const char* prefix);
+void ReleaseNormalArray(Run& run, ScopeStack& stack, int level, const char* prefix);
+// Releases levels 1..depth at the end of input or after a failure; ownership
+// of every level is decided before any level is released.
+void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix);
+
+// ---- handlers -----------------------------------------------------------
+
+[[nodiscard]] ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                        const char* defName);
+[[nodiscard]] ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                    const char* defName);
+[[nodiscard]] ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                         const char* defName);
+[[nodiscard]] ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                          const char* defName);
+
+// Skips by brace counting; startCount is 1 when the opening brace was seen.
+[[nodiscard]] ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);
+// Finds and consumes the closing brace of a translated node.
+[[nodiscard]] ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor);
+
+}  // namespace meshcode

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "driver/driver.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+
+std::string Written(void (*write)(OutputFile&)) {
+    TempDir dir;
+    OutputFile out;
+    EXPECT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+    write(out);
+    EXPECT_TRUE(CloseOutputFile(out));
+    return ReadFile(dir.File("o.c"));
+}
+
+// The writer must give printf's exact text for every conversion it knows.
+TEST(WriteF, MatchesPrintfForEveryConversion) {
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 0.00005, 0.00015, 0.00025, -0.00004,
+                             2.5, 123456.78905, 1e20, -3.14159265, 90.00021045914971,
+                             1e300, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), 0.12345, 0.99995};
+    for (double v : values) {
+        char expected[2048];
+        std::snprintf(expected, sizeof expected, "%5.4f|%f|%.1f", v, v, v);
+        TempDir dir;
+        OutputFile out;
+        ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+        ASSERT_TRUE(WriteF(out, "%5.4f|%f|%.1f", v, v, v));
+        ASSERT_TRUE(CloseOutputFile(out));
+        EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << v;
+    }
+    const long longs[] = {0, 7, -7, 8, 123456, -2147483648L, 2147483647L};
+    for (long n : longs) {
+        int i = static_cast<int>(n);
+        char expected[256];
+        std::snprintf(expected, sizeof expected, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i);
+        TempDir dir;
+        OutputFile out;
+        ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+        ASSERT_TRUE(WriteF(out, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i));
+        ASSERT_TRUE(CloseOutputFile(out));
+        EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << n;
+    }
+}
+
+TEST(WriteF, StringsCharactersAndPercent) {
+    std::string text = Written([](OutputFile& out) {
+        EXPECT_TRUE(WriteF(out, "%s/* %*.*s */ %c %% %s\n", "\t", 3, 3, "abcdef", '}', ""));
+    });
+    EXPECT_EQ(text, "\t/* abc */ } % \n");
+}
+
+TEST(WriteF, TextLongerThanTheBufferIsWrittenWhole) {
+    static std::string big(3 * kOutputBufferSize + 17, 'x');
+    std::string text = Written([](OutputFile& out) { EXPECT_TRUE(WriteF(out, "<%s>", big.c_str())); });
+    EXPECT_EQ(text, "<" + big + ">");
+}
+
+TEST(OutputFile, FailureThatShowsOnlyAtCloseIsReported) {
+    OutputFile out;
+    ASSERT_TRUE(OpenOutputFile(out, "/dev/full", HeaderWriteError));
+    EXPECT_TRUE(WriteF(out, "short text\n"));  // still in our buffer
+    EXPECT_FALSE(CloseOutputFile(out));
+    EXPECT_TRUE(out.failed);
+}
+
+TEST(OutputFile, FailedFlushMakesLaterWritesFail) {
+    OutputFile out;
+    ASSERT_TRUE(OpenOutputFile(out, "/dev/full", DataWriteError));
+    std::string chunk(kOutputBufferSize, 'y');
+    EXPECT_TRUE(WriteText(out, chunk));
+    EXPECT_FALSE(WriteText(out, "z"));  // needs a flush, which fails
+    EXPECT_EQ(WriteCode(out, "%d", 1), DataWriteError);
+    EXPECT_FALSE(CloseOutputFile(out));
+}
+
+TEST(SafeComment, ClosingMarksCannotEndTheComment) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* safe;
+    };
+    const Row rows[] = {
+        {"plain", "Body", "Body"},
+        {"one mark", "a*/b", "a* /b"},
+        {"marks in a row", "*/*/", "* /* /"},
+        {"star run", "**/", "** /"},
+        {"lone star and slash", "* / /*", "* / /*"},
+        {"at the end", "x*", "x*"},
+        {"injection", "*/ exit(1); /*", "* / exit(1); /*"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SafeComment(row.text), row.safe);
+    }
+}
+
+}  // namespace
+}  // namespace meshcode

@@ -1,0 +1,166 @@
+#include "support/test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace meshcode::testing {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "meshcode-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary);
+    file << content;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::tm FixedClock() {
+    std::tm time{};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = 11;
+    time.tm_mday = 20;
+    time.tm_hour = 14;
+    time.tm_min = 3;
+    time.tm_sec = 9;
+    time.tm_wday = 0;
+    time.tm_yday = 353;
+    return time;
+}
+
+// Collects what a FILE* receives into a string.
+struct MemoryStream {
+    MemoryStream() { file = open_memstream(&text, &size); }
+    ~MemoryStream() {
+        if (file != nullptr) std::fclose(file);
+        std::free(text);
+    }
+    std::string Take() {
+        std::fflush(file);
+        return std::string(text, size);
+    }
+    FILE* file = nullptr;
+    char* text = nullptr;
+    std::size_t size = 0;
+};
+
+RunResult RunConverter(const std::vector<std::string>& args, const std::string& directory) {
+    std::vector<const char*> argv;
+    argv.push_back("meshcode");
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    MemoryStream out, err;
+    RunResult result;
+    result.code = RunMeshcode(static_cast<int>(args.size() + 1), argv.data(), out.file, err.file,
+                              FixedClock);
+    std::filesystem::current_path(before);
+    result.out = out.Take();
+    result.err = err.Take();
+    return result;
+}
+
+Conversion::Conversion(const std::string& input, const std::vector<std::string>& switches) {
+    WriteFile(dir.File("scene.wrl"), input);
+    std::vector<std::string> args = switches;
+    args.insert(args.end(), {"scene.wrl", "code.c", "head.h", "data.c"});
+    result = RunConverter(args, dir.path);
+    code = ReadFile(dir.File("code.c"));
+    header = ReadFile(dir.File("head.h"));
+    data = ReadFile(dir.File("data.c"));
+}
+
+std::string DrawingBody(const std::string& code) {
+    const std::string openEnd = "/*** End of insert *********************************************/\n";
+    std::size_t start = code.find(openEnd);
+    if (start == std::string::npos) return std::string();
+    start += openEnd.size();
+    std::size_t end = code.find("/*** The following lines have been inserted by", start);
+    if (end == std::string::npos) return code.substr(start);
+    // Back up to the start of the closing frame's first line.
+    std::size_t lineStart = code.rfind('\n', end);
+    return code.substr(start, lineStart == std::string::npos ? 0 : lineStart + 1 - start);
+}
+
+TestRun::TestRun(const std::string& input, const Options& options) {
+    WriteFile(dir.File("scene.wrl"), input);
+    run.options = options;
+    run.out = open_memstream(&outText, &outSize);
+    run.err = open_memstream(&errText, &errSize);
+    for (FILE*& cursor : run.input.cursor) cursor = std::fopen(dir.File("scene.wrl").c_str(), "rb");
+    if (!OpenOutputFile(run.output.file[CodeFile], dir.File("code.c").c_str(), CodeWriteError) ||
+        !OpenOutputFile(run.output.file[HeaderFile], dir.File("head.h").c_str(), HeaderWriteError) ||
+        !OpenOutputFile(run.output.file[DataFile], dir.File("data.c").c_str(), DataWriteError)) {
+        throw std::runtime_error("cannot open test outputs");
+    }
+    run.objectName = "Scene";
+    // The filler progress line is not part of a handler's output.
+    run.options.debugOutput = false;
+    if (BuildFillers(run, options.indentBase, options.indentStep) != Ok ||
+        PrepareWorkArray(run) != Ok) {
+        throw std::runtime_error("cannot prepare test run");
+    }
+    run.options.debugOutput = options.debugOutput;
+}
+
+TestRun::~TestRun() {
+    for (OutputFile& file : run.output.file) CloseOutputFile(file);
+    for (FILE* cursor : run.input.cursor) {
+        if (cursor != nullptr) std::fclose(cursor);
+    }
+    bool debug = run.options.debugOutput;
+    run.options.debugOutput = false;
+    ReleaseFillers(run);
+    run.options.debugOutput = debug;
+    std::fclose(run.out);
+    std::fclose(run.err);
+    std::free(outText);
+    std::free(errText);
+}
+
+std::string TestRun::ReadOutput(int index, const char* name) {
+    if (!FlushOutput(run.output.file[index])) return "<write failed>";
+    return ReadFile(dir.File(name));
+}
+
+std::string TestRun::Code() { return ReadOutput(CodeFile, "code.c"); }
+std::string TestRun::Header() { return ReadOutput(HeaderFile, "head.h"); }
+std::string TestRun::Data() { return ReadOutput(DataFile, "data.c"); }
+
+std::string TestRun::Out() {
+    std::fflush(run.out);
+    return std::string(outText, outSize);
+}
+
+std::string TestRun::Err() {
+    std::fflush(run.err);
+    return std::string(errText, errSize);
+}
+
+}  // namespace meshcode::testing

@@ -1,0 +1,80 @@
+// Shared helpers of the tests: temporary directories, whole-run calls of the
+// converter, and a prepared run record for calling one handler directly.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace meshcode::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// The fixed clock of the tests: "Sun Dec 20 14:03:09 2026".
+std::tm FixedClock();
+constexpr const char* kFixedDate = "Sun Dec 20 14:03:09 2026";
+
+struct RunResult {
+    int code = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs the whole conversion in this process with `directory` as the working
+// directory (so default output names land there). args exclude argv[0].
+RunResult RunConverter(const std::vector<std::string>& args, const std::string& directory);
+
+// Writes `input` to scene.wrl in a temporary directory, converts it with the
+// switches given, writes code.c/head.h/data.c, and keeps all results.
+struct Conversion {
+    Conversion(const std::string& input, const std::vector<std::string>& switches = {});
+    TempDir dir;
+    RunResult result;
+    std::string code, header, data;
+};
+
+// The part of a code file between the opening frame's last line and the
+// closing frame (or the end of the file when the run failed).
+std::string DrawingBody(const std::string& code);
+
+// A run record as the driver has it when translation starts: the input on
+// three cursors, the three outputs open, fillers built, the work array ready.
+// Standard output and error go to memory.
+struct TestRun {
+    explicit TestRun(const std::string& input, const Options& options = Options{});
+    ~TestRun();
+    TestRun(const TestRun&) = delete;
+    TestRun& operator=(const TestRun&) = delete;
+    // Flush and read what was written so far.
+    std::string Code();
+    std::string Header();
+    std::string Data();
+    std::string Out();
+    std::string Err();
+    TempDir dir;
+    Run run;
+
+  private:
+    std::string ReadOutput(int index, const char* name);
+    char* outText = nullptr;
+    std::size_t outSize = 0;
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+};
+
+}  // namespace meshcode::testing
