@@ -12,7 +12,5 @@ std::string MakeDateText(const std::tm&) { return std::string(); }
 void PrintErrorText(Run&, ErrorCode) {}
 ErrorCode WriteOpeningFrames(OutputStreams&, const BannerInfo&, const char*) { return SyntaxError; }
 ErrorCode WriteClosingFrames(OutputStreams&, const BannerInfo&, const char*) { return SyntaxError; }
-ErrorCode FindBoundingBox(Run&, BoundingBox&) { return SyntaxError; }
-void ComputeObjectCenter(const BoundingBox&, double*) {}
 
 }  // namespace meshcode
