@@ -83,6 +83,8 @@ NodeTable BuildNodeTable();
 // Gives the transformation rows the ignored-node handler.
 void IgnoreTransformRows(NodeTable& table);
 void FillKeywordLengths(NodeTable& table);
+// Where the row's keyword stands in the line as the dispatcher matches it.
+const char* FindKeyword(const char* line, const NodeEntry& row);
 
 // Runs the whole translation from cursor 0's position to the end of input.
 [[nodiscard]] ErrorCode TranslateNodes(Run& run, const NodeTable& table);

@@ -1,0 +1,138 @@
+// Separator levels, the braces of the other grouping nodes, and the
+// selection of an LOD's first Separator child.
+#include "driver/run.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+
+static ErrorCode WriteLodComment(Run& run, int depth) {
+    if (run.lodChildCounter == 1) {
+        return WriteCode(CodeOut(run), "%s/*** Start of ACTIVE Level of Detail (%2.2d) { ***/\n",
+                         Filler(run, depth), run.lodChildCounter);
+    }
+    return WriteCode(CodeOut(run), "%s/*** INACTIVE Level of Detail (%2.2d) (IGNORED) ***/\n",
+                     Filler(run, depth), run.lodChildCounter);
+}
+
+static ErrorCode PushLevel(Run& run, ScopeStack& stack, NodeKind kind) {
+    if (stack.depth + 1 >= kScopeLevels) {
+        Report(run, "Separator nodes nested deeper than %d levels are not supported\n",
+               kScopeLevels - 1);
+        return SyntaxError;
+    }
+    Scope& child = stack.level[stack.depth + 1];
+    child = stack.level[stack.depth];
+    child.kind = kind;
+    child.subBraceDepth = 0;
+    child.lodBraceDepth = -1;
+    child.defCount = 0;
+    ++stack.depth;
+    return Ok;
+}
+
+ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
+    Progress(run, "Indentation Found!\n");
+    if (Current(stack).lodBraceDepth != -1) {
+        ++run.lodChildCounter;
+        if (ErrorCode code = WriteLodComment(run, stack.depth); code != Ok) return code;
+    }
+    if (ErrorCode code = PushLevel(run, stack, kind); code != Ok) return code;
+    if (run.lodChildCounter > 1) return Ok;  // an INACTIVE child writes nothing more
+    const char* filler = Filler(run, stack.depth);
+    if (defName != nullptr) {
+        ErrorCode code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s { ***/\n", filler,
+                                   SafeComment(defName).c_str());
+        if (code != Ok) return code;
+        code = RegisterDef(run, Current(stack), stack.depth, defName);
+        if (code != Ok) return code;
+    }
+    return WriteCode(CodeOut(run), "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n%sglPushMatrix();\n",
+                     filler, filler);
+}
+
+ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
+    Scope& scope = Current(stack);
+    if (kind == LodKind) {
+        if (scope.inLod) {
+            Report(run, "Nested LOD nodes are not supported\n");
+            return Unsupported;
+        }
+        Progress(run, "LOD Sub Indentation Found!\n");
+        ++scope.subBraceDepth;
+        scope.lodBraceDepth = scope.subBraceDepth;
+        scope.inLod = 1;
+    } else {
+        Progress(run, "Sub Indentation Found!\n");
+        ++scope.subBraceDepth;
+    }
+    if (run.lodChildCounter > 1 || defName == nullptr) return Ok;
+    ErrorCode code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s  { ***/\n",
+                               Filler(run, stack.depth), SafeComment(defName).c_str());
+    if (code != Ok) return code;
+    return RegisterDef(run, scope, stack.depth, defName);
+}
+
+static ErrorCode WriteEndOfDef(Run& run, int depth, const char* name) {
+    return WriteCode(CodeOut(run), "%s/*** End of DEF: %s } ***/\n", Filler(run, depth),
+                     SafeComment(name).c_str());
+}
+
+// Closes the innermost Group, Switch, LOD or TransformSeparator brace. A DEF
+// comment that was opened at this brace is always closed, also while an LOD
+// child is being skipped: names are only registered where comments are written.
+static ErrorCode CloseSubBrace(Run& run, ScopeStack& stack) {
+    Scope& scope = Current(stack);
+    if (scope.defCount > 0 && scope.defs[scope.defCount - 1].subBraceDepth == scope.subBraceDepth) {
+        int last = scope.defCount - 1;
+        if (ErrorCode code = WriteEndOfDef(run, stack.depth, scope.defs[last].name); code != Ok) {
+            return code;
+        }
+        delete[] scope.defs[last].name;
+        scope.defs[last].name = nullptr;
+        Progress(run, "\tDeallocated DEF[%d][%3.3d]!\n", stack.depth, last);
+        --scope.defCount;
+    }
+    if (scope.lodBraceDepth == scope.subBraceDepth) {
+        Progress(run, "LOD Sub Indentation Close Found!\n");
+        scope.inLod = 0;
+        scope.lodBraceDepth = -1;
+        run.lodChildCounter = 0;
+    } else {
+        Progress(run, "Sub Indentation Close Found!\n");
+    }
+    --scope.subBraceDepth;
+    return Ok;
+}
+
+static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
+    Progress(run, "Indentation Close Found!\n");
+    Scope& scope = Current(stack);
+    if (run.lodChildCounter <= 1) {
+        const char* filler = Filler(run, stack.depth);
+        ErrorCode code =
+            WriteCode(CodeOut(run), "%sglPopMatrix();\n%sglPopAttrib();\n", filler, filler);
+        if (code != Ok) return code;
+        if (scope.defCount > 0) {
+            code = WriteEndOfDef(run, stack.depth, scope.defs[scope.defCount - 1].name);
+            if (code != Ok) return code;
+        }
+    }
+    if (stack.depth == 0) {
+        Report(run, "Found more close braces than open braces (syntax error?)\n");
+        return SyntaxError;
+    }
+    ReleaseScope(run, stack, stack.depth, "\tDeallocated");
+    --stack.depth;
+    if (Current(stack).lodBraceDepth != -1 && run.lodChildCounter == 1) {
+        return WriteCode(CodeOut(run), "%s/*** End of ACTIVE Level of Detail (%2.2d) } ***/\n",
+                         Filler(run, stack.depth), 1);
+    }
+    return Ok;
+}
+
+ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind, char*, const char*) {
+    if (Current(stack).subBraceDepth > 0) return CloseSubBrace(run, stack);
+    return CloseLevel(run, stack);
+}
+
+}  // namespace meshcode

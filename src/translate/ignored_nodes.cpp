@@ -1,0 +1,73 @@
+// Nodes without a translation are skipped whole by counting braces; nodes
+// that are translated find and consume their own closing brace here.
+#include <cstring>
+
+#include "driver/run.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+
+ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                            const char* defName) {
+    Progress(run, "Generic Node Found!\n");
+    if (defName != nullptr) {
+        ErrorCode code = WriteCode(CodeOut(run), "%s/*** DEF: %s (IGNORED!) ***/\n",
+                                   Filler(run, stack.depth), SafeComment(defName).c_str());
+        if (code != Ok) return code;
+    }
+    // The dispatcher has already blanked the brace of the "{" row.
+    return SkipNode(run, line, MainCursor(run), kind == OpenBraceKind ? 1 : 0);
+}
+
+// Counts the braces of one line; stops once the count is back at 0 after an
+// opening brace. Braces inside quoted strings count like any other.
+static void CountBraces(const char* line, int& count, bool& seen) {
+    for (const char* c = line; *c != '\0'; ++c) {
+        if (count == 0 && seen) return;
+        if (*c == '{') {
+            ++count;
+            seen = true;
+        } else if (*c == '}') {
+            --count;
+        }
+    }
+}
+
+ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount) {
+    int count = startCount;
+    bool seen = startCount != 0;
+    CountBraces(line, count, seen);
+    while (count != 0 && ReadLine(line, cursor)) CountBraces(line, count, seen);
+    if (count == 0) Progress(run, "\tClose Parent Brace found!\n");
+    if (std::feof(cursor) && count != 0) {
+        Report(run, "Unexpected end of file found (%d generic parent close braces are missing)\n",
+               count);
+        return SyntaxError;
+    }
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
+ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor) {
+    const char* brace = std::strchr(line, '}');
+    while (brace == nullptr) {
+        if (!ReadLine(line, cursor)) {
+            if (std::feof(cursor)) {
+                Report(run, "Expected closing brace ('%c') prior to end of file\n", '}');
+                return SyntaxError;
+            }
+            return std::ferror(cursor) ? ReadError : Ok;
+        }
+        brace = std::strchr(line, '}');
+    }
+    for (const char* c = brace + 1; *c != '\0'; ++c) {
+        // Controls, blanks and bytes above 127 (negative as signed) may follow.
+        if (static_cast<signed char>(*c) <= 32) continue;
+        Report(run, "Expected closing brace ('%c') at the end of the line:\n", '}');
+        Report(run, "%s (%d)", line, static_cast<int>(static_cast<signed char>(*c)));
+        return SyntaxError;
+    }
+    Progress(run, "Close Brace found!\n");
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
+}  // namespace meshcode

@@ -1,0 +1,69 @@
+// The node keywords the converter knows, in the order that decides which
+// keyword wins when a line holds several.
+#include <cstring>
+
+#include "appearance/appearance.h"
+#include "geometry/geometry.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+
+static const NodeEntry kRows[kNodeRows + 1] = {
+    {"Separator", 0, HandleSeparator, SeparatorKind},
+    {"Group", 0, HandleGroup, GroupKind},
+    {"Switch", 0, HandleGroup, SwitchKind},
+    {"LOD", 0, HandleGroup, LodKind},
+    {"TransformSeparator", 0, HandleGroup, TransformSeparatorKind},
+    {"Coordinate3", 0, HandleCoordinate3, PropertyKind},
+    {"ShapeHints", 0, HandleShapeHints, PropertyKind},
+    {"IndexedFaceSet", 0, HandleIndexedSet, FaceSetKind},
+    {"IndexedLineSet", 0, HandleIndexedSet, LineSetKind},
+    {"Normal", 0, HandleNormal, PropertyKind},
+    {"Material", 0, HandleMaterial, PropertyKind},
+    {"Transform", 0, HandleTransform, TransformKind},
+    {"Translation", 0, HandleTranslation, TransformKind},
+    {"Rotation", 0, HandleRotation, TransformKind},
+    {"Scale", 0, HandleScale, TransformKind},
+    {"MatrixTransform", 0, HandleMatrixTransform, TransformKind},
+    {"Info", 0, HandleInfo, PropertyKind},
+    {"{", 0, HandleIgnoredNode, OpenBraceKind},
+    {"}", 0, HandleCloseBrace, CloseBraceKind},
+    {nullptr, 0, nullptr, RootKind},
+};
+static_assert(sizeof kRows / sizeof kRows[0] == kNodeRows + 1, "every row and the end row");
+
+NodeTable BuildNodeTable() {
+    NodeTable table;
+    std::memcpy(table.row, kRows, sizeof kRows);
+    return table;
+}
+
+void IgnoreTransformRows(NodeTable& table) {
+    for (NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
+        if (row->kind == TransformKind) row->handler = HandleIgnoredNode;
+    }
+}
+
+void FillKeywordLengths(NodeTable& table) {
+    for (NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
+        row->length = static_cast<unsigned char>(std::strlen(row->keyword));
+    }
+}
+
+// A keyword of several characters counts only as a whole word: at the line's
+// start or after a separator, and followed by the line's end or a separator.
+// One-character keywords match anywhere.
+const char* FindKeyword(const char* line, const NodeEntry& row) {
+    const char* found = std::strstr(line, row.keyword);
+    if (row.length == 1) return found;
+    while (found != nullptr) {
+        const char* after = found + row.length;
+        bool leftOk = found == line || IsSeparatorChar(found[-1]);
+        bool rightOk = *after == '\0' || IsSeparatorChar(*after);
+        if (leftOk && rightOk) return found;
+        found = std::strstr(after, row.keyword);
+    }
+    return nullptr;
+}
+
+}  // namespace meshcode

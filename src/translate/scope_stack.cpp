@@ -1,0 +1,108 @@
+// Scope levels: the traversal state of each Separator, the DEF names of the
+// grouping nodes in it, and the arrays it owns.
+#include <cstring>
+#include <new>
+
+#include "driver/run.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+
+void InitRootScope(Scope& scope) {
+    scope.kind = RootKind;
+    scope.subBraceDepth = 0;
+    scope.lodBraceDepth = -1;
+    scope.inLod = 0;
+    scope.defCount = 0;
+    scope.points = nullptr;
+    scope.normals = nullptr;
+    scope.pointCount = 0;
+    scope.normalCount = 0;
+    scope.materialCount = 0;
+    scope.materialBlock = 0;
+    scope.shininess = 25.6;
+    scope.vertexOrdering = 1;
+}
+
+ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name) {
+    if (scope.defCount == kDefEntries) {
+        Report(run, "Warning: Maximum number of DEFs per indent reached ignoring: %s\n", name);
+        return Ok;
+    }
+    DefEntry& entry = scope.defs[scope.defCount];
+    entry.subBraceDepth = scope.subBraceDepth;
+    std::size_t size = std::strlen(name) + 1;
+    entry.name = new (std::nothrow) char[size];
+    if (entry.name == nullptr) return OutOfMemory;
+    std::memcpy(entry.name, name, size);
+    ++scope.defCount;
+    Progress(run, "\tAdded DEF[%d][%3.3d]!\n", level, scope.defCount - 1);
+    return Ok;
+}
+
+bool OwnsPoints(const ScopeStack& stack, int level) {
+    const Point3* points = stack.level[level].points;
+    return points != nullptr && (level == 0 || points != stack.level[level - 1].points);
+}
+
+bool OwnsNormals(const ScopeStack& stack, int level) {
+    const Point3* normals = stack.level[level].normals;
+    return normals != nullptr && (level == 0 || normals != stack.level[level - 1].normals);
+}
+
+static void FreePoints(Run& run, Scope& scope, const char* prefix) {
+    ReleasePoints(scope.points);
+    scope.points = nullptr;
+    scope.pointCount = 0;
+    Progress(run, "%s Coordinate3 array!\n", prefix);
+}
+
+static void FreeNormals(Run& run, Scope& scope, const char* prefix) {
+    ReleasePoints(scope.normals);
+    scope.normals = nullptr;
+    scope.normalCount = 0;
+    Progress(run, "%s Normal array!\n", prefix);
+}
+
+void ReleasePointArray(Run& run, ScopeStack& stack, int level, const char* prefix) {
+    if (OwnsPoints(stack, level)) FreePoints(run, stack.level[level], prefix);
+}
+
+void ReleaseNormalArray(Run& run, ScopeStack& stack, int level, const char* prefix) {
+    if (OwnsNormals(stack, level)) FreeNormals(run, stack.level[level], prefix);
+}
+
+static void ReleaseDefNames(Run& run, Scope& scope, int level, const char* prefix) {
+    for (int k = 0; k < scope.defCount; ++k) {
+        delete[] scope.defs[k].name;
+        scope.defs[k].name = nullptr;
+        Progress(run, "%s DEF[%d][%3.3d]!\n", prefix, level, k);
+    }
+    scope.defCount = 0;
+}
+
+void ReleaseScope(Run& run, ScopeStack& stack, int level, const char* prefix) {
+    ReleaseDefNames(run, stack.level[level], level, prefix);
+    ReleasePointArray(run, stack, level, prefix);
+    ReleaseNormalArray(run, stack, level, prefix);
+}
+
+void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix) {
+    // Ownership is decided for all levels first: released one by one, a level
+    // that inherited its parent's array would no longer match the parent's
+    // (already released) pointer and would release it a second time.
+    bool ownsPoints[kScopeLevels];
+    bool ownsNormals[kScopeLevels];
+    for (int level = 1; level <= stack.depth; ++level) {
+        ownsPoints[level] = OwnsPoints(stack, level);
+        ownsNormals[level] = OwnsNormals(stack, level);
+    }
+    for (int level = 1; level <= stack.depth; ++level) {
+        Scope& scope = stack.level[level];
+        ReleaseDefNames(run, scope, level, prefix);
+        if (ownsPoints[level]) FreePoints(run, scope, prefix);
+        if (ownsNormals[level]) FreeNormals(run, scope, prefix);
+    }
+}
+
+}  // namespace meshcode
