@@ -4,8 +4,6 @@
 
 namespace meshcode {
 
-bool ReadLine(char*, FILE*) { return false; }
-bool ExtractDefName(const char*, char*) { return false; }
 const char* FindNumberStart(const char*) { return nullptr; }
 int NumberLength(const char*) { return 0; }
 double ConvertNumber(const char*, int) { return 0.0; }

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "scan/scan.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+// Every line ReadLine gives for `input`, in order, until it gives none.
+std::vector<std::string> AllLines(const std::string& input, bool& endOfFile, bool& readError) {
+    TempDir dir;
+    WriteFile(dir.File("in.wrl"), input);
+    FILE* cursor = std::fopen(dir.File("in.wrl").c_str(), "rb");
+    EXPECT_NE(cursor, nullptr);
+    std::vector<std::string> lines;
+    char buffer[kLineBufferSize];
+    while (ReadLine(buffer, cursor)) lines.emplace_back(buffer);
+    endOfFile = std::feof(cursor) != 0;
+    readError = std::ferror(cursor) != 0;
+    std::fclose(cursor);
+    return lines;
+}
+
+TEST(ReadLine, ReturnsLinesWithCommentsCutAndLongLinesInPieces) {
+    const std::string a100(100, 'a');
+    const std::string b155(155, 'b');
+    const std::string c45(45, 'c');
+    const std::string d254(254, 'd');
+    const std::string e255(255, 'e');
+    struct Row {
+        const char* name;
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"comment cut keeps the blank before it", "point [ 1 2 3, # x y z\n", {"point [ 1 2 3, "}},
+        {"comment-only line is empty", "#VRML V1.0 ascii\nSeparator {\n", {"", "Separator {\n"}},
+        {"hash inside a quoted string", "string \"Sharp #1\"\n", {"string \"Sharp "}},
+        {"carriage return is kept", "a b\r\n}\r\n", {"a b\r\n", "}\r\n"}},
+        {"last line without line end", "1 2\n3", {"1 2\n", "3"}},
+        {"empty lines", "\n\n", {"\n", "\n"}},
+        {"300 characters come back as 255 and 45",
+         a100 + b155 + c45 + "\n", {a100 + b155, c45 + "\n"}},
+        {"a comment in the first piece does not cover the second",
+         a100 + "#" + std::string(154, 'b') + c45 + "\n", {a100, c45 + "\n"}},
+        {"a comment in the second piece", a100 + b155 + "cc#c\n", {a100 + b155, "cc"}},
+        {"254 characters and the line end fit in one read", d254 + "\n", {d254 + "\n"}},
+        {"255 characters leave the line end for the next read", e255 + "\n", {e255, "\n"}},
+        {"a NUL byte ends the line's text", std::string("1 2\0 3 ]\n4\n", 11), {"1 2", "4\n"}},
+        {"empty input", "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool endOfFile = false;
+        bool readError = false;
+        EXPECT_EQ(AllLines(row.input, endOfFile, readError), row.lines);
+        EXPECT_TRUE(endOfFile);
+        EXPECT_FALSE(readError);
+    }
+}
+
+// A directory opens for reading but every read fails: the caller must see
+// the error indicator and an empty, terminated buffer.
+TEST(ReadLine, ReadErrorGivesNoLineAndSetsTheErrorIndicator) {
+    TempDir dir;
+    FILE* cursor = std::fopen(dir.path.c_str(), "rb");
+    ASSERT_NE(cursor, nullptr);
+    char buffer[kLineBufferSize];
+    std::fill(buffer, buffer + kLineBufferSize, 'x');
+    EXPECT_FALSE(ReadLine(buffer, cursor));
+    EXPECT_TRUE(std::ferror(cursor));
+    EXPECT_EQ(std::string(buffer), "");
+    std::fclose(cursor);
+}
+
+}  // namespace
+}  // namespace meshcode
