@@ -5,13 +5,11 @@
 
 namespace meshcode {
 
-ErrorCode HandleMaterial(Run&, ScopeStack&, NodeKind, char*, const char*) { return SyntaxError; }
 ErrorCode HandleTransform(Run&, ScopeStack&, NodeKind, char*, const char*) { return SyntaxError; }
 ErrorCode HandleTranslation(Run&, ScopeStack&, NodeKind, char*, const char*) { return SyntaxError; }
 ErrorCode HandleRotation(Run&, ScopeStack&, NodeKind, char*, const char*) { return SyntaxError; }
 ErrorCode HandleScale(Run&, ScopeStack&, NodeKind, char*, const char*) { return SyntaxError; }
 ErrorCode HandleMatrixTransform(Run&, ScopeStack&, NodeKind, char*, const char*) { return SyntaxError; }
 ErrorCode HandleInfo(Run&, ScopeStack&, NodeKind, char*, const char*) { return SyntaxError; }
-ErrorCode WriteMaterialArray(Run&, const Point3*, int, int, const double*, const Point3&, const std::string&) { return SyntaxError; }
 
 }  // namespace meshcode

@@ -1,0 +1,201 @@
+// The Material node: six fields read line by line, four colour arrays
+// written, and the element count, block number and shininess kept in the
+// current scope for the shapes that follow.
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "appearance/appearance.h"
+#include "driver/run.h"
+
+namespace meshcode {
+namespace {
+
+enum ColourField { AmbientField, DiffuseField, SpecularField, EmissiveField, kColourFields };
+
+struct ColourFieldRow {
+    const char* fieldName;
+    const char* arrayPrefix;
+    Point3 defaultColour;
+};
+
+// Searched and written in this order.
+constexpr ColourFieldRow kColourFieldRows[] = {
+    {"ambientColor", "ambMat", {0.2, 0.2, 0.2}},
+    {"diffuseColor", "diffMat", {0.8, 0.8, 0.8}},
+    {"specularColor", "specMat", {0.0, 0.0, 0.0}},
+    {"emissiveColor", "emissMat", {0.0, 0.0, 0.0}},
+};
+static_assert(sizeof kColourFieldRows / sizeof kColourFieldRows[0] == kColourFields,
+              "one row per colour field");
+
+// What one node has read so far.
+struct MaterialLists {
+    Point3* colours[kColourFields] = {};
+    int colourCount[kColourFields] = {};
+    const double* transparency = nullptr;  // inside the work array
+    int transparencyCount = 0;
+    int workPosition = 0;      // next free place of the work array
+    double* padded = nullptr;  // transparency extended to the element count
+};
+
+void ReleaseLists(MaterialLists& lists) {
+    for (Point3*& colours : lists.colours) {
+        ReleasePoints(colours);
+        colours = nullptr;
+    }
+    delete[] lists.padded;
+    lists.padded = nullptr;
+}
+
+[[nodiscard]] ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field) {
+    int count = 0;
+    Point3* colours = nullptr;
+    double* destination = run.workArray.get() + lists.workPosition;
+    ErrorCode code = ReadTripleArray(run, line, count, destination,
+                                     kWorkArrayCapacity - lists.workPosition, colours,
+                                     MainCursor(run));
+    if (code != Ok) return code;
+    ReleasePoints(lists.colours[field]);
+    lists.colours[field] = colours;
+    lists.colourCount[field] = count;
+    return Ok;
+}
+
+// A read error or the end of input while looking for the value leaves the
+// shininess as it was; the end of the node then shows it.
+[[nodiscard]] ErrorCode ReadShininess(Run& run, char* line, Scope& scope) {
+    const char* scan = line;
+    double value = 0.0;
+    ErrorCode code = ReadNumber(run, line, scan, MainCursor(run), value);
+    if (code == Found) {
+        scope.shininess = value * 128.0;
+        return Ok;
+    }
+    if (code == ReadError || code == UnexpectedEof) return Ok;
+    Report(run, "Could not find shininess value after shininess specifier\n");
+    return SyntaxError;
+}
+
+// Later reads of the node start behind the transparency values kept.
+[[nodiscard]] ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
+    int count = 0;
+    double* destination = run.workArray.get() + lists.workPosition;
+    ErrorCode code = ReadNumberArray(run, line, count, destination,
+                                     kWorkArrayCapacity - lists.workPosition, MainCursor(run));
+    if (code != Ok) return code;
+    lists.transparency = destination;
+    lists.transparencyCount = count;
+    lists.workPosition += count;
+    return Ok;
+}
+
+// One pass over the line; a reader may leave a later line in the buffer,
+// and each following search looks at what the buffer holds then.
+[[nodiscard]] ErrorCode ExamineLine(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+    for (int field = 0; field < kColourFields; ++field) {
+        if (std::strstr(line, kColourFieldRows[field].fieldName) == nullptr) continue;
+        ErrorCode code = ReadColourField(run, line, lists, field);
+        if (code != Ok) return code;
+    }
+    if (std::strstr(line, "shininess") != nullptr) {
+        ErrorCode code = ReadShininess(run, line, scope);
+        if (code != Ok) return code;
+    }
+    if (std::strstr(line, "transparency") != nullptr) return ReadTransparency(run, line, lists);
+    return Ok;
+}
+
+// Reads to the line with the closing brace, or to the end of the input.
+[[nodiscard]] ErrorCode ReadFields(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+    for (;;) {
+        ErrorCode code = ExamineLine(run, line, scope, lists);
+        if (code != Ok) return code;
+        if (std::strchr(line, '}') != nullptr || !ReadLine(line, MainCursor(run))) break;
+    }
+    return std::ferror(MainCursor(run)) ? ReadError : Ok;
+}
+
+int ElementCount(const MaterialLists& lists) {
+    int count = lists.transparencyCount;
+    for (int colourCount : lists.colourCount) {
+        if (colourCount > count) count = colourCount;
+    }
+    return count;
+}
+
+// Elements without a transparency value of their own are opaque.
+[[nodiscard]] ErrorCode PadTransparency(MaterialLists& lists, int elementCount) {
+    if (lists.transparencyCount == elementCount) return Ok;
+    lists.padded = new (std::nothrow) double[elementCount];
+    if (lists.padded == nullptr) return OutOfMemory;
+    for (int i = 0; i < elementCount; ++i) {
+        lists.padded[i] = i < lists.transparencyCount ? lists.transparency[i] : 0.0;
+    }
+    lists.transparency = lists.padded;
+    return Ok;
+}
+
+// Array names carry the block number with at least four digits.
+std::string ArrayName(const Run& run, const char* prefix) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%4.4d", run.materialBlockCounter);
+    return prefix + run.objectName + number;
+}
+
+[[nodiscard]] ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
+    for (int field = 0; field < kColourFields; ++field) {
+        const ColourFieldRow& row = kColourFieldRows[field];
+        ErrorCode code = WriteMaterialArray(run, lists.colours[field], lists.colourCount[field],
+                                            elementCount, lists.transparency, row.defaultColour,
+                                            ArrayName(run, row.arrayPrefix));
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
+[[nodiscard]] ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
+    const int elementCount = ElementCount(lists);
+    Progress(run, "\tmaterialElementCount=%d\n", elementCount);
+    scope.materialCount = elementCount;
+    if (elementCount == 0) return Ok;
+    ErrorCode code = PadTransparency(lists, elementCount);
+    if (code == Ok) code = WriteArrays(run, lists, elementCount);
+    if (code != Ok) return code;
+    scope.materialBlock = run.materialBlockCounter;
+    ++run.materialBlockCounter;
+    return Ok;
+}
+
+[[nodiscard]] ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line,
+                                          const char* defName, MaterialLists& lists) {
+    Progress(run, "Material Found!\n");
+    Scope& scope = Current(stack);
+    if (defName != nullptr) {
+        ErrorCode code = WriteCode(CodeOut(run), "%s/*** DEF: %s (Material *Mat%s%4.4d) ***/\n",
+                                   Filler(run, stack.depth), SafeComment(defName).c_str(),
+                                   run.objectName.c_str(), run.materialBlockCounter);
+        if (code != Ok) return code;
+    }
+    scope.shininess = kDefaultShininess;
+    ErrorCode code = ReadFields(run, line, scope, lists);
+    if (code != Ok) return code;
+    return FinishMaterial(run, scope, lists);
+}
+
+}  // namespace
+
+ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
+    MaterialLists lists;
+    ErrorCode code = OutOfMemory;
+    try {
+        code = TranslateMaterial(run, stack, line, defName, lists);
+    } catch (const std::bad_alloc&) {
+        code = OutOfMemory;
+    }
+    ReleaseLists(lists);
+    return code;
+}
+
+}  // namespace meshcode
