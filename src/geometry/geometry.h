@@ -25,6 +25,11 @@ constexpr int kFaceBufferSize = 200;  // indices of one face, the ending -1 incl
 // "GL_CW" or "GL_CCW" for a vertex ordering, turned over by -rf.
 const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
 
+// Writes "<filler>/*** <lead>: <name> <tail> ***/" for a DEF name given to a
+// geometry node; the name cannot end the comment.
+[[nodiscard]] ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
+                                        const char* tail);
+
 // Reading state over one index array.
 struct IndexReader {
     FILE* cursor;
@@ -36,13 +41,26 @@ struct IndexReader {
 // the array has ended; SyntaxError, ReadError or UnexpectedEof.
 [[nodiscard]] ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferSize],
                                  int& count, NodeKind kind);
+// Found with the next index; Ok when the array has ended; ReadError or
+// UnexpectedEof.
 [[nodiscard]] ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
+// Unit normal of the triangle, or the zero vector for a degenerate one.
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
 
-// One emitter for all four variants; a null reader means the node has no
-// such index array.
-[[nodiscard]] ErrorCode EmitPrimitives(Run& run, IndexReader& coords, IndexReader* materials,
-                                       IndexReader* normals, const Scope& scope, int depth,
-                                       NodeKind kind);
+// The primitives of one indexed set at scope depth `depth`. The readers stand
+// at the start of the buffer holding the line with their array's first number.
+[[nodiscard]] ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope,
+                                       int depth, NodeKind kind);
+[[nodiscard]] ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords,
+                                                    IndexReader& materials, const Scope& scope,
+                                                    int depth, NodeKind kind);
+[[nodiscard]] ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords,
+                                                  IndexReader& normals, const Scope& scope,
+                                                  int depth, NodeKind kind);
+[[nodiscard]] ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
+                                                              IndexReader& materials,
+                                                              IndexReader& normals,
+                                                              const Scope& scope, int depth,
+                                                              NodeKind kind);
 
 }  // namespace meshcode

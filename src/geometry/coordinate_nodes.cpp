@@ -1,0 +1,77 @@
+// Coordinate3 and Normal: the node's numbers become the current level's
+// point (or normal) array, replacing one that the level read before.
+#include <new>
+#include <string>
+
+#include "driver/run.h"
+#include "geometry/geometry.h"
+
+namespace meshcode {
+
+namespace {
+
+struct VectorNode {
+    const char* progress;
+    const char* tail;  // of the DEF comment
+    bool isNormal;
+};
+
+const VectorNode kCoordinateNode = {"Coordinate3 Found!\n", "(Coordinate3)", false};
+const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
+
+}  // namespace
+
+ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
+                          const char* tail) {
+    try {
+        const std::string safe = SafeComment(defName);
+        return WriteCode(CodeOut(run), "%s/*** %s: %s %s ***/\n", Filler(run, depth), lead,
+                         safe.c_str(), tail);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
+static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+                                const VectorNode& node) {
+    Progress(run, "%s", node.progress);
+    if (defName != nullptr) {
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, node.tail);
+        if (code != Ok) return code;
+    }
+    const char* prefix = "\tFor Replacement Deallocated";
+    if (node.isNormal) {
+        ReleaseNormalArray(run, stack, stack.depth, prefix);
+    } else {
+        ReleasePointArray(run, stack, stack.depth, prefix);
+    }
+    Scope& scope = Current(stack);
+    Point3*& array = node.isNormal ? scope.normals : scope.points;
+    std::int32_t& arrayCount = node.isNormal ? scope.normalCount : scope.pointCount;
+    // An inherited array is left to its owner; after a failed read the level
+    // holds none, so nothing is released twice.
+    array = nullptr;
+    arrayCount = 0;
+    int count = 0;
+    Point3* records = nullptr;
+    const bool subtractCentre = !node.isNormal && run.options.centreMode != CentreNone;
+    ErrorCode code = ReadPointArray(run, line, count, run.workArray.get(), kWorkArrayCapacity,
+                                    records, MainCursor(run), subtractCentre);
+    if (code != Ok) return code;
+    array = records;
+    arrayCount = count / 3;
+    Progress(run, "\tFound: %ld numeric entries (= %ld vertices) \n", static_cast<long>(count),
+             static_cast<long>(count / 3));
+    return ExpectCloseBrace(run, line, MainCursor(run));
+}
+
+ErrorCode HandleCoordinate3(Run& run, ScopeStack& stack, NodeKind, char* line,
+                            const char* defName) {
+    return ReadVectorNode(run, stack, line, defName, kCoordinateNode);
+}
+
+ErrorCode HandleNormal(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
+    return ReadVectorNode(run, stack, line, defName, kNormalNode);
+}
+
+}  // namespace meshcode

@@ -1,0 +1,112 @@
+// IndexedFaceSet and IndexedLineSet: each index array is found by a cursor of
+// its own, all three starting at the node's first line, so the fields may
+// stand in any order and the emitter can read them in step.
+#include <cstring>
+
+#include "driver/run.h"
+#include "geometry/geometry.h"
+
+namespace meshcode {
+
+static const char* SetName(NodeKind kind) {
+    return kind == LineSetKind ? "IndexedLineSet" : "IndexedFaceSet";
+}
+
+// The buffer holds the field's line: the array begins on it or later.
+static ErrorCode LocateArrayStart(Run& run, IndexReader& reader, const char* field, bool& found) {
+    Progress(run, "%s Found!\n", field);
+    ErrorCode result = SeekNumber(reader.buffer, reader.cursor);
+    if (result == Ok) {
+        Report(run, "Expected array of numbers after %s specifier\n", field);
+        return SyntaxError;
+    }
+    if (result != Found) return result;
+    reader.scan = reader.buffer;
+    found = true;
+    return Ok;
+}
+
+// Searches the node line by line up to the first line holding "}". A
+// missing optional field leaves `found` clear; `setName` is given only for
+// the required field and names the node in its message.
+static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* field,
+                                  const char* setName, bool& found) {
+    found = false;
+    for (;;) {
+        if (std::strstr(reader.buffer, field) != nullptr) {
+            return LocateArrayStart(run, reader, field, found);
+        }
+        if (std::strchr(reader.buffer, '}') != nullptr) {
+            if (setName == nullptr) return Ok;
+            Report(run, "Could not find coordIndex label within %s Node\n", setName);
+            return SyntaxError;
+        }
+        if (!ReadLine(reader.buffer, reader.cursor)) {
+            return std::feof(reader.cursor) ? UnexpectedEof : ReadError;
+        }
+    }
+}
+
+// Cursors 1 and 2 start where cursor 0 stands, with a copy of its line.
+static ErrorCode AlignIndexCursors(Run& run, const char* line) {
+    const long position = std::ftell(MainCursor(run));
+    if (position < 0) return TellFailed;
+    for (int i = 1; i <= 2; ++i) {
+        if (std::fseek(run.input.cursor[i], position, SEEK_SET) != 0) return SeekFailed;
+    }
+    std::memcpy(run.indexLine[0], line, kLineBufferSize);
+    std::memcpy(run.indexLine[1], line, kLineBufferSize);
+    return Ok;
+}
+
+static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials,
+                      IndexReader* normals, const Scope& scope, int depth, NodeKind kind) {
+    if (materials != nullptr && normals != nullptr) {
+        return EmitPrimitivesWithMaterialsAndNormals(run, coords, *materials, *normals, scope,
+                                                     depth, kind);
+    }
+    if (materials != nullptr) {
+        return EmitPrimitivesWithMaterials(run, coords, *materials, scope, depth, kind);
+    }
+    if (normals != nullptr) return EmitPrimitivesWithNormals(run, coords, *normals, scope, depth, kind);
+    return EmitPrimitives(run, coords, scope, depth, kind);
+}
+
+static ErrorCode TranslateIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line) {
+    ErrorCode code = AlignIndexCursors(run, line);
+    if (code != Ok) return code;
+    IndexReader coords{MainCursor(run), line, line};
+    IndexReader materials{run.input.cursor[1], run.indexLine[0], run.indexLine[0]};
+    IndexReader normals{run.input.cursor[2], run.indexLine[1], run.indexLine[1]};
+    bool hasCoords = false, hasMaterials = false, hasNormals = false;
+    code = LocateIndexArray(run, coords, "coordIndex", SetName(kind), hasCoords);
+    if (code == Ok) code = LocateIndexArray(run, materials, "materialIndex", nullptr, hasMaterials);
+    if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
+    if (code != Ok) return code;
+    const Scope& scope = Current(stack);
+    code = WriteCode(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+                     FrontFaceText(scope.vertexOrdering, run.options.reverseFaces));
+    if (code == Ok) {
+        code = Emit(run, coords, hasMaterials ? &materials : nullptr,
+                    hasNormals ? &normals : nullptr, scope, stack.depth, kind);
+    }
+    if (code != Ok) return code;
+    return ExpectCloseBrace(run, line, MainCursor(run));
+}
+
+ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                           const char* defName) {
+    Progress(run, "%s Found!\n", SetName(kind));
+    const bool lineSet = kind == LineSetKind;
+    if (defName != nullptr) {
+        const char* tail = lineSet ? "(IndexedLineSet) {" : "(IndexedFaceSet) {";
+        ErrorCode code = WriteDefComment(run, stack.depth, "Start of DEF", defName, tail);
+        if (code != Ok) return code;
+    }
+    ErrorCode code = TranslateIndexedSet(run, stack, kind, line);
+    if (code != Ok || defName == nullptr) return code;
+    const char* tail = lineSet ? "(IndexedLineSet) }" : "(IndexedFaceSet) }";
+    return WriteDefComment(run, stack.depth, "End of DEF", defName, tail);
+}
+
+}  // namespace meshcode

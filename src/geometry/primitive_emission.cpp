@@ -1,0 +1,302 @@
+// Primitives of indexed sets: the index arrays are read in step, one face at
+// a time, and each face is written at once, so no array is held in memory.
+#include <cmath>
+#include <cstring>
+
+#include "driver/run.h"
+#include "geometry/geometry.h"
+
+namespace meshcode {
+
+namespace {
+
+// What tells the four emitters apart.
+struct EmitterVariant {
+    const char* progress;
+    bool materialPerFace;   // reads a material index per face
+    bool normalsPerVertex;  // reads normal indices per face
+};
+
+const EmitterVariant kPlain = {"\tProcessing coordindate indecis\n", false, false};
+const EmitterVariant kWithMaterials = {"\tProcessing coordinate and material indecis\n", true,
+                                       false};
+const EmitterVariant kWithNormals = {"\tProcessing coordinate and normal indecis\n", false, true};
+const EmitterVariant kWithBoth = {"\tProcessing coordinate, material and normal indecis\n", true,
+                                  true};
+
+// The open primitive: none yet, one that every next face closes, or the
+// vertex count (3 or 4) of an open run of triangles or quads.
+constexpr int kNoPrimitive = 0;
+constexpr int kRestart = -1;
+
+// One face's worth of everything the emitter reads.
+struct FaceData {
+    std::int32_t vertex[kFaceBufferSize];
+    std::int32_t normal[kFaceBufferSize];
+    int vertexCount;
+    int normalCount;
+    std::int32_t material;  // per face
+};
+
+struct Emission {
+    Run& run;
+    const EmitterVariant& variant;
+    IndexReader& coords;
+    IndexReader* materials;
+    IndexReader* normals;
+    const Scope& scope;
+    int depth;
+    NodeKind kind;
+    int open;  // the open primitive
+};
+
+// Nouns of the index checks: in the message, then in its text.
+struct IndexNoun {
+    const char* title;
+    const char* word;
+};
+const IndexNoun kVertexNoun = {"Vertex", "vertex"};
+const IndexNoun kNormalNoun = {"Normal", "normal"};
+const IndexNoun kMaterialNoun = {"Material", "material"};
+
+}  // namespace
+
+// Next number of the array as an integer; the array ends at a line holding
+// "]" with no number left after the read position.
+ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index) {
+    const char* start = FindNumberStart(reader.scan);
+    while (start == nullptr) {
+        if (std::strchr(reader.buffer, ']') != nullptr) return Ok;
+        if (!ReadLine(reader.buffer, reader.cursor)) {
+            return std::ferror(reader.cursor) ? ReadError : UnexpectedEof;
+        }
+        reader.scan = reader.buffer;
+        start = FindNumberStart(reader.scan);
+    }
+    const int length = NumberLength(start);
+    index = ConvertInteger(start, length);
+    reader.scan = start + length;
+    return Found;
+}
+
+ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferSize], int& count,
+                   NodeKind kind) {
+    const int shortest = kind == LineSetKind ? 2 : 3;
+    count = 0;
+    for (;;) {
+        ErrorCode result = ReadIndex(reader, face[count]);
+        if (result != Found) return result;
+        if (face[count] == -1) {
+            if (count >= shortest) return Found;
+            count = 0;  // too short to draw: dropped
+            continue;
+        }
+        if (++count == kFaceBufferSize) {
+            Report(run, "Face vertex count exceeds %d\n", kFaceBufferSize);
+            return SyntaxError;
+        }
+    }
+}
+
+Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
+    const Point3 a = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+    const Point3 b = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+    Point3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (length != 0.0) n = {n.x / length, n.y / length, n.z / length};
+    return n;
+}
+
+// An index must lie in 0..count-1; it is never used to read before that.
+static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
+                            std::int32_t count) {
+    if (index >= count) {
+        Report(run, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word,
+               index, count);
+        return SyntaxError;
+    }
+    if (index < 0) {
+        Report(run, "%s index references non-existant %s (%d<0)\n", noun.title, noun.word, index);
+        return SyntaxError;
+    }
+    return Ok;
+}
+
+static ErrorCode WriteOpeningLines(Emission& e) {
+    const char* filler = Filler(e.run, e.depth);
+    OutputFile& out = CodeOut(e.run);
+    if (e.variant.materialPerFace) {
+        return WriteCode(out, "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n", filler,
+                         e.scope.shininess);
+    }
+    if (e.scope.materialCount == 0) return Ok;
+    const char* name = e.run.objectName.c_str();
+    const int block = e.scope.materialBlock;
+    return WriteCode(out,
+                     "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d);\n",
+                     filler, e.scope.shininess, filler, name, block, filler, name, block, filler,
+                     name, block, filler, name, block);
+}
+
+// The material index and the normal indices that go with the face just read.
+static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
+    if (e.variant.materialPerFace) {
+        ErrorCode result = ReadIndex(*e.materials, face.material);
+        if (result != Found) return result;
+    }
+    if (e.variant.normalsPerVertex) {
+        return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind);
+    }
+    return Found;
+}
+
+static ErrorCode BeginLineStrip(Emission& e) {
+    const char* filler = Filler(e.run, e.depth);
+    OutputFile& out = CodeOut(e.run);
+    ErrorCode code = e.open == kNoPrimitive
+                         ? WriteCode(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
+                         : WriteCode(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
+    e.open = kRestart;
+    if (code != Ok || e.variant.normalsPerVertex) return code;
+    return WriteCode(out, "%sglNormal3f(0.0, 0.0, 0.0);\n", Filler(e.run, e.depth + 1));
+}
+
+// Triangles and quads continue an open run of their own kind; every larger
+// face is a polygon of its own.
+static ErrorCode BeginFacePrimitive(Emission& e, int vertexCount) {
+    static const char* const kPrimitiveName[] = {"", "", "", "GL_TRIANGLES", "GL_QUADS",
+                                                 "GL_POLYGON"};
+    const int n = vertexCount < 5 ? vertexCount : 5;
+    if (n == e.open) return Ok;
+    const char* filler = Filler(e.run, e.depth);
+    OutputFile& out = CodeOut(e.run);
+    ErrorCode code = e.open == kNoPrimitive
+                         ? WriteCode(out, "%sglBegin(%s);\n", filler, kPrimitiveName[n])
+                         : WriteCode(out, "%sglEnd();\n%sglBegin(%s);\n", filler, filler,
+                                     kPrimitiveName[n]);
+    e.open = n == 5 ? kRestart : n;
+    return code;
+}
+
+// One normal per face from its first three points, turned to the front
+// that the vertex ordering and -rn give.
+static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
+    for (int i = 0; i < 3; ++i) {
+        ErrorCode code = CheckIndex(e.run, kVertexNoun, face.vertex[i], e.scope.pointCount);
+        if (code != Ok) return code;
+    }
+    const Point3* p = e.scope.points;
+    Point3 n = FaceNormal(p[face.vertex[0]], p[face.vertex[1]], p[face.vertex[2]]);
+    const bool counterclockwise = e.scope.vertexOrdering != 0;
+    if (counterclockwise == e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
+    return WriteCode(CodeOut(e.run), "%sglNormal3f(%5.4f, %5.4f, %5.4f);\n",
+                     Filler(e.run, e.depth + 1), n.x, n.y, n.z);
+}
+
+static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
+    ErrorCode code = CheckIndex(e.run, kVertexNoun, face.vertex[i], e.scope.pointCount);
+    if (code == Ok && e.variant.normalsPerVertex) {
+        code = CheckIndex(e.run, kNormalNoun, face.normal[i], e.scope.normalCount);
+    }
+    if (code == Ok && e.variant.materialPerFace) {
+        code = CheckIndex(e.run, kMaterialNoun, face.material, e.scope.materialCount);
+    }
+    return code;
+}
+
+static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
+    const char* filler = Filler(e.run, e.depth + 1);
+    const char* name = e.run.objectName.c_str();
+    const int block = e.scope.materialBlock;
+    const long offset = 4L * material;  // four GLfloat per element
+    return WriteCode(CodeOut(e.run),
+                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d+%ld);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d+%ld);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d+%ld);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d+%ld);\n",
+                     filler, name, block, offset, filler, name, block, offset, filler, name, block,
+                     offset, filler, name, block, offset);
+}
+
+static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
+    const char* filler = Filler(e.run, e.depth + 1);
+    const Point3& p = e.scope.points[face.vertex[i]];
+    if (!e.variant.normalsPerVertex) {
+        return WriteCode(CodeOut(e.run), "%sglVertex3f(%5.4f, %5.4f, %5.4f);\n", filler, p.x, p.y,
+                         p.z);
+    }
+    Point3 n = e.scope.normals[face.normal[i]];
+    if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
+    return WriteCode(CodeOut(e.run),
+                     "%sglNormal3f(%5.4f, %5.4f, %5.4f);\n%sglVertex3f(%5.4f, %5.4f, %5.4f);\n",
+                     filler, n.x, n.y, n.z, filler, p.x, p.y, p.z);
+}
+
+static ErrorCode WriteFace(Emission& e, const FaceData& face) {
+    if (e.variant.normalsPerVertex && face.normalCount != face.vertexCount) {
+        Report(e.run,
+               "The amount of vertecis for this face does not match the amount of normals\n");
+        return SyntaxError;
+    }
+    const bool lineSet = e.kind == LineSetKind;
+    ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
+    if (code == Ok && !lineSet && !e.variant.normalsPerVertex) code = WriteFaceNormal(e, face);
+    for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
+        code = CheckVertex(e, face, i);
+        if (code == Ok && e.variant.materialPerFace) code = WriteVertexMaterial(e, face.material);
+        if (code == Ok) code = WriteVertex(e, face, i);
+    }
+    return code;
+}
+
+// The algorithm all four emitters share; the first array to end ends the node.
+static ErrorCode EmitIndexedSet(Emission& e) {
+    Progress(e.run, "%s", e.variant.progress);
+    ErrorCode code = WriteOpeningLines(e);
+    if (code != Ok) return code;
+    FaceData face;
+    face.material = 0;
+    face.normalCount = 0;
+    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+    while (result == Found) {
+        result = ReadCompanions(e, face);
+        if (result != Found) break;
+        code = WriteFace(e, face);
+        if (code != Ok) return code;
+        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+    }
+    if (result != Ok) return result;
+    if (e.open == kNoPrimitive) return Ok;
+    return WriteCode(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+}
+
+ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
+                         NodeKind kind) {
+    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind, kNoPrimitive};
+    return EmitIndexedSet(e);
+}
+
+ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
+                                      const Scope& scope, int depth, NodeKind kind) {
+    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind, kNoPrimitive};
+    return EmitIndexedSet(e);
+}
+
+ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
+                                    const Scope& scope, int depth, NodeKind kind) {
+    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind, kNoPrimitive};
+    return EmitIndexedSet(e);
+}
+
+ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
+                                                IndexReader& materials, IndexReader& normals,
+                                                const Scope& scope, int depth, NodeKind kind) {
+    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind, kNoPrimitive};
+    return EmitIndexedSet(e);
+}
+
+}  // namespace meshcode

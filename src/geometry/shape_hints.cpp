@@ -1,0 +1,42 @@
+// ShapeHints: only the vertex ordering is honoured; it picks the glFrontFace
+// argument and the sign of computed face normals.
+#include <cstring>
+
+#include "driver/run.h"
+#include "geometry/geometry.h"
+
+namespace meshcode {
+
+const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces) {
+    static const char* const kFrontFace[] = {"GL_CW", "GL_CCW", "GL_CW"};
+    const int ordering = vertexOrdering != 0 ? 1 : 0;
+    return kFrontFace[ordering + (reverseFaces ? 1 : 0)];
+}
+
+// "COUNTERCLOCKWISE" is tested first: it holds "CLOCKWISE".
+static unsigned char OrderingOfLine(const char* line, unsigned char ordering) {
+    if (std::strstr(line, "COUNTERCLOCKWISE") != nullptr) return 1;
+    if (std::strstr(line, "CLOCKWISE") != nullptr) return 0;
+    if (std::strstr(line, "UNKNOWN_ORDERING") != nullptr) return 1;
+    return ordering;
+}
+
+ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind, char* line,
+                           const char* defName) {
+    Progress(run, "ShapeHints Found!\n");
+    if (defName != nullptr) {
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(ShapeHints)");
+        if (code != Ok) return code;
+    }
+    Scope& scope = Current(stack);
+    unsigned char ordering = scope.vertexOrdering;
+    FILE* cursor = MainCursor(run);
+    for (;;) {
+        ordering = OrderingOfLine(line, ordering);
+        if (std::strchr(line, '}') != nullptr || !ReadLine(line, cursor)) break;
+    }
+    scope.vertexOrdering = ordering;
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
+}  // namespace meshcode
