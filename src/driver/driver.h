@@ -141,11 +141,29 @@ struct CommandLine {
 using LocalClock = std::tm (*)();
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options);
+// Usage text on standard error; help text (no final line end) on standard output.
+void PrintUsage(Run& run);
+void PrintHelp(Run& run);
 ObjectName MakeObjectName(std::string_view path);
+// "%sOGL.c", "%sHdr.h", "%sDat.c" with the object name, in output order.
+void MakeDefaultOutputNames(const ObjectName& name, std::string names[3]);
 std::string StripDirectories(std::string_view name);
 std::string MakeHeaderGuard(std::string_view headerName);
 std::string MakeDateText(const std::tm& time);
 void PrintErrorText(Run& run, ErrorCode code);
+
+// Three binary read handles on the input; OpenFailed after its message.
+[[nodiscard]] ErrorCode OpenInputCursors(Run& run, const char* path);
+void CloseInputCursors(Run& run);
+// First line of cursor 0: ReadError without one, BadHeader after its message.
+[[nodiscard]] ErrorCode CheckVrmlHeader(Run& run);
+// OpenFailed after its message when an output name is the input file itself.
+[[nodiscard]] ErrorCode CheckOutputsSpareInput(Run& run, const std::string names[3]);
+// Opens code, header and data file in order; OpenFailed after its message.
+[[nodiscard]] ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
+// Closes all three; a run that was Ok takes the code of the first file that
+// was not completely written.
+[[nodiscard]] ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
 
 [[nodiscard]] ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
                                            const char* baseFiller);

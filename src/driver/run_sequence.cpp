@@ -1,8 +1,194 @@
-// Placeholder until the run sequence lands: keeps the library linkable.
+// One conversion from the command line to the exit code. No output file is
+// created before the input has passed the header check, the fillers exist
+// and the optional centre is known.
+#include <sys/stat.h>
+
+#include <cstring>
+
 #include "driver/run.h"
+#include "translate/translate.h"
 
 namespace meshcode {
 
-int RunMeshcode(int, const char* const*, FILE*, FILE*, LocalClock) { return 0; }
+ErrorCode OpenInputCursors(Run& run, const char* path) {
+    for (FILE*& cursor : run.input.cursor) {
+        // Binary mode: a position taken on one cursor is valid on the others.
+        cursor = std::fopen(path, "rb");
+        if (cursor == nullptr) {
+            Report(run, "Error opening input file %s\n", path);
+            CloseInputCursors(run);
+            return OpenFailed;
+        }
+    }
+    return Ok;
+}
+
+void CloseInputCursors(Run& run) {
+    for (FILE*& cursor : run.input.cursor) {
+        if (cursor != nullptr) std::fclose(cursor);
+        cursor = nullptr;
+    }
+}
+
+ErrorCode CheckVrmlHeader(Run& run) {
+    char line[kLineBufferSize];
+    if (std::fgets(line, sizeof line, MainCursor(run)) == nullptr) return ReadError;
+    if (std::strstr(line, "VRML V1.0 ascii") != nullptr) return Ok;
+    if (std::strstr(line, "#VRML V") != nullptr) {
+        Report(run, "VRML versions other than V1.0 are not supported\n");
+    } else {
+        Report(run, "Could not find or recognize VRML version string in first line\n");
+    }
+    return BadHeader;
+}
+
+// Opening an output over the input would destroy the model before it is
+// read, whatever path or link names it.
+ErrorCode CheckOutputsSpareInput(Run& run, const std::string names[3]) {
+    struct stat input;
+    if (fstat(fileno(MainCursor(run)), &input) != 0) return Ok;
+    for (int i = 0; i < 3; ++i) {
+        struct stat output;
+        if (stat(names[i].c_str(), &output) != 0) continue;
+        if (output.st_dev == input.st_dev && output.st_ino == input.st_ino) {
+            Report(run, "Error opening %s for writing\n", names[i].c_str());
+            return OpenFailed;
+        }
+    }
+    return Ok;
+}
+
+ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
+    static const ErrorCode kFailCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
+    for (int i = 0; i < 3; ++i) {
+        if (!OpenOutputFile(run.output.file[i], names[i].c_str(), kFailCodes[i])) {
+            Report(run, "Error opening %s for writing\n", names[i].c_str());
+            for (int j = 0; j < i; ++j) CloseOutputFile(run.output.file[j]);
+            return OpenFailed;
+        }
+    }
+    return Ok;
+}
+
+ErrorCode CloseOutputStreams(Run& run, ErrorCode code) {
+    for (OutputFile& file : run.output.file) {
+        // Closing flushes: a write that fails only now still fails the file.
+        if (!CloseOutputFile(file) && code == Ok) code = file.failCode;
+    }
+    return code;
+}
+
+namespace {
+
+// The pre-pass reads cursor 0 to the end; the translation then starts over.
+ErrorCode FindCentre(Run& run) {
+    BoundingBox box;
+    ErrorCode code = FindBoundingBox(run, box);
+    if (code != Ok) return code;
+    if (std::fseek(MainCursor(run), 0, SEEK_SET) != 0) return SeekFailed;
+    ComputeObjectCenter(box, run.options.centre);
+    const double* c = run.options.centre;
+    std::fprintf(run.out, "Computed object center: (%5.4f, %5.4f, %5.4f)\n", c[0], c[1], c[2]);
+    return Ok;
+}
+
+// Three names after the input are the outputs; fewer are ignored.
+void ChooseOutputNames(const Run& run, int argc, const char* const* argv, int inputIndex,
+                       std::string names[3]) {
+    if (argc - 1 - inputIndex < 3) {
+        MakeDefaultOutputNames(run.objectName, names);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) names[i] = argv[inputIndex + 1 + i];
+}
+
+std::string MakeCentreText(const double centre[3]) {
+    const char* format = "(%5.4f, %5.4f, %5.4f)";
+    int length = std::snprintf(nullptr, 0, format, centre[0], centre[1], centre[2]);
+    if (length < 0) return std::string();
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, centre[0], centre[1], centre[2]);
+    text.pop_back();
+    return text;
+}
+
+BannerInfo MakeBanner(const Run& run, const char* inputPath, const std::string names[3],
+                      LocalClock clock) {
+    BannerInfo banner;
+    banner.drawFunctionName = "Draw" + run.objectName;
+    banner.inputName = StripDirectories(inputPath);
+    for (int i = 0; i < 3; ++i) banner.outputNames[i] = StripDirectories(names[i]);
+    banner.headerGuard = MakeHeaderGuard(banner.outputNames[HeaderFile]);
+    banner.dateText = MakeDateText(clock());
+    banner.programTitle = kProgramTitle;
+    banner.switchesText = run.options.appliedSwitches;
+    if (run.options.centreMode != CentreNone) banner.centreText = MakeCentreText(run.options.centre);
+    return banner;
+}
+
+struct Arguments {
+    int argc;
+    const char* const* argv;
+    int inputIndex;
+};
+
+// From the output names to the closing frames.
+ErrorCode WriteOutputs(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
+    const char* inputPath = args.argv[args.inputIndex];
+    run.objectName = MakeObjectName(inputPath);
+    std::string names[3];
+    ChooseOutputNames(run, args.argc, args.argv, args.inputIndex, names);
+    ErrorCode code = CheckOutputsSpareInput(run, names);
+    if (code == Ok) code = OpenOutputStreams(run, names);
+    if (code != Ok) return code;
+    const BannerInfo banner = MakeBanner(run, inputPath, names, clock);
+    FillKeywordLengths(table);
+    const char* base = Filler(run, 0);
+    code = WriteOpeningFrames(run.output, banner, base);
+    if (code == Ok) code = TranslateNodes(run, table);
+    if (code == Ok) code = WriteClosingFrames(run.output, banner, base);
+    return code;
+}
+
+ErrorCode Convert(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
+    ErrorCode code = OpenInputCursors(run, args.argv[args.inputIndex]);
+    if (code == Ok) code = CheckVrmlHeader(run);
+    if (code == Ok) {
+        if (!run.options.includeTransforms) IgnoreTransformRows(table);
+        code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
+    }
+    if (code == Ok) code = PrepareWorkArray(run);
+    if (code == Ok && run.options.centreMode == CentreComputed) code = FindCentre(run);
+    if (code == Ok) code = WriteOutputs(run, table, args, clock);
+    code = CloseOutputStreams(run, code);
+    ReleaseFillers(run);
+    CloseInputCursors(run);
+    run.workArray.reset();
+    return code;
+}
+
+}  // namespace
+
+int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalClock clock) {
+    Run run;
+    run.out = out;
+    run.err = err;
+    NodeTable table = BuildNodeTable();
+    const CommandLine line = ParseCommandLine(argc, argv, run.options);
+    if (line.outcome == CommandOutcome::ShowUsage) {
+        PrintUsage(run);
+        return Ok;
+    }
+    if (line.outcome == CommandOutcome::ShowHelp) {
+        PrintHelp(run);
+        return Ok;
+    }
+    const ErrorCode code = Convert(run, table, Arguments{argc, argv, line.inputIndex}, clock);
+    if (code != Ok) {
+        PrintErrorText(run, code);
+        Report(run, "Error code %d detected - aborted\n", static_cast<int>(code));
+    }
+    return code;
+}
 
 }  // namespace meshcode

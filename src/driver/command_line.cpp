@@ -1,0 +1,163 @@
+// The command line: switches, then the input file, then optionally the code,
+// header and data file names. Also the usage and help texts.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/run.h"
+
+namespace meshcode {
+
+namespace {
+
+enum class SwitchEffect { Applied, ShowUsage, ShowHelp, NotASwitch };
+
+bool StartsWith(const char* arg, const char* prefix) {
+    return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
+}
+
+// strtol on the text, with values beyond 32 bits taken as the nearest end.
+int ParseSwitchInteger(const char* text) {
+    long value = std::strtol(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+// At most the first `count` characters of the argument, then one blank.
+void AppendSwitch(Options& options, const char* arg, std::size_t count) {
+    options.appliedSwitches.append(arg, std::min(std::strlen(arg), count));
+    options.appliedSwitches += ' ';
+}
+
+void SetCentreComponent(Options& options, const char* arg, int axis) {
+    options.centreMode = CentreGiven;
+    options.centre[axis] = ParseDecimalPrefix(arg + 3);
+    options.appliedSwitches += arg;
+    options.appliedSwitches += ' ';
+}
+
+// -f and -b: "t" is one TAB, otherwise 0 to 7 blanks.
+SwitchEffect SetIndent(Options& options, const char* arg, int& setting) {
+    if (arg[2] == 't') {
+        setting = -1;
+    } else {
+        int value = ParseSwitchInteger(arg + 2);
+        if (value < 0 || value > 7) return SwitchEffect::ShowUsage;
+        setting = value;
+    }
+    AppendSwitch(options, arg, 3);
+    return SwitchEffect::Applied;
+}
+
+void SetFlag(Options& options, const char* arg, bool& flag) {
+    flag = true;
+    AppendSwitch(options, arg, 3);
+}
+
+// The tests are made in this order; the first that matches decides.
+SwitchEffect ApplySwitch(Options& options, const char* arg) {
+    if (StartsWith(arg, "-cx")) {
+        SetCentreComponent(options, arg, 0);
+    } else if (StartsWith(arg, "-cy")) {
+        SetCentreComponent(options, arg, 1);
+    } else if (StartsWith(arg, "-cz")) {
+        SetCentreComponent(options, arg, 2);
+    } else if (StartsWith(arg, "-c")) {
+        options.centreMode = CentreComputed;
+        AppendSwitch(options, arg, 2);
+    } else if (StartsWith(arg, "-f")) {
+        return SetIndent(options, arg, options.indentStep);
+    } else if (StartsWith(arg, "-b")) {
+        return SetIndent(options, arg, options.indentBase);
+    } else if (StartsWith(arg, "-it")) {
+        SetFlag(options, arg, options.includeTransforms);
+    } else if (StartsWith(arg, "-rf")) {
+        SetFlag(options, arg, options.reverseFaces);
+    } else if (StartsWith(arg, "-rn")) {
+        SetFlag(options, arg, options.reverseNormals);
+    } else if (StartsWith(arg, "-?")) {
+        options.helpRequested = true;
+        return SwitchEffect::ShowHelp;
+    } else if (StartsWith(arg, "-d")) {
+        options.debugOutput = true;
+    } else {
+        return SwitchEffect::NotASwitch;
+    }
+    return SwitchEffect::Applied;
+}
+
+CommandLine Outcome(CommandOutcome outcome, int inputIndex) {
+    CommandLine line;
+    line.outcome = outcome;
+    line.inputIndex = inputIndex;
+    return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options) {
+    if (argc < 2) return Outcome(CommandOutcome::ShowUsage, 0);
+    if (argc == 2) {
+        if (StartsWith(argv[1], "-?")) {
+            options.helpRequested = true;
+            return Outcome(CommandOutcome::ShowHelp, 0);
+        }
+        return Outcome(CommandOutcome::Convert, 1);
+    }
+    options.centre[0] = options.centre[1] = options.centre[2] = 0.0;
+    options.appliedSwitches.clear();
+    // The last argument is never a switch.
+    int index = 1;
+    for (; index < argc - 1; ++index) {
+        SwitchEffect effect = ApplySwitch(options, argv[index]);
+        if (effect == SwitchEffect::ShowUsage) return Outcome(CommandOutcome::ShowUsage, 0);
+        if (effect == SwitchEffect::ShowHelp) return Outcome(CommandOutcome::ShowHelp, 0);
+        if (effect == SwitchEffect::NotASwitch) break;
+    }
+    if (!options.appliedSwitches.empty()) options.appliedSwitches.pop_back();
+    return Outcome(CommandOutcome::Convert, index);
+}
+
+static void PrintTitle(FILE* stream) {
+    std::fprintf(stream, "%s %s\n", kProgramTitle, kAttribution);
+}
+
+void PrintUsage(Run& run) {
+    PrintTitle(run.err);
+    std::fputs("Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
+               "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d]\n"
+               "                vrmlFile [oglFile hdrFile datFile]]\n",
+               run.err);
+}
+
+void PrintHelp(Run& run) {
+    PrintTitle(run.out);
+    std::fputs(
+        "This utility converts a VRML V1.0 file to OpenGL C code.\n"
+        "\n"
+        "Command Line Options:\n"
+        "-it      : include transformations such as translations, rotations, etc.\n"
+        "         : if present in the input file (by DEFAULT xfrms are not included)\n"
+        "-c       : compute the object center and subtract it from all obj. coordinates\n"
+        "-cx/y/zV : subract a value from each x,y and/or z coordinate, where V is any\n"
+        "         : real number\n"
+        "-rf/n    : reverse all faces (vertex order) and/or normals\n"
+        "-fV      : for each logical indentation use V amount of spaces, where 0<=V<8\n"
+        "-ft      : for each logical indentation use one TAB (DEFAULT)\n"
+        "-bV      : precede each line with an indentation base of V amount of spaces,\n"
+        "         : where 0<=V<8\n"
+        "-bt      : precede each line with an indentation base of one TAB (DEFAULT)\n"
+        "-d       : prints some progress info to stdout (helpful for debugging)\n"
+        "\n"
+        "File Names:\n"
+        "vrmlFile               : input VRML V1.0 file (*.wrl) to be converted\n"
+        "oglFile/hdrFile/datFile: name of the main OpenGL C code/header/data files to be\n"
+        "                         created\n"
+        "\n"
+        "Please view Readme.txt for more info. incl. disclaimer & distribution notice",
+        run.out);
+}
+
+}  // namespace meshcode
