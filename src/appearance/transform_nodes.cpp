@@ -1,0 +1,267 @@
+// The transformation nodes Transform, Translation, Rotation, Scale and
+// MatrixTransform become OpenGL matrix calls in the drawing function; a
+// MatrixTransform's matrix also becomes a data array.
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "appearance/appearance.h"
+#include "driver/run.h"
+
+namespace meshcode {
+namespace {
+
+struct Vector3 {
+    double v[3];
+};
+
+struct Rotation4 {
+    double v[4];  // axis x, y, z, then the angle in degrees
+};
+
+// What a Transform node gathers before it writes; every occurrence of a
+// field is kept.
+struct TransformLists {
+    std::vector<Vector3> translations;
+    std::vector<Vector3> scaleFactors;
+    std::vector<Vector3> centres;
+    std::vector<Rotation4> rotations;
+};
+
+// Looks at the line in the buffer for the node's fields.
+using FieldExaminer = ErrorCode (*)(Run& run, const char* filler, char* line,
+                                    TransformLists& lists);
+// Writes what the node gathered, at its end; none for the nodes that write at once.
+using ListWriter = ErrorCode (*)(Run& run, const char* filler, const TransformLists& lists);
+
+struct TransformNodeRow {
+    const char* nodeName;
+    FieldExaminer examine;
+    ListWriter writeLists;
+};
+
+[[nodiscard]] ErrorCode WriteTranslate(Run& run, const char* filler, const double v[3]) {
+    return WriteCode(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1],
+                     v[2]);
+}
+
+[[nodiscard]] ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
+    return WriteCode(CodeOut(run), "%sglScalef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
+}
+
+// `rotation` is axis x, y, z and the angle in degrees; OpenGL takes the angle first.
+[[nodiscard]] ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
+    return WriteCode(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler,
+                     rotation[3], rotation[0], rotation[1], rotation[2]);
+}
+
+// Three numbers from the start of the line; `missing` is printed when not
+// even the first is there.
+[[nodiscard]] ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
+    const char* scan = line;
+    ErrorCode code = ReadVector3(run, line, scan, v, MainCursor(run));
+    if (code == Found) return Ok;
+    if (code != Ok) return code;
+    Report(run, "%s", missing);
+    return SyntaxError;
+}
+
+// Axis and angle from the start of the line, the angle turned into degrees.
+[[nodiscard]] ErrorCode ReadRotation(Run& run, char* line, double rotation[4]) {
+    const char* scan = line;
+    ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run));
+    if (code != Ok) return code;
+    rotation[3] *= kDegreesPerRadian;
+    return Ok;
+}
+
+[[nodiscard]] ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,
+                                           TransformLists&) {
+    if (std::strstr(line, "translation") == nullptr) return Ok;
+    double v[3] = {0.0, 0.0, 0.0};
+    ErrorCode code = ReadTriple(run, line, v,
+                                "Could not find translation vector after translation specifier\n");
+    if (code != Ok) return code;
+    return WriteTranslate(run, filler, v);
+}
+
+[[nodiscard]] ErrorCode ExamineScale(Run& run, const char* filler, char* line, TransformLists&) {
+    if (std::strstr(line, "scaleFactor") == nullptr) return Ok;
+    double v[3] = {0.0, 0.0, 0.0};
+    ErrorCode code = ReadTriple(run, line, v, "Could not find scale factor after scale specifier\n");
+    if (code != Ok) return code;
+    return WriteScale(run, filler, v);
+}
+
+[[nodiscard]] ErrorCode ExamineRotation(Run& run, const char* filler, char* line,
+                                        TransformLists&) {
+    if (std::strstr(line, "rotation") == nullptr) return Ok;
+    double rotation[4] = {0.0, 0.0, 0.0, 0.0};
+    ErrorCode code = ReadRotation(run, line, rotation);
+    if (code == SyntaxError) Report(run, "Could not find rotation data after rotation specifier\n");
+    if (code != Ok) return code;
+    return WriteRotate(run, filler, rotation);
+}
+
+// Sixteen numbers in input order, with one scan position across the rows.
+[[nodiscard]] ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
+    const char* scan = line;
+    for (int row = 0; row < 4; ++row) {
+        ErrorCode code = ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run));
+        if (code == SyntaxError) Report(run, "Expected a 4x4 matrix after matrix specifier\n");
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
+[[nodiscard]] ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
+    const char* name = run.objectName.c_str();
+    const int number = run.matrixCounter;
+    ErrorCode code = WriteCode(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
+    if (code != Ok) return code;
+    code = WriteCode(DataOut(run),
+                     "GLfloat matrix%s%2.2d[]=\n{\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
+                     "\t%5.4f, %5.4f, %5.4f, %5.4f,\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
+                     "\t%5.4f, %5.4f, %5.4f, %5.4f\n};\n",
+                     name, number, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9],
+                     m[10], m[11], m[12], m[13], m[14], m[15]);
+    if (code != Ok) return code;
+    ++run.matrixCounter;
+    return WriteCode(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
+}
+
+[[nodiscard]] ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists&) {
+    if (std::strstr(line, "matrix") == nullptr) return Ok;
+    double matrix[16] = {};
+    ErrorCode code = ReadMatrix(run, line, matrix);
+    if (code != Ok) return code;
+    return WriteMatrix(run, filler, matrix);
+}
+
+// Reads a Transform field found on the line and keeps it in its list.
+[[nodiscard]] ErrorCode KeepTriple(Run& run, char* line, const char* field, const char* missing,
+                                   std::vector<Vector3>& list) {
+    if (std::strstr(line, field) == nullptr) return Ok;
+    Vector3 entry = {{0.0, 0.0, 0.0}};
+    ErrorCode code = ReadTriple(run, line, entry.v, missing);
+    if (code != Ok) return code;
+    list.push_back(entry);
+    return Ok;
+}
+
+[[nodiscard]] ErrorCode ExamineTransform(Run& run, const char*, char* line,
+                                         TransformLists& lists) {
+    ErrorCode code = KeepTriple(run, line, "translation",
+                                "Could not find translation vector after translation specifier\n",
+                                lists.translations);
+    if (code != Ok) return code;
+    code = KeepTriple(run, line, "scaleFactor",
+                      "Could not find scale factor after scale specifier\n", lists.scaleFactors);
+    if (code != Ok) return code;
+    code = KeepTriple(run, line, "center", "Could not find center vector after center specifier\n",
+                      lists.centres);
+    if (code != Ok || std::strstr(line, "rotation") == nullptr) return code;
+    Rotation4 rotation = {{0.0, 0.0, 0.0, 0.0}};
+    code = ReadRotation(run, line, rotation.v);
+    if (code != Ok) return code;
+    lists.rotations.push_back(rotation);
+    return Ok;
+}
+
+// Translate, move to the centre, rotate, scale, move back from the centre.
+[[nodiscard]] ErrorCode WriteTransformLists(Run& run, const char* filler,
+                                            const TransformLists& lists) {
+    ErrorCode code = Ok;
+    for (const Vector3& t : lists.translations) {
+        if ((code = WriteTranslate(run, filler, t.v)) != Ok) return code;
+    }
+    for (const Vector3& c : lists.centres) {
+        if ((code = WriteTranslate(run, filler, c.v)) != Ok) return code;
+    }
+    for (const Rotation4& r : lists.rotations) {
+        if ((code = WriteRotate(run, filler, r.v)) != Ok) return code;
+    }
+    for (const Vector3& s : lists.scaleFactors) {
+        if ((code = WriteScale(run, filler, s.v)) != Ok) return code;
+    }
+    for (auto c = lists.centres.rbegin(); c != lists.centres.rend(); ++c) {
+        const double back[3] = {-c->v[0], -c->v[1], -c->v[2]};
+        if ((code = WriteTranslate(run, filler, back)) != Ok) return code;
+    }
+    return Ok;
+}
+
+constexpr TransformNodeRow kTransformRow = {"Transform", ExamineTransform, WriteTransformLists};
+constexpr TransformNodeRow kTranslationRow = {"Translation", ExamineTranslation, nullptr};
+constexpr TransformNodeRow kRotationRow = {"Rotation", ExamineRotation, nullptr};
+constexpr TransformNodeRow kScaleRow = {"Scale", ExamineScale, nullptr};
+constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatrix, nullptr};
+
+// Examines lines up to the one holding the node's closing brace.
+[[nodiscard]] ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* filler,
+                                      char* line, TransformLists& lists) {
+    for (;;) {
+        ErrorCode code = row.examine(run, filler, line, lists);
+        if (code != Ok) return code;
+        if (std::strchr(line, '}') != nullptr) return Ok;
+        if (!ReadLine(line, MainCursor(run))) {
+            return std::feof(MainCursor(run)) ? UnexpectedEof : ReadError;
+        }
+    }
+}
+
+// The frame all five nodes share: progress line, DEF comments, the lines
+// of the node, and the calls gathered for the end.
+[[nodiscard]] ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
+                                               const char* defName, const TransformNodeRow& row) {
+    Progress(run, "%s Found!\n", row.nodeName);
+    const char* filler = Filler(run, stack.depth);
+    ErrorCode code = Ok;
+    if (defName != nullptr) {
+        code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s (%s) { ***/\n", filler,
+                         SafeComment(defName).c_str(), row.nodeName);
+        if (code != Ok) return code;
+    }
+    TransformLists lists;
+    code = ReadNodeLines(run, row, filler, line, lists);
+    if (code == Ok && row.writeLists != nullptr) code = row.writeLists(run, filler, lists);
+    if (code != Ok || defName == nullptr) return code;
+    return WriteCode(CodeOut(run), "%s/*** End of DEF: %s (%s) } ***/\n", filler,
+                     SafeComment(defName).c_str(), row.nodeName);
+}
+
+[[nodiscard]] ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,
+                                            const char* defName, const TransformNodeRow& row) {
+    try {
+        return TranslateTransformNode(run, stack, line, defName, row);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
+}  // namespace
+
+ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
+    return HandleTransformNode(run, stack, line, defName, kTransformRow);
+}
+
+ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind, char* line,
+                            const char* defName) {
+    return HandleTransformNode(run, stack, line, defName, kTranslationRow);
+}
+
+ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
+    return HandleTransformNode(run, stack, line, defName, kRotationRow);
+}
+
+ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
+    return HandleTransformNode(run, stack, line, defName, kScaleRow);
+}
+
+ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind, char* line,
+                                const char* defName) {
+    return HandleTransformNode(run, stack, line, defName, kMatrixTransformRow);
+}
+
+}  // namespace meshcode
