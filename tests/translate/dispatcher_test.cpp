@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+namespace {
+
+using testing::Conversion;
+
+// With -d every handler announces itself, which shows which row a line
+// matched without depending on what the handlers write.
+TEST(Dispatcher, PicksTheFirstRowWhoseKeywordStandsAsAWord) {
+    struct Row {
+        const char* name;
+        const char* line;
+        const char* progress;  // the handler's first progress line
+    };
+    const Row rows[] = {
+        {"TransformSeparator is not Separator", "TransformSeparator {\n", "Sub Indentation Found!\n"},
+        {"brace glued to the keyword", "Separator{\n", "Generic Node Found!\n"},
+        {"binding nodes are not Normal or Material", "NormalBinding { value DEFAULT }\n",
+         "Generic Node Found!\n"},
+        {"material binding", "MaterialBinding { value PER_FACE }\n", "Generic Node Found!\n"},
+        {"lower case matches nothing but the brace", "separator {\n", "Generic Node Found!\n"},
+        {"row order beats position in the line", "Info Separator {\n", "Indentation Found!\n"},
+        {"carriage return ends a word", "Separator {\r\n", "Indentation Found!\n"},
+        {"bytes above 127 are separators", "\xa0Separator\xa0{\n", "Indentation Found!\n"},
+        {"keyword at the end of the line", "Group\n", "Sub Indentation Found!\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(std::string("#VRML V1.0 ascii\n") + row.line, {"-d"});
+        const std::string fillers = "generating fillers of TABS with a base filler of TABS\n";
+        ASSERT_EQ(run.result.out.compare(0, fillers.size(), fillers), 0) << run.result.out;
+        std::string rest = run.result.out.substr(fillers.size());
+        EXPECT_EQ(rest.substr(0, rest.find('\n') + 1), row.progress);
+    }
+}
+
+TEST(Dispatcher, ProgressLinesOfASmallFileComeInOrder) {
+    Conversion run(
+        "#VRML V1.0 ascii\n"
+        "DEF Root Separator {\n"
+        "  Group {\n"
+        "    PointLight { on TRUE }\n"
+        "  }\n"
+        "}\n",
+        {"-d"});
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(run.result.out,
+              "generating fillers of TABS with a base filler of TABS\n"
+              "Indentation Found!\n"
+              "\tAdded DEF[1][000]!\n"
+              "Sub Indentation Found!\n"
+              "Generic Node Found!\n"
+              "\tClose Parent Brace found!\n"
+              "Sub Indentation Close Found!\n"
+              "Indentation Close Found!\n"
+              "\tDeallocated DEF[1][000]!\n"
+              "deleted fillers\n");
+}
+
+TEST(Dispatcher, OpenLevelsAreReleasedAtTheEndOfInput) {
+    Conversion run(
+        "#VRML V1.0 ascii\n"
+        "DEF A Separator {\n"
+        "DEF B Separator {\n",
+        {"-d"});
+    EXPECT_EQ(run.result.code, 3);
+    EXPECT_EQ(run.result.out,
+              "generating fillers of TABS with a base filler of TABS\n"
+              "Indentation Found!\n"
+              "\tAdded DEF[1][000]!\n"
+              "Indentation Found!\n"
+              "\tAdded DEF[2][000]!\n"
+              "Safety Net: deallocated DEF[1][000]!\n"
+              "Safety Net: deallocated DEF[2][000]!\n"
+              "deleted fillers\n");
+}
+
+TEST(NodeTable, RowsKeepTheirOrderAndTransformsCanBeIgnored) {
+    NodeTable table = BuildNodeTable();
+    const char* expected[] = {"Separator", "Group", "Switch", "LOD", "TransformSeparator",
+                              "Coordinate3", "ShapeHints", "IndexedFaceSet", "IndexedLineSet",
+                              "Normal", "Material", "Transform", "Translation", "Rotation",
+                              "Scale", "MatrixTransform", "Info", "{", "}"};
+    for (int i = 0; i < kNodeRows; ++i) {
+        EXPECT_STREQ(table.row[i].keyword, expected[i]);
+        EXPECT_EQ(table.row[i].length, 0);
+    }
+    EXPECT_EQ(table.row[kNodeRows].keyword, nullptr);
+    FillKeywordLengths(table);
+    EXPECT_EQ(table.row[4].length, 18);
+    IgnoreTransformRows(table);
+    for (int i = 0; i < kNodeRows; ++i) {
+        bool transform = table.row[i].kind == TransformKind;
+        EXPECT_EQ(table.row[i].handler == HandleIgnoredNode, transform || i == 17) << expected[i];
+    }
+}
+
+}  // namespace
+}  // namespace meshcode
