@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "appearance/appearance.h"
+#include "driver/run.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::TestRun;
+
+const Point3 kGrey = {0.8, 0.8, 0.8};
+
+TEST(MaterialArrays, RowsPairElementsAndMarkElementsWithoutColour) {
+    struct Row {
+        const char* name;
+        std::vector<Point3> colours;
+        std::vector<double> transparency;  // one per element
+        const char* data;
+    };
+    const Row rows[] = {
+        {"one coloured element", {{1, 0, 0}}, {0.25},
+         "GLfloat diffMatScene0000[]=\n{\n\t1.0000, 0.0000, 0.0000, 0.7500\n};\n"},
+        {"two coloured elements", {{1, 0, 0}, {0, 1, 0}}, {0.3, 0.0},
+         "GLfloat diffMatScene0000[]=\n{\n"
+         "\t1.0000, 0.0000, 0.0000, 0.7000, 0.0000, 1.0000, 0.0000, 1.0000\n};\n"},
+        {"four elements, two coloured", {{1, 0, 0}, {0, 1, 0}}, {0.0, 0.1, 0.2, 0.4},
+         "GLfloat diffMatScene0000[]=\n{\n"
+         "\t1.0000, 0.0000, 0.0000, 1.0000, 0.0000, 1.0000, 0.0000, 0.9000,\n"
+         "\t0.0000, 0.0000, 0.0000, 0.8000, 0.0000, 0.0000, 0.0000, 0.6000\n};\n"},
+        {"five elements, three coloured", {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}, {0.7, 0.8, 0.9}},
+         {0.0, 0.0, 0.5, 0.25, 0.75},
+         "GLfloat diffMatScene0000[]=\n{\n"
+         "\t0.1000, 0.2000, 0.3000, 1.0000, 0.4000, 0.5000, 0.6000, 1.0000,\n"
+         "\t0.7000, 0.8000, 0.9000, 0.5000, 0.0000, 0.0000, 0.0000, 0.7500,\n"
+         "\t0.0000, 0.0000, 0.0000, 0.2500\n};\n"},
+        {"the mixed row as the last row", {{1, 1, 1}, {0, 0, 1}, {1, 0, 1}},
+         {0.0, 0.0, 0.0, 0.0},
+         "GLfloat diffMatScene0000[]=\n{\n"
+         "\t1.0000, 1.0000, 1.0000, 1.0000, 0.0000, 0.0000, 1.0000, 1.0000,\n"
+         "\t1.0000, 0.0000, 1.0000, 1.0000, 0.0000, 0.0000, 0.0000, 1.0000\n};\n"},
+        {"no colour: every element gets the default", {}, {0.0, 0.5, 0.0},
+         "GLfloat diffMatScene0000[]=\n{\n"
+         "\t0.8000, 0.8000, 0.8000, 1.0000, 0.8000, 0.8000, 0.8000, 0.5000,\n"
+         "\t0.8000, 0.8000, 0.8000, 1.0000\n};\n"},
+        {"values outside 0 to 1 are written unchanged", {{2, -1, 0.5}}, {1.5},
+         "GLfloat diffMatScene0000[]=\n{\n\t2.0000, -1.0000, 0.5000, -0.5000\n};\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestRun test("");
+        const Point3* colours = row.colours.empty() ? nullptr : row.colours.data();
+        EXPECT_EQ(WriteMaterialArray(test.run, colours, static_cast<int>(row.colours.size()),
+                                     static_cast<int>(row.transparency.size()),
+                                     row.transparency.data(), kGrey, "diffMatScene0000"),
+                  Ok);
+        EXPECT_EQ(test.Header(), "extern GLfloat diffMatScene0000[];\n");
+        EXPECT_EQ(test.Data(), row.data);
+        EXPECT_EQ(test.Code(), "");
+    }
+}
+
+TEST(MaterialArrays, AFailedHeaderWriteLeavesTheDataFileAlone) {
+    TestRun test("");
+    test.run.output.file[HeaderFile].failed = true;
+    const double transparency[] = {0.0};
+    EXPECT_EQ(WriteMaterialArray(test.run, nullptr, 0, 1, transparency, kGrey, "ambMatScene0000"),
+              HeaderWriteError);
+    EXPECT_EQ(test.Data(), "");
+}
+
+TEST(MaterialArrays, AFailedDataWriteIsADataWriteError) {
+    TestRun test("");
+    test.run.output.file[DataFile].failed = true;
+    const double transparency[] = {0.0, 0.0, 0.0};
+    EXPECT_EQ(WriteMaterialArray(test.run, nullptr, 0, 3, transparency, kGrey, "ambMatScene0000"),
+              DataWriteError);
+    EXPECT_EQ(test.Header(), "extern GLfloat ambMatScene0000[];\n");
+}
+
+}  // namespace
+}  // namespace meshcode
