@@ -1,0 +1,3 @@
+#include "preview/preview.h"
+
+int main(int argc, char** argv) { return meshcode::RunPreview(argc, argv); }
