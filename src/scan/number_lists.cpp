@@ -1,0 +1,134 @@
+// Lists of numbers that run over many lines, read into the work array, and
+// the blocks of points made from them.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "driver/run.h"
+#include "scan/scan.h"
+
+namespace meshcode {
+
+namespace {
+
+// Only these may follow a line's last number for the list to go on.
+bool OnlySeparatorsLeft(const char* text) {
+    return text[std::strspn(text, " \t\n,;\r")] == '\0';
+}
+
+// First letters of the Material fields: such a line starts the next field.
+bool IsFieldLetter(char c) { return c != '\0' && std::strchr("adest", c) != nullptr; }
+
+ErrorCode ReportExpected(Run& run, ListKind kind) {
+    if (kind == ListKind::Points) {
+        Report(run, "Expected array of numbers after Coordinate3/Normal specifier\n");
+    } else {
+        Report(run, "Expected array of numbers after specifier\n");
+    }
+    return SyntaxError;
+}
+
+ErrorCode ReportTooMany(Run& run, ListKind kind, int count) {
+    if (kind == ListKind::Points) {
+        Report(run, "Too many coordinates for internal work array (so far: %ld)\n",
+               static_cast<long>(count));
+    } else {
+        Report(run, "Too many numbers for internal work array (so far: %ld)\n",
+               static_cast<long>(count));
+    }
+    return WorkArrayFull;
+}
+
+void ReportListStart(Run& run, ListKind kind) {
+    if (kind == ListKind::Numbers) {
+        Progress(run, "\tFound beginning of array\n");
+    } else {
+        Progress(run, "\tFound the beginning of array\n");
+    }
+}
+
+// Reads the list that starts in `buffer` (or on a later line) into the
+// destination, line by line, until a line ends it. Never stores at or beyond
+// `capacity`.
+[[nodiscard]] ErrorCode ReadList(Run& run, char* buffer, int& count, double* destination,
+                                 int capacity, FILE* cursor, ListKind kind) {
+    count = 0;
+    const ErrorCode seek = SeekNumber(buffer, cursor);
+    if (seek == ReadError) return ReadError;
+    if (seek == Ok) return ReportExpected(run, kind);
+    ReportListStart(run, kind);
+    for (;;) {
+        if (count + kWorkArrayMargin >= capacity) return ReportTooMany(run, kind, count);
+        int stored = 0;
+        const int read = ReadLineNumbers(buffer, destination + count, capacity - count, stored);
+        count += stored;
+        if (stored < std::abs(read)) return ReportTooMany(run, kind, count);
+        if (read <= 0) break;
+        // The end of the input inside a list is no error: what was read is used.
+        if (!ReadLine(buffer, cursor)) break;
+        if (kind != ListKind::Points && IsFieldLetter(*FirstNonBlank(buffer))) break;
+    }
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
+}  // namespace
+
+const char* FirstNonBlank(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    return text;
+}
+
+int ReadLineNumbers(const char* text, double* destination, int room, int& stored) {
+    int count = 0;
+    stored = 0;
+    const char* rest = text;
+    for (const char* start = FindNumberStart(rest); start != nullptr;
+         start = FindNumberStart(rest)) {
+        const int length = NumberLength(start);
+        if (count < room) destination[stored++] = ConvertNumber(start, length);
+        ++count;
+        rest = start + length;
+    }
+    return OnlySeparatorsLeft(rest) ? count : -count;
+}
+
+ErrorCode ReadNumberArray(Run& run, char* buffer, int& count, double* destination, int capacity,
+                          FILE* cursor) {
+    return ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Numbers);
+}
+
+ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destination, int capacity,
+                          Point3*& records, FILE* cursor) {
+    const ErrorCode code =
+        ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Triples);
+    if (code != Ok) return code;
+    records = MakePoints(destination, count, nullptr);
+    if (records == nullptr) return OutOfMemory;
+    count /= 3;
+    return Ok;
+}
+
+ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination, int capacity,
+                         Point3*& records, FILE* cursor, bool subtractCentre) {
+    const ErrorCode code =
+        ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Points);
+    if (code != Ok) return code;
+    records = MakePoints(destination, count, subtractCentre ? run.options.centre : nullptr);
+    return records == nullptr ? OutOfMemory : Ok;
+}
+
+Point3* MakePoints(const double* numbers, int count, const double* subtract) {
+    const int n = count > 0 ? count / 3 : 0;
+    Point3* points = new (std::nothrow) Point3[n];
+    if (points == nullptr) return nullptr;
+    const double none[3] = {0.0, 0.0, 0.0};
+    const double* s = subtract != nullptr ? subtract : none;
+    for (int k = 0; k < n; ++k) {
+        points[k] = {numbers[3 * k] - s[0], numbers[3 * k + 1] - s[1], numbers[3 * k + 2] - s[2]};
+    }
+    return points;
+}
+
+void ReleasePoints(Point3* points) { delete[] points; }
+
+}  // namespace meshcode
