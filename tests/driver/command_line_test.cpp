@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::FileExists;
+using testing::RunConverter;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct ParseRow {
+    const char* name;
+    std::vector<std::string> args;  // without the program name
+    CommandOutcome outcome;
+    int inputIndex;  // checked for Convert only
+    std::string applied;
+    int centreMode;
+    double centre[3];
+    int indentStep;
+    int indentBase;
+    bool debugOutput;
+    bool includeTransforms;
+    bool reverseFaces;
+    bool reverseNormals;
+};
+
+const CommandOutcome kConvert = CommandOutcome::Convert;
+const CommandOutcome kUsage = CommandOutcome::ShowUsage;
+const CommandOutcome kHelp = CommandOutcome::ShowHelp;
+
+TEST(ParseCommandLine, OutcomesAndOptions) {
+    const ParseRow rows[] = {
+        {"no argument", {}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false, false, false, false},
+        {"help alone", {"-?x"}, kHelp, 0, "", 0, {0, 0, 0}, -1, -1, false, false, false, false},
+        {"one argument is the input even as a switch", {"-d"}, kConvert, 1, "", 0, {0, 0, 0},
+         -1, -1, false, false, false, false},
+        {"help among switches", {"-it", "-?", "scene.wrl"}, kHelp, 0, "", 0, {0, 0, 0}, -1, -1,
+         false, true, false, false},
+        {"step above 7", {"-f9", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false,
+         false, false, false},
+        {"step below 0", {"-f-1", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false,
+         false, false, false},
+        {"base above 7", {"-b8", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false,
+         false, false, false},
+        {"step beyond 32 bits", {"-f99999999999999999999", "scene.wrl"}, kUsage, 0, "", 0,
+         {0, 0, 0}, -1, -1, false, false, false, false},
+        {"step below 32 bits", {"-f-4294967296", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1,
+         -1, false, false, false, false},
+        {"-f without a number", {"-f", "scene.wrl"}, kConvert, 2, "-f", 0, {0, 0, 0}, 0, -1,
+         false, false, false, false},
+        {"-fx", {"-fx", "scene.wrl"}, kConvert, 2, "-fx", 0, {0, 0, 0}, 0, -1, false, false,
+         false, false},
+        {"values with sign, blank and tail", {"-f+5x", "-b 3", "scene.wrl"}, kConvert, 3,
+         "-f+ -b ", 0, {0, 0, 0}, 5, 3, false, false, false, false},
+        {"ends of the range", {"-f7", "-b0", "scene.wrl"}, kConvert, 3, "-f7 -b0", 0, {0, 0, 0},
+         7, 0, false, false, false, false},
+        {"tabs after blanks", {"-f3", "-b3", "-ftx", "-bt", "scene.wrl"}, kConvert, 5,
+         "-f3 -b3 -ft -bt", 0, {0, 0, 0}, -1, -1, false, false, false, false},
+        {"-d after the input is not a switch", {"scene.wrl", "-d"}, kConvert, 1, "", 0,
+         {0, 0, 0}, -1, -1, false, false, false, false},
+        {"-cx2 then -c computes", {"-cx2", "-c", "scene.wrl"}, kConvert, 3, "-cx2 -c", 2,
+         {2, 0, 0}, -1, -1, false, false, false, false},
+        {"-c then -cx2 subtracts", {"-c", "-cx2", "scene.wrl"}, kConvert, 3, "-c -cx2", 1,
+         {2, 0, 0}, -1, -1, false, false, false, false},
+        {"the listed switches", {"-it", "-f4", "-bt", "-d", "-c", "scene.wrl"}, kConvert, 6,
+         "-it -f4 -bt -c", 2, {0, 0, 0}, 4, -1, true, true, false, false},
+        {"prefixes count", {"-itx", "-cq", "-rfoo", "-rnx", "-dd", "scene.wrl"}, kConvert, 6,
+         "-it -c -rf -rn", 2, {0, 0, 0}, -1, -1, true, true, true, true},
+        {"centre values", {"-cx 1.5D2", "-cy-2.5", "-czabc", "scene.wrl"}, kConvert, 4,
+         "-cx 1.5D2 -cy-2.5 -czabc", 1, {150, -2.5, 0}, -1, -1, false, false, false, false},
+        {"no hexadecimal, infinity or nan", {"-cx0x10", "-cyinf", "-cznan", "scene.wrl"},
+         kConvert, 4, "-cx0x10 -cyinf -cznan", 1, {0, 0, 0}, -1, -1, false, false, false,
+         false},
+        {"the last argument is never a switch", {"-it", "-rf"}, kConvert, 2, "-it", 0,
+         {0, 0, 0}, -1, -1, false, true, false, false},
+        {"the first other argument ends the switches",
+         {"-rn", "scene.wrl", "-rf", "a.c", "b.h", "c.c"}, kConvert, 2, "-rn", 0, {0, 0, 0},
+         -1, -1, false, false, false, true},
+        {"an unknown switch is the input", {"-x", "-it", "scene.wrl"}, kConvert, 1, "", 0,
+         {0, 0, 0}, -1, -1, false, false, false, false},
+    };
+    for (const ParseRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<const char*> argv = {"meshcode"};
+        for (const std::string& arg : row.args) argv.push_back(arg.c_str());
+        Options options;
+        const CommandLine line =
+            ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+        EXPECT_EQ(line.outcome, row.outcome);
+        if (row.outcome != kConvert) continue;
+        EXPECT_EQ(line.inputIndex, row.inputIndex);
+        EXPECT_EQ(options.appliedSwitches, row.applied);
+        EXPECT_EQ(options.centreMode, row.centreMode);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(options.centre[axis], row.centre[axis]);
+        EXPECT_EQ(options.indentStep, row.indentStep);
+        EXPECT_EQ(options.indentBase, row.indentBase);
+        EXPECT_EQ(options.debugOutput, row.debugOutput);
+        EXPECT_EQ(options.includeTransforms, row.includeTransforms);
+        EXPECT_EQ(options.reverseFaces, row.reverseFaces);
+        EXPECT_EQ(options.reverseNormals, row.reverseNormals);
+    }
+}
+
+TEST(ParseCommandLine, AppliedSwitchesHaveNoLengthLimit) {
+    const std::string longSwitch = "-cx1." + std::string(400, '0');
+    const char* argv[] = {"meshcode", longSwitch.c_str(), "-it", "scene.wrl"};
+    Options options;
+    ASSERT_EQ(ParseCommandLine(4, argv, options).outcome, CommandOutcome::Convert);
+    EXPECT_EQ(options.appliedSwitches, longSwitch + " -it");
+    EXPECT_EQ(options.centre[0], 1.0);
+}
+
+const char* const kUsageText =
+    "Meshcode V1.0 - converts VRML V1.0 scenes to OpenGL C code.\n"
+    "Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
+    "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d]\n"
+    "                vrmlFile [oglFile hdrFile datFile]]\n";
+
+const char* const kHelpText =
+    "Meshcode V1.0 - converts VRML V1.0 scenes to OpenGL C code.\n"
+    "This utility converts a VRML V1.0 file to OpenGL C code.\n"
+    "\n"
+    "Command Line Options:\n"
+    "-it      : include transformations such as translations, rotations, etc.\n"
+    "         : if present in the input file (by DEFAULT xfrms are not included)\n"
+    "-c       : compute the object center and subtract it from all obj. coordinates\n"
+    "-cx/y/zV : subract a value from each x,y and/or z coordinate, where V is any\n"
+    "         : real number\n"
+    "-rf/n    : reverse all faces (vertex order) and/or normals\n"
+    "-fV      : for each logical indentation use V amount of spaces, where 0<=V<8\n"
+    "-ft      : for each logical indentation use one TAB (DEFAULT)\n"
+    "-bV      : precede each line with an indentation base of V amount of spaces,\n"
+    "         : where 0<=V<8\n"
+    "-bt      : precede each line with an indentation base of one TAB (DEFAULT)\n"
+    "-d       : prints some progress info to stdout (helpful for debugging)\n"
+    "\n"
+    "File Names:\n"
+    "vrmlFile               : input VRML V1.0 file (*.wrl) to be converted\n"
+    "oglFile/hdrFile/datFile: name of the main OpenGL C code/header/data files to be\n"
+    "                         created\n"
+    "\n"
+    "Please view Readme.txt for more info. incl. disclaimer & distribution notice";
+
+// Usage and help end the run at once: exit 0, nothing opened or written.
+TEST(CommandLineRun, UsageAndHelpOpenNothing) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"no argument", {}, "", kUsageText},
+        {"help alone", {"-?x"}, kHelpText, ""},
+        {"help after a switch", {"-d", "-?", "scene.wrl", "a.c", "b.h", "c.c"}, kHelpText, ""},
+        {"invalid step", {"-f9", "scene.wrl", "a.c", "b.h", "c.c"}, "", kUsageText},
+        {"invalid base", {"-d", "-b-1", "scene.wrl"}, "", kUsageText},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), "#VRML V1.0 ascii\n");
+        testing::RunResult result = RunConverter(row.args, dir.path);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, row.err);
+        for (const char* name : {"a.c", "b.h", "c.c", "SceneOGL.c", "SceneHdr.h", "SceneDat.c"}) {
+            EXPECT_FALSE(FileExists(dir.File(name))) << name;
+        }
+    }
+}
+
+// Which names after the input become the output files.
+TEST(CommandLineRun, OutputNamesNeedThreeArguments) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> written;
+        std::vector<std::string> absent;
+    };
+    const Row rows[] = {
+        {"none", {"scene.wrl"}, {"SceneOGL.c", "SceneHdr.h", "SceneDat.c"}, {}},
+        {"a switch after the input", {"scene.wrl", "-d"},
+         {"SceneOGL.c", "SceneHdr.h", "SceneDat.c"}, {"-d"}},
+        {"two names", {"scene.wrl", "a.c", "b.h"}, {"SceneOGL.c", "SceneHdr.h", "SceneDat.c"},
+         {"a.c", "b.h"}},
+        {"four names", {"scene.wrl", "a.c", "b.h", "c.c", "x"}, {"a.c", "b.h", "c.c"},
+         {"x", "SceneOGL.c"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), "#VRML V1.0 ascii\n");
+        testing::RunResult result = RunConverter(row.args, dir.path);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.out, "");  // a -d after the input prints no progress
+        EXPECT_EQ(result.err, "");
+        for (const std::string& name : row.written) EXPECT_TRUE(FileExists(dir.File(name))) << name;
+        for (const std::string& name : row.absent) EXPECT_FALSE(FileExists(dir.File(name))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace meshcode

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::RunConverter;
+using testing::TempDir;
+using testing::WriteFile;
+
+constexpr const char* kHeaderOnly = "#VRML V1.0 ascii\n";
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Failures found before any output is opened leave only the input behind.
+TEST(RunSequence, EarlyFailuresCreateNoOutput) {
+    struct Row {
+        const char* name;
+        bool writeInput;
+        std::string input;
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const std::string longFirstLine = std::string(250, ' ') + "VRML V1.0 ascii\n";
+    const Row rows[] = {
+        {"missing input", false, "", {"missing.wrl", "a.c", "b.h", "c.c"}, 2,
+         "Error opening input file missing.wrl\nError code 2 detected - aborted\n"},
+        {"one argument is the input name", false, "", {"-d"}, 2,
+         "Error opening input file -d\nError code 2 detected - aborted\n"},
+        {"other VRML version", true, "#VRML V2.0 utf8\nShape {}\n", {"scene.wrl"}, 4,
+         "VRML versions other than V1.0 are not supported\nError code 4 detected - aborted\n"},
+        {"no header", true, "Separator {\n}\n", {"scene.wrl", "a.c", "b.h", "c.c"}, 4,
+         "Could not find or recognize VRML version string in first line\n"
+         "Error code 4 detected - aborted\n"},
+        {"header beyond one read of the first line", true, longFirstLine, {"scene.wrl"}, 4,
+         "Could not find or recognize VRML version string in first line\n"
+         "Error code 4 detected - aborted\n"},
+        {"empty input", true, "", {"scene.wrl", "a.c", "b.h", "c.c"}, 7,
+         "Error reading input file\nError code 7 detected - aborted\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        if (row.writeInput) WriteFile(dir.File("scene.wrl"), row.input);
+        testing::RunResult result = RunConverter(row.args, dir.path);
+        EXPECT_EQ(result.code, row.code);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, row.err);
+        const std::vector<std::string> expected =
+            row.writeInput ? std::vector<std::string>{"scene.wrl"} : std::vector<std::string>{};
+        EXPECT_EQ(FilesIn(dir.path), expected);
+    }
+}
+
+TEST(RunSequence, HeaderAnywhereInTheFirstLineIsAccepted) {
+    TempDir dir;
+    WriteFile(dir.File("scene.wrl"), "  # VRML V1.0 ascii, written by hand");  // no line end
+    testing::RunResult result = RunConverter({"scene.wrl"}, dir.path);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(FilesIn(dir.path),
+              (std::vector<std::string>{"SceneDat.c", "SceneHdr.h", "SceneOGL.c", "scene.wrl"}));
+}
+
+// An output name that is the input, by any path, stops the run before any
+// output file is created or truncated.
+TEST(RunSequence, TheInputIsNeverOverwritten) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> outputs;
+        std::string reported;
+    };
+    const Row rows[] = {
+        {"as the header file", {"a.c", "scene.wrl", "c.c"}, "scene.wrl"},
+        {"through a symbolic link", {"a.c", "link.h", "c.c"}, "link.h"},
+        {"through a hard link", {"a.c", "b.h", "hard.c"}, "hard.c"},
+        {"through another path", {"./sub/../scene.wrl", "b.h", "c.c"}, "./sub/../scene.wrl"},
+        {"the first of two", {"a.c", "link.h", "scene.wrl"}, "link.h"},
+    };
+    const std::string input = "#VRML V1.0 ascii\nSeparator {\n}\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), input);
+        std::filesystem::create_directory(dir.File("sub"));
+        std::filesystem::create_symlink("scene.wrl", dir.File("link.h"));
+        std::filesystem::create_hard_link(dir.File("scene.wrl"), dir.File("hard.c"));
+        std::vector<std::string> args = {"scene.wrl"};
+        args.insert(args.end(), row.outputs.begin(), row.outputs.end());
+        testing::RunResult result = RunConverter(args, dir.path);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(ReadFile(dir.File("scene.wrl")), input);
+        EXPECT_EQ(FilesIn(dir.path),
+                  (std::vector<std::string>{"hard.c", "link.h", "scene.wrl", "sub"}));
+    }
+}
+
+TEST(RunSequence, AnOutputThatCannotBeOpened) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> outputs;
+        std::string reported;
+        std::vector<std::string> left;  // files created before the failure
+    };
+    const Row rows[] = {
+        {"code file", {"nodir/a.c", "b.h", "c.c"}, "nodir/a.c", {"scene.wrl"}},
+        {"data file", {"a.c", "b.h", "nodir/c.c"}, "nodir/c.c", {"a.c", "b.h", "scene.wrl"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), kHeaderOnly);
+        std::vector<std::string> args = {"scene.wrl"};
+        args.insert(args.end(), row.outputs.begin(), row.outputs.end());
+        testing::RunResult result = RunConverter(args, dir.path);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err,
+                  "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(FilesIn(dir.path), row.left);
+    }
+}
+
+// Every write to /dev/full fails when the buffer is handed over, which for
+// these small files is only at the close.
+TEST(RunSequence, WritesThatFailAtTheCloseFailTheRun) {
+    if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    struct Row {
+        const char* name;
+        std::vector<std::string> outputs;
+        int code;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"code file", {"/dev/full", "b.h", "c.c"}, 8, "Error writing to OpenGL file\n"},
+        {"header file", {"a.c", "/dev/full", "c.c"}, 10, "Error writing to header file\n"},
+        {"data file", {"a.c", "b.h", "/dev/full"}, 9, "Error writing to data file\n"},
+        {"the first failed file counts", {"a.c", "/dev/full", "/dev/full"}, 10,
+         "Error writing to header file\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), kHeaderOnly);
+        std::vector<std::string> args = {"scene.wrl"};
+        args.insert(args.end(), row.outputs.begin(), row.outputs.end());
+        testing::RunResult result = RunConverter(args, dir.path);
+        EXPECT_EQ(result.code, row.code);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  row.text + "Error code " + std::to_string(row.code) + " detected - aborted\n");
+        // The other files are complete.
+        if (row.outputs[0] == "a.c") {
+            const std::string code = ReadFile(dir.File("a.c"));
+            const std::string end = "\tglPopAttrib();\n}\n";
+            ASSERT_GE(code.size(), end.size());
+            EXPECT_EQ(code.substr(code.size() - end.size()), end);
+        }
+    }
+}
+
+TEST(RunSequence, AFailedTranslationKeepsItsCodeAndGetsNoClosingFrames) {
+    TempDir dir;
+    WriteFile(dir.File("scene.wrl"), "#VRML V1.0 ascii\n}\n");
+    testing::RunResult result =
+        RunConverter({"scene.wrl", "code.c", "head.h", "data.c"}, dir.path);
+    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.err,
+              "Found more close braces than open braces (syntax error?)\n"
+              "Error code 3 detected - aborted\n");
+    const std::string golden = std::string(MESHCODE_SOURCE_DIR) + "/tests/driver/golden/plain/";
+    const std::string fullCode = ReadFile(golden + "code.c");
+    const std::string insertEnd =
+        "\t/*** End of insert *********************************************/\n";
+    // The brace writes its pop lines before it finds there is no level to close.
+    EXPECT_EQ(ReadFile(dir.File("code.c")),
+              fullCode.substr(0, fullCode.find(insertEnd) + insertEnd.size()) +
+                  "\tglPopMatrix();\n\tglPopAttrib();\n");
+    const std::string fullHeader = ReadFile(golden + "head.h");
+    EXPECT_EQ(ReadFile(dir.File("head.h")), fullHeader.substr(0, fullHeader.find("\n#endif")));
+    EXPECT_EQ(ReadFile(dir.File("data.c")), ReadFile(golden + "data.c"));
+
+    // A file that also fails at its close does not replace the first code.
+    if (!FileExists("/dev/full")) return;
+    result = RunConverter({"scene.wrl", "/dev/full", "head.h", "data.c"}, dir.path);
+    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.err,
+              "Found more close braces than open braces (syntax error?)\n"
+              "Error code 3 detected - aborted\n");
+}
+
+// The pre-pass reads the input once; the translation then reads it again
+// from the start, exactly as with the same centre given by hand.
+TEST(RunSequence, ComputedCentreIsSubtractedLikeAGivenOne) {
+    const std::string scene =
+        "#VRML V1.0 ascii\n"
+        "Separator {\n"
+        "  Coordinate3 { point [ 0 0 -4, 2 2.5 -2, 0 2.5 -4 ] }\n"
+        "  IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"
+        "}\n";
+    testing::Conversion computed(scene, {"-cx7", "-c"});
+    EXPECT_EQ(computed.result.code, 0);
+    EXPECT_EQ(computed.result.out, "Computed object center: (1.0000, 1.2500, -3.0000)\n");
+    EXPECT_EQ(computed.result.err, "");
+    EXPECT_NE(computed.code.find("**\t-cx7 -c\n"
+                                 "**\tThe following object center was subtracted:\n"
+                                 "**\t(1.0000, 1.2500, -3.0000)\n"),
+              std::string::npos);
+    testing::Conversion given(scene, {"-cx1", "-cy1.25", "-cz-3"});
+    EXPECT_EQ(given.result.code, 0);
+    EXPECT_EQ(given.result.out, "");
+    EXPECT_NE(testing::DrawingBody(given.code), "");
+    EXPECT_EQ(testing::DrawingBody(computed.code), testing::DrawingBody(given.code));
+}
+
+TEST(RunSequence, ExampleCubeConverts) {
+    TempDir dir;
+    const std::string cube = std::string(MESHCODE_SOURCE_DIR) + "/examples/cube.wrl";
+    testing::RunResult result =
+        RunConverter({cube, "CubeOGL.c", "CubeHdr.h", "CubeDat.c"}, dir.path);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string code = ReadFile(dir.File("CubeOGL.c"));
+    EXPECT_NE(code.find("void DrawCube(void)\n"), std::string::npos);
+    EXPECT_NE(code.find("from \"cube.wrl\" by\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace meshcode
