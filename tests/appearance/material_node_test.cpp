@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "appearance/appearance.h"
+#include "driver/run.h"
+#include "support/compile_check.h"
+#include "support/test_support.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+namespace {
+
+using testing::Conversion;
+using testing::DrawingBody;
+using testing::TestRun;
+
+// A run with a scope stack at depth 0, whose material fields start from
+// values no Material node would leave, so every change shows.
+struct MaterialCall {
+    explicit MaterialCall(const std::string& input, const Options& options = Options{})
+        : test(input, options), stack(std::make_unique<ScopeStack>()) {
+        InitRootScope(stack->level[0]);
+        Scope& scope = stack->level[0];
+        scope.materialCount = -1;
+        scope.materialBlock = 77;
+        scope.shininess = 99.0;
+    }
+    // Calls the handler as the dispatcher does: first line, blanked through the keyword.
+    ErrorCode Call(const char* defName = nullptr) {
+        char line[kLineBufferSize] = {};
+        if (!ReadLine(line, MainCursor(test.run))) return ReadError;
+        char* at = std::strstr(line, "Material");
+        if (at == nullptr) return ReadError;
+        std::memset(line, ' ', static_cast<std::size_t>(at - line) + std::strlen("Material"));
+        return HandleMaterial(test.run, *stack, PropertyKind, line, defName);
+    }
+    Scope& scope() { return stack->level[0]; }
+    TestRun test;
+    std::unique_ptr<ScopeStack> stack;
+};
+
+std::string Declarations(int block) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%4.4d", block);
+    std::string text;
+    for (const char* prefix : {"ambMat", "diffMat", "specMat", "emissMat"}) {
+        text += std::string("extern GLfloat ") + prefix + "Scene" + number + "[];\n";
+    }
+    return text;
+}
+
+std::string Array(const std::string& name, const std::string& rows) {
+    return "GLfloat " + name + "[]=\n{\n" + rows + "};\n";
+}
+
+TEST(MaterialNode, WritesFourArraysAndKeepsCountBlockAndShininess) {
+    struct Row {
+        const char* name;
+        const char* input;
+        std::string data;
+        double shininess;
+    };
+    const Row rows[] = {
+        {"red and green with one transparency",
+         "Material {\n  diffuseColor [ 1 0 0, 0 1 0 ]\n  transparency 0.3\n}\n",
+         Array("ambMatScene0000",
+               "\t0.2000, 0.2000, 0.2000, 0.7000, 0.2000, 0.2000, 0.2000, 1.0000\n") +
+             Array("diffMatScene0000",
+                   "\t1.0000, 0.0000, 0.0000, 0.7000, 0.0000, 1.0000, 0.0000, 1.0000\n") +
+             Array("specMatScene0000",
+                   "\t0.0000, 0.0000, 0.0000, 0.7000, 0.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("emissMatScene0000",
+                   "\t0.0000, 0.0000, 0.0000, 0.7000, 0.0000, 0.0000, 0.0000, 1.0000\n"),
+         25.6},
+        {"transparency only", "Material { transparency 0.5 }\n",
+         Array("ambMatScene0000", "\t0.2000, 0.2000, 0.2000, 0.5000\n") +
+             Array("diffMatScene0000", "\t0.8000, 0.8000, 0.8000, 0.5000\n") +
+             Array("specMatScene0000", "\t0.0000, 0.0000, 0.0000, 0.5000\n") +
+             Array("emissMatScene0000", "\t0.0000, 0.0000, 0.0000, 0.5000\n"),
+         25.6},
+        {"every field, one per line, with shininess",
+         "Material {\n ambientColor 0.1 0.1 0.1\n diffuseColor 0.5 0.5 0.5\n"
+         " specularColor 1 1 1\n emissiveColor 0 0 0.25\n shininess 0.5\n transparency 0\n}\n",
+         Array("ambMatScene0000", "\t0.1000, 0.1000, 0.1000, 1.0000\n") +
+             Array("diffMatScene0000", "\t0.5000, 0.5000, 0.5000, 1.0000\n") +
+             Array("specMatScene0000", "\t1.0000, 1.0000, 1.0000, 1.0000\n") +
+             Array("emissMatScene0000", "\t0.0000, 0.0000, 0.2500, 1.0000\n"),
+         64.0},
+        {"transparency first keeps its values from the colours read after it",
+         "Material {\n transparency [ 0.1, 0.2 ]\n diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ]\n}\n",
+         Array("ambMatScene0000",
+               "\t0.2000, 0.2000, 0.2000, 0.9000, 0.2000, 0.2000, 0.2000, 0.8000,\n"
+               "\t0.2000, 0.2000, 0.2000, 1.0000\n") +
+             Array("diffMatScene0000",
+                   "\t1.0000, 0.0000, 0.0000, 0.9000, 0.0000, 1.0000, 0.0000, 0.8000,\n"
+                   "\t0.0000, 0.0000, 1.0000, 1.0000\n") +
+             Array("specMatScene0000",
+                   "\t0.0000, 0.0000, 0.0000, 0.9000, 0.0000, 0.0000, 0.0000, 0.8000,\n"
+                   "\t0.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("emissMatScene0000",
+                   "\t0.0000, 0.0000, 0.0000, 0.9000, 0.0000, 0.0000, 0.0000, 0.8000,\n"
+                   "\t0.0000, 0.0000, 0.0000, 1.0000\n"),
+         25.6},
+        {"a later field of the node replaces an earlier list of the same field",
+         "Material {\n diffuseColor [ 1 0 0, 0 1 0 ]\n diffuseColor 0 0 1\n}\n",
+         Array("ambMatScene0000", "\t0.2000, 0.2000, 0.2000, 1.0000\n") +
+             Array("diffMatScene0000", "\t0.0000, 0.0000, 1.0000, 1.0000\n") +
+             Array("specMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("emissMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n"),
+         25.6},
+        // The list stops before the line that starts the next field; that
+        // field comes earlier in the search order, so the line is passed over.
+        {"a field earlier in the search order on the list's last line is passed over",
+         "Material {\n diffuseColor 1 0 0\n 0 1 0\n ambientColor 0.5 0.5 0.5\n}\n",
+         Array("ambMatScene0000",
+               "\t0.2000, 0.2000, 0.2000, 1.0000, 0.2000, 0.2000, 0.2000, 1.0000\n") +
+             Array("diffMatScene0000",
+                   "\t1.0000, 0.0000, 0.0000, 1.0000, 0.0000, 1.0000, 0.0000, 1.0000\n") +
+             Array("specMatScene0000",
+                   "\t0.0000, 0.0000, 0.0000, 1.0000, 0.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("emissMatScene0000",
+                   "\t0.0000, 0.0000, 0.0000, 1.0000, 0.0000, 0.0000, 0.0000, 1.0000\n"),
+         25.6},
+        {"a field later in the search order on the list's last line is read",
+         "Material {\n ambientColor 0.5 0.5 0.5\n diffuseColor 1 0 0\n}\n",
+         Array("ambMatScene0000", "\t0.5000, 0.5000, 0.5000, 1.0000\n") +
+             Array("diffMatScene0000", "\t1.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("specMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("emissMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n"),
+         25.6},
+        {"input ending inside the node writes what was read",
+         "Material {\n diffuseColor 1 0 0\n",
+         Array("ambMatScene0000", "\t0.2000, 0.2000, 0.2000, 1.0000\n") +
+             Array("diffMatScene0000", "\t1.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("specMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n") +
+             Array("emissMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n"),
+         25.6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MaterialCall call(row.input);
+        EXPECT_EQ(call.Call(), Ok);
+        EXPECT_EQ(call.test.Header(), Declarations(0));
+        EXPECT_EQ(call.test.Data(), row.data);
+        EXPECT_EQ(call.test.Code(), "");
+        EXPECT_EQ(call.test.Err(), "");
+        EXPECT_EQ(call.scope().materialBlock, 0);
+        EXPECT_EQ(call.test.run.materialBlockCounter, 1);
+        EXPECT_DOUBLE_EQ(call.scope().shininess, row.shininess);
+    }
+}
+
+TEST(MaterialNode, ElementCountIsTheLongestList) {
+    MaterialCall call(
+        "Material {\n diffuseColor [ 1 0 0, 0 1 0 ]\n specularColor [ 1 1 1 ]\n"
+        " transparency [ 0, 0, 0, 0.5 ]\n}\n");
+    EXPECT_EQ(call.Call(), Ok);
+    EXPECT_EQ(call.scope().materialCount, 4);
+    const std::string grey = "0.2000, 0.2000, 0.2000, ";
+    const std::string black = "0.0000, 0.0000, 0.0000, ";
+    EXPECT_EQ(call.test.Data(),
+              Array("ambMatScene0000", "\t" + grey + "1.0000, " + grey + "1.0000,\n\t" + grey +
+                                           "1.0000, " + grey + "0.5000\n") +
+                  Array("diffMatScene0000",
+                        "\t1.0000, 0.0000, 0.0000, 1.0000, 0.0000, 1.0000, 0.0000, 1.0000,\n\t" +
+                            black + "1.0000, " + black + "0.5000\n") +
+                  Array("specMatScene0000", "\t1.0000, 1.0000, 1.0000, 1.0000, " + black +
+                                                "1.0000,\n\t" + black + "1.0000, " + black +
+                                                "0.5000\n") +
+                  Array("emissMatScene0000", "\t" + black + "1.0000, " + black + "1.0000,\n\t" +
+                                                 black + "1.0000, " + black + "0.5000\n"));
+}
+
+TEST(MaterialNode, WithoutValuesWritesNothingAndResetsShininess) {
+    struct Row {
+        const char* name;
+        const char* input;
+        const char* defName;
+        const char* code;
+    };
+    const Row rows[] = {
+        {"empty node", "Material { }\n", nullptr, ""},
+        {"empty node over lines", "Material {\n\n}\n", nullptr, ""},
+        {"named node announces the next block number", "Material { }\n", "Plain",
+         "\t/*** DEF: Plain (Material *MatScene0003) ***/\n"},
+        {"a comment end in the name is neutralised", "Material { }\n", "a*/b",
+         "\t/*** DEF: a* /b (Material *MatScene0003) ***/\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MaterialCall call(row.input);
+        call.test.run.materialBlockCounter = 3;
+        EXPECT_EQ(call.Call(row.defName), Ok);
+        EXPECT_EQ(call.test.Code(), row.code);
+        EXPECT_EQ(call.test.Header(), "");
+        EXPECT_EQ(call.test.Data(), "");
+        EXPECT_EQ(call.scope().materialCount, 0);
+        EXPECT_EQ(call.scope().materialBlock, 77);
+        EXPECT_DOUBLE_EQ(call.scope().shininess, kDefaultShininess);
+        EXPECT_EQ(call.test.run.materialBlockCounter, 3);
+    }
+}
+
+TEST(MaterialNode, AShininessValueThatCannotBeReadLeavesTheShininessAsItWas) {
+    struct Row {
+        const char* name;
+        const char* input;
+        double shininess;
+    };
+    const Row rows[] = {
+        {"input ends where the value should be", "Material {\n shininess\n", 25.6},
+        {"an earlier field of the node set it", "Material {\n shininess 0.25\n shininess\n",
+         32.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MaterialCall call(row.input);
+        EXPECT_EQ(call.Call(), Ok);
+        EXPECT_DOUBLE_EQ(call.scope().shininess, row.shininess);
+        EXPECT_EQ(call.scope().materialCount, 0);
+        EXPECT_EQ(call.test.Err(), "");
+    }
+}
+
+TEST(MaterialNode, ReportsFieldsWithoutValuesAndWriteFailures) {
+    struct Row {
+        const char* name;
+        const char* input;
+        const char* defName;
+        int failedFile;  // -1: none
+        ErrorCode code;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"shininess without a number", "Material { shininess ] }\n", nullptr, -1, SyntaxError,
+         "Could not find shininess value after shininess specifier\n"},
+        {"colour field without numbers", "Material {\n diffuseColor\n}\n", nullptr, -1,
+         SyntaxError, "Expected array of numbers after specifier\n"},
+        {"transparency without numbers", "Material {\n transparency\n}\n", nullptr, -1,
+         SyntaxError, "Expected array of numbers after specifier\n"},
+        {"DEF comment", "Material { diffuseColor 1 0 0 }\n", "M", CodeFile, CodeWriteError, ""},
+        {"declaration", "Material { diffuseColor 1 0 0 }\n", nullptr, HeaderFile,
+         HeaderWriteError, ""},
+        {"definition", "Material { diffuseColor 1 0 0 }\n", nullptr, DataFile, DataWriteError,
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MaterialCall call(row.input);
+        if (row.failedFile >= 0) call.test.run.output.file[row.failedFile].failed = true;
+        EXPECT_EQ(call.Call(row.defName), row.code);
+        EXPECT_EQ(call.test.Err(), row.err);
+    }
+}
+
+TEST(MaterialNode, ReportsItsElementCountWithTheDebugSwitch) {
+    Options debug;
+    debug.debugOutput = true;
+    MaterialCall call("Material { }\n", debug);
+    EXPECT_EQ(call.Call(), Ok);
+    EXPECT_EQ(call.test.Out(), "Material Found!\n\tmaterialElementCount=0\n");
+}
+
+const std::string kHeader = "#VRML V1.0 ascii\n";
+
+TEST(MaterialNode, NodesWithValuesAreNumberedThroughTheRun) {
+    Conversion run(kHeader +
+                   "Separator {\n  Material { diffuseColor 1 0 0 }\n}\n"
+                   "DEF Empty Material { }\n"
+                   "Separator {\n  Material { transparency 0.5 }\n}\n");
+    EXPECT_EQ(run.result.code, 0) << run.result.err;
+    EXPECT_EQ(DrawingBody(run.code),
+              "\t\tglPushAttrib(GL_ALL_ATTRIB_BITS);\n\t\tglPushMatrix();\n"
+              "\t\tglPopMatrix();\n\t\tglPopAttrib();\n"
+              "\t/*** DEF: Empty (Material *MatScene0001) ***/\n"
+              "\t\tglPushAttrib(GL_ALL_ATTRIB_BITS);\n\t\tglPushMatrix();\n"
+              "\t\tglPopMatrix();\n\t\tglPopAttrib();\n");
+    const std::string declarations = Declarations(0) + Declarations(1);
+    const std::size_t start = run.header.find("extern GLfloat");
+    ASSERT_NE(start, std::string::npos) << run.header;
+    EXPECT_EQ(run.header.substr(start, declarations.size()), declarations);
+    const std::string arrays =
+        Array("ambMatScene0000", "\t0.2000, 0.2000, 0.2000, 1.0000\n") +
+        Array("diffMatScene0000", "\t1.0000, 0.0000, 0.0000, 1.0000\n") +
+        Array("specMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n") +
+        Array("emissMatScene0000", "\t0.0000, 0.0000, 0.0000, 1.0000\n") +
+        Array("ambMatScene0001", "\t0.2000, 0.2000, 0.2000, 0.5000\n") +
+        Array("diffMatScene0001", "\t0.8000, 0.8000, 0.8000, 0.5000\n") +
+        Array("specMatScene0001", "\t0.0000, 0.0000, 0.0000, 0.5000\n") +
+        Array("emissMatScene0001", "\t0.0000, 0.0000, 0.0000, 0.5000\n");
+    const std::size_t first = run.data.find("GLfloat ");
+    ASSERT_NE(first, std::string::npos) << run.data;
+    EXPECT_EQ(run.data.substr(first), arrays);
+}
+
+TEST(MaterialNode, GeneratedMaterialsCompile) {
+    Conversion run(kHeader +
+                   "Separator {\n  Material {\n    diffuseColor [ 1 0 0, 0 1 0 ]\n"
+                   "    transparency 0.3\n    shininess 0.5\n  }\n"
+                   "  MaterialBinding { value PER_FACE }\n"
+                   "  Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+                   "  IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ]\n"
+                   "    materialIndex [ 0, 1 ] }\n}\n");
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    testing::CompileResult compiled = testing::CompileGenerated(run.dir.path, {"code.c", "data.c"});
+    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, "");
+}
+
+}  // namespace
+}  // namespace meshcode
