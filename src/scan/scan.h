@@ -39,8 +39,9 @@ inline bool IsSeparatorChar(char c) { return static_cast<signed char>(c) <= 32; 
 const char* FindNumberStart(const char* text);
 // Characters from `start` that belong to "01234567890DdEe.+-".
 int NumberLength(const char* start);
-// Decimal value of a number's text of `length` characters; "D"/"d" are
-// exponent letters. Overflow gives an infinity, underflow zero.
+// Decimal value of a number's text of `length` characters (at most the
+// first 255 are read); "D"/"d" are exponent letters. Overflow gives an
+// infinity, underflow zero; a text that is no number gives 0.
 double ConvertNumber(const char* text, int length);
 // Integer value of a number's text, strtol-like, clamped to 32 bits.
 int ConvertInteger(const char* text, int length);
