@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/geometry.h"
+#include "support/compile_check.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::Conversion;
+using testing::DrawingBody;
+using testing::TestRun;
+
+std::string Scene(const std::string& body) { return "#VRML V1.0 ascii\n" + body; }
+
+const char* const kSquare = "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n";
+const char* const kEightPoints =
+    "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, 0 1 1 ] }\n";
+
+// The drawing body with indentation dropped, vertex lines shown as V and
+// normal lines as N, everything on one line.
+std::string Outline(const std::string& code) {
+    std::istringstream lines(DrawingBody(code));
+    std::string line, outline;
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        line = start == std::string::npos ? "" : line.substr(start);
+        if (line.rfind("glVertex3f(", 0) == 0) line = "V";
+        if (line.rfind("glNormal3f(", 0) == 0) line = "N";
+        outline += (outline.empty() ? "" : " ") + line;
+    }
+    return outline;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string Aborted(const std::string& message, int code) {
+    return message + "Error code " + std::to_string(code) + " detected - aborted\n";
+}
+
+TEST(IndexedFaceSet, FacesOfThreeAndFourShareRunsLargerFacesAreEachAPolygon) {
+    Conversion c(Scene(std::string(kEightPoints) +
+                       "IndexedFaceSet {\n coordIndex [\n  0, 1, 2, -1,  0, 2, 3, -1,\n"
+                       "  4, 5, 6, 7, -1,\n  0, 1, 5, 6, 2, -1,  3, 2, 6, 7, 4, -1,\n"
+                       "  0, 4, 7, -1\n ]\n}\n"));
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    EXPECT_EQ("glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V N V V V "
+              "glEnd(); glBegin(GL_QUADS); N V V V V "
+              "glEnd(); glBegin(GL_POLYGON); N V V V V V "
+              "glEnd(); glBegin(GL_POLYGON); N V V V V V "
+              "glEnd(); glBegin(GL_TRIANGLES); N V V V glEnd();",
+              Outline(c.code));
+}
+
+TEST(IndexedFaceSet, SquareIsOneQuadWithItsNormal) {
+    Conversion c(Scene(std::string(kSquare) + "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"));
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    EXPECT_EQ("\tglFrontFace(GL_CCW);\n"
+              "\tglBegin(GL_QUADS);\n"
+              "\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n"
+              "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"
+              "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+              "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n"
+              "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
+              "\tglEnd();\n",
+              DrawingBody(c.code));
+    EXPECT_EQ("", c.result.err);
+}
+
+TEST(IndexedFaceSet, TriangleNormalAndFrontFaceFollowOrderingAndSwitches) {
+    struct Case {
+        const char* name;
+        const char* shapeHints;
+        std::vector<std::string> switches;
+        const char* frontFace;
+        const char* normal;
+    };
+    const Case cases[] = {
+        {"default ordering", "", {}, "GL_CCW", "0.0000, 0.0000, 1.0000"},
+        {"clockwise", "ShapeHints { vertexOrdering CLOCKWISE }\n", {}, "GL_CW",
+         "-0.0000, -0.0000, -1.0000"},
+        {"clockwise with -rn", "ShapeHints { vertexOrdering CLOCKWISE }\n", {"-rn"}, "GL_CW",
+         "0.0000, 0.0000, 1.0000"},
+        {"default ordering with -rn", "", {"-rn"}, "GL_CCW", "-0.0000, -0.0000, -1.0000"},
+        {"-rf turns over only the front face", "", {"-rf"}, "GL_CW", "0.0000, 0.0000, 1.0000"},
+        {"clockwise with -rf", "ShapeHints { vertexOrdering CLOCKWISE }\n", {"-rf"}, "GL_CCW",
+         "-0.0000, -0.0000, -1.0000"},
+        {"unknown ordering", "ShapeHints { vertexOrdering UNKNOWN_ORDERING }\n", {}, "GL_CCW",
+         "0.0000, 0.0000, 1.0000"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(std::string(kSquare) + row.shapeHints +
+                           "IndexedFaceSet { coordIndex [ 0, 1, 3, -1 ] }\n"),
+                     row.switches);
+        ASSERT_EQ(0, c.result.code) << c.result.err;
+        EXPECT_EQ(std::string("\tglFrontFace(") + row.frontFace + ");\n" +
+                      "\tglBegin(GL_TRIANGLES);\n" + "\t\tglNormal3f(" + row.normal + ");\n" +
+                      "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"
+                      "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+                      "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
+                      "\tglEnd();\n",
+                  DrawingBody(c.code));
+    }
+}
+
+TEST(IndexedFaceSet, OrderingSetInsideASeparatorEndsWithIt) {
+    const std::string face = "IndexedFaceSet { coordIndex [ 0, 1, 3, -1 ] }\n";
+    Conversion c(Scene(std::string(kSquare) + "Separator {\n" +
+                       "ShapeHints { vertexOrdering CLOCKWISE }\n" + face + "}\n" + face));
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    EXPECT_EQ("glPushAttrib(GL_ALL_ATTRIB_BITS); glPushMatrix(); glFrontFace(GL_CW); "
+              "glBegin(GL_TRIANGLES); N V V V glEnd(); glPopMatrix(); glPopAttrib(); "
+              "glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V glEnd();",
+              Outline(c.code));
+    EXPECT_NE(std::string::npos, c.code.find("\t\t\tglNormal3f(-0.0000, -0.0000, -1.0000);\n"));
+    EXPECT_NE(std::string::npos, c.code.find("\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n"));
+}
+
+TEST(IndexedLineSet, EachPolylineIsALineStripWithAZeroNormal) {
+    Conversion c(Scene(std::string(kSquare) +
+                       "IndexedLineSet { coordIndex [ 0, 1, -1, 1, 2, 3, -1 ] }\n"));
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    EXPECT_EQ("\tglFrontFace(GL_CCW);\n"
+              "\tglBegin(GL_LINE_STRIP);\n"
+              "\t\tglNormal3f(0.0, 0.0, 0.0);\n"
+              "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"
+              "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+              "\tglEnd();\n"
+              "\tglBegin(GL_LINE_STRIP);\n"
+              "\t\tglNormal3f(0.0, 0.0, 0.0);\n"
+              "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+              "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n"
+              "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
+              "\tglEnd();\n",
+              DrawingBody(c.code));
+}
+
+TEST(IndexedFaceSet, FacesThatCannotBeDrawnAreDroppedSilently) {
+    struct Case {
+        const char* name;
+        const char* coordIndex;
+        const char* outline;
+    };
+    const Case cases[] = {
+        {"two indices", "[ 0, 1, -1, 0, 1, 2, -1 ]",
+         "glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V glEnd();"},
+        {"last face without -1", "[ 0, 1, 2, -1, 0, 2, 3 ]",
+         "glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V glEnd();"},
+        {"every face dropped", "[ 0, 1, -1, 2, -1 ]", "glFrontFace(GL_CCW);"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(std::string(kSquare) + "IndexedFaceSet { coordIndex " +
+                           row.coordIndex + " }\n"));
+        EXPECT_EQ(0, c.result.code);
+        EXPECT_EQ("", c.result.err);
+        EXPECT_EQ(row.outline, Outline(c.code));
+    }
+}
+
+TEST(IndexedFaceSet, VertexIndicesAreCheckedAgainstThePoints) {
+    struct Case {
+        const char* name;
+        const char* coordIndex;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"last point", "[ 5, 6, 7, -1 ]", 0, ""},
+        {"one past the last point", "[ 0, 1, 2, 7, 8, -1 ]", 3,
+         Aborted("Vertex index references non-existant vertex (8>=8)\n", 3)},
+        {"below -1", "[ 0, -2, 1, -1 ]", 3,
+         Aborted("Vertex index references non-existant vertex (-2<0)\n", 3)},
+        {"beyond 32 bits", "[ 2147483648, 0, 1, -1 ]", 3,
+         Aborted("Vertex index references non-existant vertex (2147483647>=8)\n", 3)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(std::string(kEightPoints) + "IndexedFaceSet { coordIndex " +
+                           row.coordIndex + " }\n"));
+        EXPECT_EQ(row.code, c.result.code);
+        EXPECT_EQ(row.err, c.result.err);
+    }
+}
+
+TEST(IndexedFaceSet, FaceOf199IndicesIsWrittenAndOf200Refused) {
+    for (int size : {199, 200}) {
+        SCOPED_TRACE(size);
+        std::string indices;
+        for (int i = 0; i < size; ++i) indices += std::to_string(i % 8) + (i % 16 == 15 ? ",\n" : ", ");
+        Conversion c(Scene(std::string(kEightPoints) + "IndexedFaceSet {\n coordIndex [\n" +
+                           indices + "-1 ]\n}\n"));
+        if (size == 199) {
+            ASSERT_EQ(0, c.result.code) << c.result.err;
+            EXPECT_EQ(199, Count(c.code, "glVertex3f("));
+            EXPECT_EQ(1, Count(c.code, "glBegin(GL_POLYGON);\n"));
+            EXPECT_EQ(1, Count(c.code, "glEnd();\n"));
+        } else {
+            EXPECT_EQ(3, c.result.code);
+            EXPECT_EQ(Aborted("Face vertex count exceeds 200\n", 3), c.result.err);
+            EXPECT_EQ(0, Count(c.code, "glVertex3f("));
+        }
+    }
+}
+
+const char* const kThreeMaterials =
+    "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n";
+
+TEST(IndexedFaceSet, MaterialIndexPerFaceNamesTheElementOffset) {
+    Conversion c(Scene(std::string(kThreeMaterials) + kSquare +
+                       "IndexedFaceSet {\n coordIndex [ 0, 1, 3, -1 ]\n materialIndex [ 2 ]\n}\n"));
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    const std::string body = DrawingBody(c.code);
+    const std::string vertexMaterial =
+        "\t\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000+8);\n"
+        "\t\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000+8);\n"
+        "\t\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000+8);\n"
+        "\t\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000+8);\n";
+    const std::string expected =
+        "\tglFrontFace(GL_CCW);\n"
+        "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
+        "\tglBegin(GL_TRIANGLES);\n"
+        "\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n" +
+        vertexMaterial + "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n" + vertexMaterial +
+        "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n" + vertexMaterial +
+        "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
+        "\tglEnd();\n";
+    const std::size_t start = body.find("\tglFrontFace");
+    ASSERT_NE(std::string::npos, start) << body;
+    EXPECT_EQ(expected, body.substr(start));
+}
+
+TEST(IndexedFaceSet, IndexFieldsAreFoundInAnyOrderWithinTheNode) {
+    const std::string faces = " coordIndex [ 0, 1, 3, -1, 1, 2, 3, -1, 0, 2, 3, -1 ]\n";
+    struct Case {
+        const char* name;
+        std::string node;
+        int code;
+        std::string outline;  // from the glFrontFace line on
+        std::string err;
+    };
+    const std::string materialFace =
+        "N glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000+%); "
+        "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000+%); "
+        "glMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000+%); "
+        "glMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000+%); V ";
+    auto face = [&](int offset) {
+        std::string text = materialFace;
+        for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%')) {
+            text.replace(at, 1, std::to_string(offset));
+        }
+        std::string vertex = text.substr(2);  // the material lines and V, without N
+        return "N " + vertex + vertex + vertex;
+    };
+    // Written once per node by the emitters without material indices.
+    const std::string nodeMaterial =
+        "glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
+        "glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000); "
+        "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000); "
+        "glMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000); "
+        "glMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000); ";
+    const Case cases[] = {
+        {"materialIndex before coordIndex",
+         "IndexedFaceSet {\n materialIndex [ 1, 0, 2 ]\n" + faces + "}\n", 0,
+         "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
+         "glBegin(GL_TRIANGLES); " + face(4) + face(0) + face(8) + "glEnd();",
+         ""},
+        {"materialIndex shorter than the faces",
+         "IndexedFaceSet {\n" + faces + " materialIndex [ 1, 0 ]\n}\n", 0,
+         "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
+         "glBegin(GL_TRIANGLES); " + face(4) + face(0) + "glEnd();",
+         ""},
+        {"normalIndex after the node's brace is not its own",
+         "IndexedFaceSet {\n" + faces + "}\nIndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n"
+         " normalIndex [ 0, 0, 0, -1 ]\n}\n",
+         0,
+         "glFrontFace(GL_CCW); " + nodeMaterial +
+             "glBegin(GL_TRIANGLES); N V V V N V V V N V V V glEnd(); glFrontFace(GL_CCW); " +
+             nodeMaterial + "glBegin(GL_TRIANGLES); N V N V N V glEnd();",
+         ""},
+        {"normal and vertex counts differ",
+         "IndexedFaceSet {\n" + faces + " normalIndex [ 0, 0, 0, -1, 0, 0, 0, 0, -1 ]\n}\n", 3,
+         "glFrontFace(GL_CCW); " + nodeMaterial + "glBegin(GL_TRIANGLES); N V N V N V",
+         Aborted("The amount of vertecis for this face does not match the amount of normals\n",
+                 3)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(std::string(kThreeMaterials) + kSquare +
+                           "Normal { vector [ 0 0 1 ] }\n" + row.node));
+        EXPECT_EQ(row.code, c.result.code);
+        EXPECT_EQ(row.err, c.result.err);
+        const std::string outline = Outline(c.code);
+        const std::size_t start = outline.find("glFrontFace");
+        ASSERT_NE(std::string::npos, start) << outline;
+        EXPECT_EQ(row.outline, outline.substr(start));
+    }
+}
+
+TEST(IndexedFaceSet, DefNameBracketsTheNodesLines) {
+    Conversion c(Scene(std::string(kSquare) +
+                       "DEF Face*/Set IndexedFaceSet { coordIndex [ 0, 1, 3, -1 ] }\n"
+                       "DEF Lines IndexedLineSet { coordIndex [ 0, 1, -1 ] }\n"));
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    EXPECT_EQ("/*** Start of DEF: Face* /Set (IndexedFaceSet) { ***/ glFrontFace(GL_CCW); "
+              "glBegin(GL_TRIANGLES); N V V V glEnd(); "
+              "/*** End of DEF: Face* /Set (IndexedFaceSet) } ***/ "
+              "/*** Start of DEF: Lines (IndexedLineSet) { ***/ glFrontFace(GL_CCW); "
+              "glBegin(GL_LINE_STRIP); N V V glEnd(); "
+              "/*** End of DEF: Lines (IndexedLineSet) } ***/",
+              Outline(c.code));
+    EXPECT_NE(std::string::npos,
+              c.code.find("\t/*** Start of DEF: Face* /Set (IndexedFaceSet) { ***/\n"));
+}
+
+TEST(IndexedFaceSet, NodesThatCannotBeTranslated) {
+    struct Case {
+        const char* name;
+        std::string node;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"line set without coordIndex", "IndexedLineSet {\n materialIndex [ 0 ]\n}\n", 3,
+         Aborted("Could not find coordIndex label within IndexedLineSet Node\n", 3)},
+        {"face set without coordIndex", "IndexedFaceSet { }\n", 3,
+         Aborted("Could not find coordIndex label within IndexedFaceSet Node\n", 3)},
+        {"coordIndex without numbers", "IndexedFaceSet {\n coordIndex [\n", 3,
+         Aborted("Expected array of numbers after coordIndex specifier\n", 3)},
+        {"materialIndex without numbers",
+         "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n materialIndex [\n", 3,
+         Aborted("Expected array of numbers after materialIndex specifier\n", 3)},
+        {"normalIndex without numbers",
+         "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n normalIndex }\n", 3,
+         Aborted("Expected array of numbers after normalIndex specifier\n", 3)},
+        {"input ends before coordIndex", "IndexedFaceSet {\n", 12,
+         Aborted("End of file unexpected\n", 12)},
+        {"input ends before the node's brace", "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n",
+         12, Aborted("End of file unexpected\n", 12)},
+        {"another node after the brace",
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] } Info { }\n", 3,
+         Aborted("Expected closing brace ('}') at the end of the line:\n" + std::string(14, ' ') +
+                     " { coordIndex [ 0, 1, 2, -1 ] } Info { }\n (73)",
+                 3)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(std::string(kSquare) + row.node));
+        EXPECT_EQ(row.code, c.result.code);
+        EXPECT_EQ(row.err, c.result.err);
+    }
+}
+
+TEST(IndexedFaceSet, GeneratedFilesCompileTogether) {
+    Conversion c(Scene("Separator {\n"
+                       " Material {\n  ambientColor [ 0.1 0.1 0.1 ]\n"
+                       "  diffuseColor [ 1 0 0, 0 1 0 ]\n  shininess 0.5\n }\n"
+                       " Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0.5 0.5 1 ] }\n"
+                       " Normal { vector [ 0 0 1, 0 0 -1 ] }\n"
+                       " DEF Roof IndexedFaceSet {\n  coordIndex [ 0, 1, 4, -1, 1, 2, 4, -1,\n"
+                       "   0, 1, 2, 3, -1, 0, 1, 2, 3, 4, -1 ]\n"
+                       "  materialIndex [ 0, 1, 0, 1 ]\n"
+                       "  normalIndex [ 0, 0, 0, -1, 1, 1, 1, -1, 0, 0, 0, 0, -1,"
+                       " 1, 1, 1, 1, 1, -1 ]\n }\n"
+                       " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"
+                       " IndexedLineSet { coordIndex [ 0, 4, 2, -1 ] }\n"
+                       "}\n"));
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    const testing::CompileResult compiled =
+        testing::CompileGenerated(c.dir.path, {"code.c", "data.c"});
+    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ("", compiled.diagnostics);
+}
+
+// ---- the handler's own failures -----------------------------------------
+
+// Replaces a cursor by the read end of a pipe holding `content`; a pipe has
+// no file position.
+void UsePipe(TestRun& test, int cursor, const std::string& content) {
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    ASSERT_EQ(static_cast<ssize_t>(content.size()), write(ends[1], content.data(), content.size()));
+    close(ends[1]);
+    std::fclose(test.run.input.cursor[cursor]);
+    test.run.input.cursor[cursor] = fdopen(ends[0], "rb");
+    ASSERT_NE(nullptr, test.run.input.cursor[cursor]);
+}
+
+TEST(HandleIndexedSet, PositionsThatCannotBeTakenOrSet) {
+    const std::string node = "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n";
+    for (int cursor : {0, 1, 2}) {
+        SCOPED_TRACE(cursor);
+        TestRun test(node);
+        UsePipe(test, cursor, node);
+        auto stack = std::make_unique<ScopeStack>();
+        InitRootScope(stack->level[0]);
+        char line[kLineBufferSize];
+        ASSERT_TRUE(ReadLine(line, MainCursor(test.run)));
+        std::memset(line, ' ', std::strlen("IndexedFaceSet"));
+        EXPECT_EQ(cursor == 0 ? TellFailed : SeekFailed,
+                  HandleIndexedSet(test.run, *stack, FaceSetKind, line, nullptr));
+        EXPECT_EQ("", test.Code());
+        EXPECT_EQ("", test.Err());
+    }
+}
+
+TEST(HandleIndexedSet, ProgressLines) {
+    Options options;
+    options.debugOutput = true;
+    TestRun test("IndexedLineSet {\n coordIndex [ 0, 1, -1 ]\n materialIndex [ 0 ]\n"
+                 " normalIndex [ 0, 0, -1 ]\n}\n",
+                 options);
+    auto stack = std::make_unique<ScopeStack>();
+    InitRootScope(stack->level[0]);
+    Point3 points[2] = {{0, 0, 0}, {1, 0, 0}};
+    stack->level[0].points = points;
+    stack->level[0].pointCount = 2;
+    stack->level[0].normals = points;
+    stack->level[0].normalCount = 1;
+    stack->level[0].materialCount = 1;
+    char line[kLineBufferSize];
+    ASSERT_TRUE(ReadLine(line, MainCursor(test.run)));
+    std::memset(line, ' ', std::strlen("IndexedLineSet"));
+    EXPECT_EQ(Ok, HandleIndexedSet(test.run, *stack, LineSetKind, line, nullptr));
+    EXPECT_EQ("IndexedLineSet Found!\n"
+              "coordIndex Found!\n"
+              "materialIndex Found!\n"
+              "normalIndex Found!\n"
+              "\tProcessing coordinate, material and normal indecis\n"
+              "Close Brace found!\n",
+              test.Out());
+    EXPECT_EQ("", test.Err());
+}
+
+}  // namespace
+}  // namespace meshcode
