@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/driver.h"
+#include "driver/run.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::TestRun;
+
+struct Extent {
+    double lo[3];
+    double hi[3];
+};
+
+// The corners in their fixed order, from the smallest and largest values.
+BoundingBox BoxOf(const Extent& e) {
+    BoundingBox box = {{
+        {e.lo[0], e.hi[1], e.lo[2]}, {e.hi[0], e.hi[1], e.lo[2]}, {e.hi[0], e.lo[1], e.lo[2]},
+        {e.lo[0], e.lo[1], e.lo[2]}, {e.lo[0], e.hi[1], e.hi[2]}, {e.hi[0], e.hi[1], e.hi[2]},
+        {e.hi[0], e.lo[1], e.hi[2]}, {e.lo[0], e.lo[1], e.hi[2]},
+    }};
+    return box;
+}
+
+void ExpectBox(const BoundingBox& actual, const Extent& expected) {
+    const BoundingBox box = BoxOf(expected);
+    for (int i = 0; i < 8; ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(actual.corner[i][axis], box.corner[i][axis])
+                << "corner " << i << " axis " << axis;
+        }
+    }
+}
+
+TEST(CentrePrepass, GathersThePointsThatTheTranslationDraws) {
+    struct Row {
+        const char* name;
+        const char* input;
+        Extent box;
+    };
+    const Row rows[] = {
+        {"one node", "#VRML V1.0 ascii\nCoordinate3 { point [ 0 0 0, 2 4 6 ] }\n",
+         {{0, 0, 0}, {2, 4, 6}}},
+        {"nodes in different separators, transformations play no part",
+         "Separator {\n Translation { translation 100 100 100 }\n"
+         " Coordinate3 {\n  point [\n   -1 5 2,\n   3 -2 0\n  ]\n }\n}\n"
+         "Separator {\n Coordinate3 { point [ 0 0 -7 ] }\n}\n",
+         {{-1, -2, -7}, {3, 5, 2}}},
+        {"only the first child of an LOD counts",
+         "LOD {\n range [ 10, 20 ]\n Separator {\n  Coordinate3 { point [ 1 1 1 ] }\n }\n"
+         " Separator {\n  Coordinate3 { point [ 50 50 50 ] }\n }\n"
+         " Separator {\n  Coordinate3 { point [ -50 -50 -50 ] }\n }\n}\n",
+         {{1, 1, 1}, {1, 1, 1}}},
+        {"each LOD has its own first child",
+         "LOD {\n Separator {\n  Coordinate3 { point [ 0 0 0 ] }\n }\n"
+         " Separator {\n  Coordinate3 { point [ 9 9 9 ] }\n }\n}\n"
+         "LOD {\n Separator {\n  Coordinate3 { point [ 2 2 2 ] }\n }\n"
+         " Separator {\n  Coordinate3 { point [ -9 -9 -9 ] }\n }\n}\n",
+         {{0, 0, 0}, {2, 2, 2}}},
+        {"a child is any node opened at the LOD's first level",
+         "LOD {\n Group {\n  Coordinate3 { point [ 0 0 0 ] }\n }\n"
+         " Group {\n  Coordinate3 { point [ 9 9 9 ] }\n }\n}\n",
+         {{0, 0, 0}, {0, 0, 0}}},
+        {"LOD inside a DEF name is taken for the keyword",
+         "DEF myLOD Group {\n Separator { Coordinate3 { point [ 0 0 0 ] } }\n"
+         " Separator { Coordinate3 { point [ 9 9 9 ] } }\n}\n",
+         {{0, 0, 0}, {0, 0, 0}}},
+        // Counting the keyword line's braces again would open a second child
+        // and then close the LOD early, letting the next child's points in.
+        {"a list ending on its keyword's line is not examined again",
+         "LOD {\n range [ 1 ]\n Separator {\n  Coordinate3 { point [ 0 0 0, 1 1 1 ] } }\n"
+         " Separator {\n  Coordinate3 { point [ 5 5 5 ] } }\n}\n",
+         {{0, 0, 0}, {1, 1, 1}}},
+        // The braces on the list's last line close the first child.
+        {"a list ending on a later line has that line examined",
+         "LOD {\n Separator {\n  Coordinate3 {\n   point [ 0 0 0,\n   1 1 1 ] } }\n"
+         " Separator {\n  Coordinate3 { point [ 5 5 5 ] } }\n}\n",
+         {{0, 0, 0}, {1, 1, 1}}},
+        // With the LOD text on the keyword line the numbers are read from
+        // there; a line read to find the numbers is read from its start.
+        {"numbers on a new line are read from its start",
+         "DEF Far LOD { Separator { Coordinate3 {\n0 0 0, 2 4 6 ] } }\n}\n",
+         {{0, 0, 0}, {2, 4, 6}}},
+        {"a short new line is read from its start",
+         "DEF Far LOD { Separator { Coordinate3 { point [\n7 8 9\n] } }\n}\n",
+         {{7, 8, 9}, {7, 8, 9}}},
+        {"empty brackets take the numbers of the next lines",
+         "Coordinate3 { point [ ] }\nSeparator {\n 1 2 3 ]\n}\n", {{1, 2, 3}, {1, 2, 3}}},
+        {"a later list without a point is no error",
+         "Coordinate3 { point [ 4 4 4 ] }\nCoordinate3 { point [ 1 2 3 ] } LOD { {\n}\n}\n",
+         {{4, 4, 4}, {4, 4, 4}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestRun test(row.input);
+        BoundingBox box = {};
+        EXPECT_EQ(FindBoundingBox(test.run, box), Ok);
+        EXPECT_EQ(test.Err(), "");
+        ExpectBox(box, row.box);
+    }
+}
+
+TEST(CentrePrepass, ReportsWhatItCannotUse) {
+    struct Row {
+        const char* name;
+        const char* input;
+        ErrorCode code;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"nested LOD", "LOD {\n Separator {\n  LOD {\n", Unsupported,
+         "Nested LOD nodes are not supported\n"},
+        {"Coordinate3 without numbers", "Coordinate3 {\n point [\n", SyntaxError,
+         "Expected array of numbers after Coordinate3 specifier\n"},
+        {"first list without a point", "Coordinate3 { point [ 1 2 3 ] } LOD { {\n}\n}\n",
+         SyntaxError, "Expected at least one complete 3D vertex after Coordinate3 specifier\n"},
+        {"point breaking off", "Coordinate3 { point [ 0 0 0, 1 2 ] }\n", SyntaxError,
+         "Missing at least one component of 3 double unit\n"},
+        {"first point breaking off", "Coordinate3 { point [ 1 2 ] }\n", SyntaxError,
+         "Missing at least one component of 3 double unit\n"},
+        {"input ends inside a list", "Coordinate3 { point [ 1 2 3,\n", UnexpectedEof, ""},
+        {"LOD with one brace open", "LOD {\n Coordinate3 { point [ 1 2 3 ] }\n", SyntaxError,
+         "1 close brace was not found - corrupt input file?\n"},
+        {"LOD with two braces open", "LOD {\n Separator {\n  Coordinate3 { point [ 1 2 3 ] }\n",
+         SyntaxError, "2 close braces were not found - corrupt input file?\n"},
+        {"no coordinates at all", "#VRML V1.0 ascii\nSeparator {\n Cube { }\n}\n", SyntaxError,
+         "The input file does not contain any coordinates. Aborted.\n"},
+        {"coordinates only in later LOD children",
+         "LOD {\n Separator { }\n Separator {\n  Coordinate3 { point [ 1 2 3 ] }\n }\n}\n",
+         SyntaxError, "The input file does not contain any coordinates. Aborted.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestRun test(row.input);
+        BoundingBox box = {};
+        EXPECT_EQ(FindBoundingBox(test.run, box), row.code);
+        EXPECT_EQ(test.Err(), row.err);
+        EXPECT_EQ(test.Out(), "");
+    }
+}
+
+TEST(CentrePrepass, DebugLinesTraceChildrenAndTheBox) {
+    Options debug;
+    debug.debugOutput = true;
+    TestRun test(
+        "LOD {\n Separator {\n  Coordinate3 { point [ 0 0 0, 2 4 6 ] }\n }\n"
+        " Separator { }\n}\n",
+        debug);
+    BoundingBox box = {};
+    EXPECT_EQ(FindBoundingBox(test.run, box), Ok);
+    EXPECT_EQ(test.Out(),
+              "Finding Bounding Box\n\tFound LOD #1\n\tFound the beginning of array\n"
+              "\tFound LOD #2\nBounding Box:\n"
+              "\t(0.0000, 4.0000, 0.0000)\n\t(2.0000, 4.0000, 0.0000)\n"
+              "\t(2.0000, 0.0000, 0.0000)\n\t(0.0000, 0.0000, 0.0000)\n"
+              "\t(0.0000, 4.0000, 6.0000)\n\t(2.0000, 4.0000, 6.0000)\n"
+              "\t(2.0000, 0.0000, 6.0000)\n\t(0.0000, 0.0000, 6.0000)\n");
+}
+
+TEST(CentrePrepass, CentreIsTheMidpointOnEachAxis) {
+    struct Row {
+        const char* name;
+        Extent box;
+        double centre[3];
+    };
+    const Row rows[] = {
+        {"positive box", {{0, 0, 0}, {2, 4, 6}}, {1, 2, 3}},
+        {"box around the origin", {{-3, -1, -5}, {1, 1, 5}}, {-1, 0, 0}},
+        {"flat box", {{2, 2, 2}, {2, 2, 2}}, {2, 2, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        double centre[3] = {9, 9, 9};
+        ComputeObjectCenter(BoxOf(row.box), centre);
+        EXPECT_EQ(centre[0], row.centre[0]);
+        EXPECT_EQ(centre[1], row.centre[1]);
+        EXPECT_EQ(centre[2], row.centre[2]);
+    }
+}
+
+// The glVertex3f lines of a code file, in order.
+std::string VertexLines(const std::string& code) {
+    std::string lines;
+    for (std::size_t at = code.find("glVertex3f"); at != std::string::npos;
+         at = code.find("glVertex3f", at + 1)) {
+        lines += code.substr(at, code.find('\n', at) + 1 - at);
+    }
+    return lines;
+}
+
+TEST(CentrePrepass, ConversionMovesTheBoxCentreToTheOrigin) {
+    testing::Conversion run(
+        "#VRML V1.0 ascii\nSeparator {\n Coordinate3 { point [ 0 0 0, 2 4 6, 0 4 0 ] }\n"
+        " IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n}\n",
+        {"-c"});
+    EXPECT_EQ(run.result.code, 0) << run.result.err;
+    EXPECT_EQ(run.result.out, "Computed object center: (1.0000, 2.0000, 3.0000)\n");
+    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(VertexLines(run.code),
+              "glVertex3f(-1.0000, -2.0000, -3.0000);\n"
+              "glVertex3f(1.0000, 2.0000, 3.0000);\n"
+              "glVertex3f(-1.0000, 2.0000, -3.0000);\n");
+    EXPECT_NE(run.code.find("**\tThe following object center was subtracted:\n"
+                            "**\t(1.0000, 2.0000, 3.0000)\n"),
+              std::string::npos)
+        << run.code;
+}
+
+TEST(CentrePrepass, AFailedPassLeavesNoOutputFile) {
+    testing::Conversion run("#VRML V1.0 ascii\nSeparator {\n Cube { }\n}\n", {"-c"});
+    EXPECT_EQ(run.result.code, 3);
+    EXPECT_EQ(run.result.out, "");
+    EXPECT_EQ(run.result.err,
+              "The input file does not contain any coordinates. Aborted.\n"
+              "Error code 3 detected - aborted\n");
+    for (const char* name : {"code.c", "head.h", "data.c"}) {
+        EXPECT_FALSE(testing::FileExists(run.dir.File(name))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace meshcode
