@@ -1,0 +1,189 @@
+// Times the converter on a generated 50 MB model against two floors
+// measured in the same run: reading the input with fgets alone, and
+// writing the same count of values with fprintf "%5.4f" alone. Also
+// compares the peak memory of the 50 MB model with a 5 MB one made of the
+// same objects. Prints the figures and whether each target is met; exit
+// status 0 when all are met.
+//
+//   meshcode_bench [path/to/meshcode] [work directory]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/model_generator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kLargeModel = 50u << 20;
+constexpr std::size_t kSmallModel = 5u << 20;
+constexpr int kRepeats = 3;  // best of three for every timing
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+bool Generate(const std::string& path, std::size_t bytes, meshcode::bench::ModelSize& size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    size = meshcode::bench::WriteModel(file, bytes);
+    return std::fclose(file) == 0;
+}
+
+// Floor (a): every line of the input through fgets, nothing else.
+double ReadFloor(const std::string& path) {
+    Clock::time_point start = Clock::now();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return -1;
+    char line[256];
+    long lines = 0;
+    while (std::fgets(line, sizeof line, file) != nullptr) ++lines;
+    std::fclose(file);
+    double seconds = Seconds(start);
+    return lines > 0 ? seconds : -1;
+}
+
+// Floor (b): `count` values with fprintf "%5.4f", nothing else.
+double WriteFloor(const std::string& path, long count) {
+    Clock::time_point start = Clock::now();
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return -1;
+    for (long i = 0; i < count; ++i) std::fprintf(file, "%5.4f", (i % 20011) * 0.0137 - 100.0);
+    if (std::fclose(file) != 0) return -1;
+    return Seconds(start);
+}
+
+struct ConverterRun {
+    int status = -1;
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// One run of the converter as its own process, standard streams to /dev/null.
+ConverterRun Convert(const std::string& binary, const std::string& dir, const std::string& input) {
+    ConverterRun result;
+    std::vector<std::string> args = {binary, "-it", input, dir + "/out.c", dir + "/out.h",
+                                     dir + "/outdat.c"};
+    Clock::time_point start = Clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return result;
+    result.seconds = Seconds(start);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakKilobytes = usage.ru_maxrss;
+    return result;
+}
+
+ConverterRun BestOf(const std::string& binary, const std::string& dir, const std::string& input) {
+    ConverterRun best;
+    for (int i = 0; i < kRepeats; ++i) {
+        ConverterRun run = Convert(binary, dir, input);
+        if (run.status != 0) return run;
+        if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
+        if (run.peakKilobytes > best.peakKilobytes) best.peakKilobytes = run.peakKilobytes;
+        best.status = 0;
+    }
+    return best;
+}
+
+// Values the converter wrote with "%5.4f": a number with exactly four decimals.
+long CountValues(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    std::vector<char> text;
+    char chunk[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.insert(text.end(), chunk, chunk + n);
+    std::fclose(file);
+    text.push_back('\0');
+    long values = 0;
+    for (std::size_t i = 0; i + 5 < text.size(); ++i) {
+        if (text[i] != '.' || i == 0 || text[i - 1] < '0' || text[i - 1] > '9') continue;
+        std::size_t d = i + 1;
+        while (text[d] >= '0' && text[d] <= '9') ++d;
+        if (d - i - 1 == 4) ++values;
+    }
+    return values;
+}
+
+double Percent(double a, double b) { return b == 0 ? 0 : 100.0 * (a - b) / b; }
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string binary = argc > 1 ? argv[1] : MESHCODE_BINARY;
+    std::string dir = argc > 2 ? argv[2] : "/tmp/meshcode-bench";
+    std::string mkdir = "mkdir -p '" + dir + "'";
+    if (std::system(mkdir.c_str()) != 0) return 2;
+    meshcode::bench::ModelSize large, small;
+    const std::string largePath = dir + "/large.wrl", smallPath = dir + "/small.wrl";
+    if (!Generate(largePath, kLargeModel, large) || !Generate(smallPath, kSmallModel, small)) {
+        std::fprintf(stderr, "cannot write the models in %s\n", dir.c_str());
+        return 2;
+    }
+    std::printf("model: %.1f MB, %d objects, %ld points, %ld faces, largest node %d points\n",
+                large.bytes / 1048576.0, large.objects, large.points, large.faces,
+                large.largestPointNode);
+    std::printf("small model: %.1f MB, %d objects (the first ones of the same model)\n",
+                small.bytes / 1048576.0, small.objects);
+
+    double readFloor = 1e30;
+    for (int i = 0; i < kRepeats; ++i) readFloor = std::min(readFloor, ReadFloor(largePath));
+    ConverterRun conversion = BestOf(binary, dir, largePath);
+    if (conversion.status != 0) {
+        std::fprintf(stderr, "the converter failed on the model with status %d\n", conversion.status);
+        return 2;
+    }
+    long values = CountValues(dir + "/out.c") + CountValues(dir + "/out.h") +
+                  CountValues(dir + "/outdat.c");
+    double writeFloor = 1e30;
+    for (int i = 0; i < kRepeats; ++i) {
+        writeFloor = std::min(writeFloor, WriteFloor(dir + "/floor.txt", values));
+    }
+    ConverterRun smallRun = BestOf(binary, dir, smallPath);
+
+    double mb = large.bytes / 1048576.0;
+    double limitMb = 6.0 + 48.0 * large.largestPointNode / 1048576.0;
+    double peakMb = conversion.peakKilobytes / 1024.0;
+    double smallPeakMb = smallRun.peakKilobytes / 1024.0;
+    std::printf("conversion:  %.3f s wall, %.1f MB/s input, %.2f million values/s (%ld values)\n",
+                conversion.seconds, mb / conversion.seconds, values / conversion.seconds / 1e6,
+                values);
+    std::printf("floor (a) fgets read:      %.3f s (%.1f MB/s)\n", readFloor, mb / readFloor);
+    std::printf("floor (b) fprintf values:  %.3f s (%.2f million values/s)\n", writeFloor,
+                values / writeFloor / 1e6);
+    bool fast = conversion.seconds <= 0.5 * writeFloor;
+    std::printf("target: conversion <= half of floor (b) (%.3f s): %.3f s, %s\n", 0.5 * writeFloor,
+                conversion.seconds, Verdict(fast));
+    bool small_enough = peakMb <= limitMb;
+    std::printf("target: peak memory <= %.2f MB: %.2f MB, %s\n", limitMb, peakMb,
+                Verdict(small_enough));
+    bool flat = smallRun.status == 0 && std::abs(Percent(peakMb, smallPeakMb)) <= 10.0;
+    std::printf("target: peak of 50 MB within 10%% of 5 MB model (%.2f MB): %+.1f%%, %s\n",
+                smallPeakMb, Percent(peakMb, smallPeakMb), Verdict(flat));
+    return fast && small_enough && flat ? 0 : 1;
+}

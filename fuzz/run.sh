@@ -1,0 +1,38 @@
+#!/bin/sh
+# Builds the fuzz target with clang and runs it for a bounded time.
+#   fuzz/run.sh [seconds] [parallel jobs]
+# Exits non-zero when the fuzzer finds a crash, a hang, a leak or a
+# sanitizer report; the input that did it is left in build-fuzz/findings/.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-120}
+jobs=${2:-1}
+build="$root/build-fuzz"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DMESHCODE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j8 --target meshcode_fuzz >/dev/null
+
+# The first three bytes of an input are its switch set (see the target).
+corpus="$build/corpus"
+mkdir -p "$corpus" "$build/findings"
+grep -v '^#' "$root/fuzz/seeds.txt" | while read -r dir; do
+  [ -n "$dir" ] && [ -d "$root/$dir" ] || continue
+  find "$root/$dir" -type f -name '*.wrl' | while read -r seed; do
+    name=$(basename "$seed" .wrl)
+    for prefix in "000 014 014" "001 014 014" "003 004 000" "014 012 012"; do
+      set -- $prefix
+      printf "\\$1\\$2\\$3" > "$corpus/seed-$name-$1$2$3"
+      cat "$seed" >> "$corpus/seed-$name-$1$2$3"
+    done
+  done
+done
+
+cd "$build"
+if [ "$jobs" -gt 1 ]; then
+  exec ./meshcode_fuzz -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=65536 \
+    -artifact_prefix="$build/findings/" -jobs="$jobs" -workers="$jobs" "$corpus"
+fi
+exec ./meshcode_fuzz -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=65536 \
+  -artifact_prefix="$build/findings/" "$corpus"

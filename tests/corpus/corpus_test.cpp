@@ -1,0 +1,251 @@
+// Real models end to end: every file of the shared corpus is converted
+// without switches and with -it; each run must end with the code the table
+// gives it, and the files of every successful run must compile without a
+// warning and draw in a real OpenGL context without a GL error.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/compile_check.h"
+#include "support/gl_harness.h"
+#include "support/test_support.h"
+
+namespace meshcode::testing {
+namespace {
+
+const std::string kCorpus = std::string(MESHCODE_SOURCE_DIR) + "/../shared/corpus";
+
+// Why a file legitimately ends in an error, with the text in the file that
+// shows it.
+struct Reason {
+    const char* word;
+    const char* evidence;  // pattern found in the file
+};
+
+const Reason kReasons[] = {
+    // A Separator with both braces on its line leaves its level open.
+    {"oneLineSeparator", "\n[ \t]*Separator \\{[^\n{}]*\\{[^\n]*\\}[^\n]*\\}"},
+    // "normalIndex []" holds no number, so the numbers of later nodes are read.
+    {"emptyNormalIndex", "normalIndex \\[\\]"},
+    // "specularColor []" likewise swallows the Coordinate3 that follows.
+    {"emptySpecularColor", "specularColor \\[\\][\\s\\S]*Coordinate3"},
+    // normalIndex in a set while no Normal node came before it.
+    {"normalIndexWithoutNormals", "^[^N]*(N(?!ormal \\{)[^N]*)*normalIndex"},
+    // A Separator whose opening brace stands on the next line.
+    {"braceOnNextLine", "Separator[ \t]*\r?\n[ \t]*\\{"},
+    // A line holding only a comment inside a point list ends the list.
+    {"commentInList", "point +\\[[ \t]*\r?\n[ \t]*#"},
+    {"vrml97", "^(\xEF\xBB\xBF)?#VRML V2\\.0"},
+};
+
+struct Expectation {
+    const char* file;  // relative to the corpus directory
+    int code;          // without switches and with -it
+    const char* reason;
+    const char* err;  // the whole standard error
+};
+
+// Every file not listed here converts with 0 and prints nothing.
+const Expectation kFailing[] = {
+    {"conformance_test.wrl", 3, "oneLineSeparator",
+     "3 close braces were not found - corrupt input file?\nError code 3 detected - aborted\n"},
+    {"e1m1.wrl", 3, "emptyNormalIndex",
+     "Normal index references non-existant normal (0>=0)\nError code 3 detected - aborted\n"},
+    {"graz.wrl", 3, "emptyNormalIndex",
+     "Face vertex count exceeds 200\nError code 3 detected - aborted\n"},
+    {"indexedlineset.wrl", 3, "normalIndexWithoutNormals",
+     "Normal index references non-existant normal (6>=0)\nError code 3 detected - aborted\n"},
+    {"inlined_pixel_textures.wrl", 3, "braceOnNextLine",
+     "1 close brace was not found - corrupt input file?\nError code 3 detected - aborted\n"},
+    {"material_per_face_vertex.wrl", 3, "emptySpecularColor",
+     "Vertex index references non-existant vertex (0>=0)\nError code 3 detected - aborted\n"},
+    {"tnd4211.wrl", 3, "commentInList",
+     "Vertex index references non-existant vertex (22>=21)\nError code 3 detected - aborted\n"},
+    {"wdcase1.wrl", 3, "commentInList",
+     "Vertex index references non-existant vertex (4>=3)\nError code 3 detected - aborted\n"},
+    {"vrml97/D3.wrl", 4, "vrml97",
+     "VRML versions other than V1.0 are not supported\nError code 4 detected - aborted\n"},
+    {"vrml97/Wuson.wrl", 4, "vrml97",
+     "VRML versions other than V1.0 are not supported\nError code 4 detected - aborted\n"},
+    {"vrml97/bug199-ok.wrl", 4, "vrml97",
+     "VRML versions other than V1.0 are not supported\nError code 4 detected - aborted\n"},
+    {"vrml97/ras_min_vrml.wrl", 4, "vrml97",
+     "VRML versions other than V1.0 are not supported\nError code 4 detected - aborted\n"},
+};
+
+bool CorpusPresent() {
+    DIR* dir = opendir(kCorpus.c_str());
+    if (dir != nullptr) closedir(dir);
+    return dir != nullptr;
+}
+
+// The .wrl files of one directory of the corpus, as paths relative to it.
+void ListModels(const std::string& sub, std::vector<std::string>& files) {
+    DIR* dir = opendir((kCorpus + "/" + sub).c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wrl") == 0) {
+            files.push_back(sub.empty() ? name : sub + "/" + name);
+        }
+    }
+    closedir(dir);
+    std::sort(files.begin(), files.end());
+}
+
+std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    ListModels("", files);
+    ListModels("vrml97", files);
+    return files;
+}
+
+const Expectation* FailingRow(const std::string& file);
+
+std::vector<std::string> ConvertingFiles() {
+    std::vector<std::string> files = CorpusFiles();
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const std::string& f) { return FailingRow(f) != nullptr; }),
+                files.end());
+    return files;
+}
+
+const Expectation* FailingRow(const std::string& file) {
+    for (const Expectation& row : kFailing) {
+        if (file == row.file) return &row;
+    }
+    return nullptr;
+}
+
+const Reason* FindReason(const std::string& word) {
+    for (const Reason& reason : kReasons) {
+        if (word == reason.word) return &reason;
+    }
+    return nullptr;
+}
+
+// A test name made of the file's letters and digits.
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+bool HasFaces(const std::string& code) {
+    return code.find("glBegin(GL_TRIANGLES)") != std::string::npos ||
+           code.find("glBegin(GL_QUADS)") != std::string::npos ||
+           code.find("glBegin(GL_POLYGON)") != std::string::npos;
+}
+
+class CorpusModel : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+    }
+};
+
+class ConvertingModel : public CorpusModel {};
+
+TEST(CorpusTable, NamesOnlyFilesThatExistWithTheirEvidence) {
+    if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+    std::vector<std::string> files = CorpusFiles();
+    EXPECT_GE(files.size(), 40u);
+    for (const Expectation& row : kFailing) {
+        SCOPED_TRACE(row.file);
+        EXPECT_NE(std::find(files.begin(), files.end(), row.file), files.end());
+        const Reason* reason = FindReason(row.reason);
+        ASSERT_NE(reason, nullptr) << row.reason;
+        std::string text = ReadFile(kCorpus + "/" + row.file);
+        EXPECT_TRUE(std::regex_search(text, std::regex(reason->evidence)))
+            << "the file does not show the reason " << row.reason;
+    }
+}
+
+// Each file converts to the expected code, and successful output compiles.
+TEST_P(CorpusModel, ConvertsToItsExpectedCodeAndCompiles) {
+    const std::string& file = GetParam();
+    const Expectation* failing = FailingRow(file);
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"-it"}}) {
+        SCOPED_TRACE(switches.empty() ? "no switch" : "-it");
+        TempDir dir;
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {kCorpus + "/" + file, "code.c", "head.h", "data.c"});
+        RunResult result = RunConverter(args, dir.path);
+        if (failing != nullptr) {
+            EXPECT_EQ(result.code, failing->code);
+            EXPECT_EQ(result.err, failing->err);
+            continue;
+        }
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+        EXPECT_EQ(compiled.diagnostics, "");
+    }
+}
+
+// Successful output drawn in a real OpenGL context.
+TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
+    const std::string& file = GetParam();
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"-it"}}) {
+        SCOPED_TRACE(switches.empty() ? "no switch" : "-it");
+        TempDir dir;
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {kCorpus + "/" + file, "code.c", "head.h", "data.c"});
+        ASSERT_EQ(RunConverter(args, dir.path).code, 0);
+        std::string code = ReadFile(dir.File("code.c"));
+        DrawResult drawn = DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(code));
+        ASSERT_TRUE(drawn.built) << drawn.diagnostics;
+        ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+        EXPECT_EQ(drawn.glError, 0u);
+        if (HasFaces(code)) {
+            EXPECT_GT(drawn.litPixels, 0) << "faces drew nothing";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel, ::testing::ValuesIn(ConvertingFiles()), TestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusModel);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConvertingModel);
+
+// The harness itself: it must see pixels of a quad and a GL error of a
+// misplaced call, or the checks above could never fail.
+TEST(GlHarness, CountsPixelsOfAQuadAndReportsAMisplacedCall) {
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    struct Row {
+        const char* name;
+        const char* body;
+        unsigned glError;
+        bool lit;
+    };
+    const Row rows[] = {
+        {"quad far from the origin",
+         "glBegin(GL_QUADS); glVertex3f(100.0f, 100.0f, 5.0f); glVertex3f(102.0f, 100.0f, 5.0f);"
+         " glVertex3f(102.0f, 102.0f, 5.0f); glVertex3f(100.0f, 102.0f, 5.0f); glEnd();",
+         0, true},
+        {"glEnd without glBegin", "glEnd();", 0x0502, false},  // GL_INVALID_OPERATION
+        {"nothing drawn", "glFlush();", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("code.c"), std::string("#include <gl\\gl.h>\nvoid DrawTest(void)\n{\n") +
+                                          row.body + "\n}\n");
+        WriteFile(dir.File("data.c"), "#include <gl\\gl.h>\nGLfloat unusedTest[] = {0.0f};\n");
+        DrawResult drawn = DrawWithOsMesa(dir.path, "code.c", "data.c", "DrawTest");
+        ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+        EXPECT_EQ(drawn.glError, row.glError);
+        EXPECT_EQ(drawn.litPixels > 0, row.lit) << drawn.litPixels;
+    }
+}
+
+}  // namespace
+}  // namespace meshcode::testing

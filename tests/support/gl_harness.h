@@ -1,0 +1,33 @@
+// Runs generated drawing code in a real OpenGL context made with Mesa's
+// off-screen library. The generated files are compiled into a small C
+// program that calls the drawing function once to measure where its
+// vertices land, fits an orthographic view around them, draws the model
+// from six directions into a 64 x 64 image and reports glGetError() and
+// the count of pixels that are not the background.
+#pragma once
+
+#include <string>
+
+namespace meshcode::testing {
+
+// True when a program can be compiled and linked against OSMesa here.
+bool OsMesaAvailable();
+
+struct DrawResult {
+    bool built = false;       // the program compiled and linked
+    bool ran = false;         // it made a context and reported its figures
+    unsigned glError = 0;     // glGetError() after the draws (0: GL_NO_ERROR)
+    long litPixels = 0;       // non-background pixels over the six views
+    std::string diagnostics;  // compiler and program output
+};
+
+// Builds the program in `directory` from the code and data files there
+// (their header beside them) and runs it; `drawFunction` is the name of
+// the generated function, e.g. "DrawCube".
+DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeFile,
+                          const std::string& dataFile, const std::string& drawFunction);
+
+// The drawing function's name as the code file declares it ("void %s(void)").
+std::string DrawFunctionName(const std::string& code);
+
+}  // namespace meshcode::testing
