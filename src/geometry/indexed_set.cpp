@@ -68,7 +68,9 @@ static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials,
     if (materials != nullptr) {
         return EmitPrimitivesWithMaterials(run, coords, *materials, scope, depth, kind);
     }
-    if (normals != nullptr) return EmitPrimitivesWithNormals(run, coords, *normals, scope, depth, kind);
+    if (normals != nullptr) {
+        return EmitPrimitivesWithNormals(run, coords, *normals, scope, depth, kind);
+    }
     return EmitPrimitives(run, coords, scope, depth, kind);
 }
 

@@ -157,9 +157,10 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
 static ErrorCode BeginLineStrip(Emission& e) {
     const char* filler = Filler(e.run, e.depth);
     OutputFile& out = CodeOut(e.run);
-    ErrorCode code = e.open == kNoPrimitive
-                         ? WriteCode(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
-                         : WriteCode(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
+    ErrorCode code =
+        e.open == kNoPrimitive
+            ? WriteCode(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
+            : WriteCode(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
     e.open = kRestart;
     if (code != Ok || e.variant.normalsPerVertex) return code;
     return WriteCode(out, "%sglNormal3f(0.0, 0.0, 0.0);\n", Filler(e.run, e.depth + 1));

@@ -22,7 +22,9 @@ void ReadKeywordLine(TestRun& test, char* line, const char* keyword) {
 
 std::vector<double> Flatten(const Point3* points, int count) {
     std::vector<double> values;
-    for (int i = 0; i < count; ++i) values.insert(values.end(), {points[i].x, points[i].y, points[i].z});
+    for (int i = 0; i < count; ++i) {
+        values.insert(values.end(), {points[i].x, points[i].y, points[i].z});
+    }
     return values;
 }
 

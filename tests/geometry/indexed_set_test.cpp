@@ -67,7 +67,8 @@ TEST(IndexedFaceSet, FacesOfThreeAndFourShareRunsLargerFacesAreEachAPolygon) {
 }
 
 TEST(IndexedFaceSet, SquareIsOneQuadWithItsNormal) {
-    Conversion c(Scene(std::string(kSquare) + "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"));
+    Conversion c(
+        Scene(std::string(kSquare) + "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"));
     ASSERT_EQ(0, c.result.code) << c.result.err;
     EXPECT_EQ("\tglFrontFace(GL_CCW);\n"
               "\tglBegin(GL_QUADS);\n"
@@ -202,7 +203,9 @@ TEST(IndexedFaceSet, FaceOf199IndicesIsWrittenAndOf200Refused) {
     for (int size : {199, 200}) {
         SCOPED_TRACE(size);
         std::string indices;
-        for (int i = 0; i < size; ++i) indices += std::to_string(i % 8) + (i % 16 == 15 ? ",\n" : ", ");
+        for (int i = 0; i < size; ++i) {
+            indices += std::to_string(i % 8) + (i % 16 == 15 ? ",\n" : ", ");
+        }
         Conversion c(Scene(std::string(kEightPoints) + "IndexedFaceSet {\n coordIndex [\n" +
                            indices + "-1 ]\n}\n"));
         if (size == 199) {
