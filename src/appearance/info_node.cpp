@@ -70,11 +70,13 @@ std::string_view WithoutLineEnd(std::string_view text) {
     }
     for (;;) {
         char* opening = std::strchr(line, '"');
-        if (opening != nullptr && (code = WriteString(run, filler, line, opening)) != Ok) {
-            return code;
+        if (opening != nullptr) {
+            code = WriteString(run, filler, line, opening);
+            if (code != Ok) return code;
         }
         if (std::strchr(line, '}') != nullptr) break;
-        if ((code = NextLine(run, line)) != Ok) return code;
+        code = NextLine(run, line);
+        if (code != Ok) return code;
     }
     if (defName == nullptr) return Ok;
     return WriteCode(CodeOut(run), "%s/*** End of DEF: %s (Info) } ***/\n", filler,

@@ -169,25 +169,34 @@ struct TransformNodeRow {
     return Ok;
 }
 
+[[nodiscard]] ErrorCode WriteTranslates(Run& run, const char* filler,
+                                        const std::vector<Vector3>& list) {
+    for (const Vector3& t : list) {
+        ErrorCode code = WriteTranslate(run, filler, t.v);
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
 // Translate, move to the centre, rotate, scale, move back from the centre.
 [[nodiscard]] ErrorCode WriteTransformLists(Run& run, const char* filler,
                                             const TransformLists& lists) {
-    ErrorCode code = Ok;
-    for (const Vector3& t : lists.translations) {
-        if ((code = WriteTranslate(run, filler, t.v)) != Ok) return code;
-    }
-    for (const Vector3& c : lists.centres) {
-        if ((code = WriteTranslate(run, filler, c.v)) != Ok) return code;
-    }
+    ErrorCode code = WriteTranslates(run, filler, lists.translations);
+    if (code != Ok) return code;
+    code = WriteTranslates(run, filler, lists.centres);
+    if (code != Ok) return code;
     for (const Rotation4& r : lists.rotations) {
-        if ((code = WriteRotate(run, filler, r.v)) != Ok) return code;
+        code = WriteRotate(run, filler, r.v);
+        if (code != Ok) return code;
     }
     for (const Vector3& s : lists.scaleFactors) {
-        if ((code = WriteScale(run, filler, s.v)) != Ok) return code;
+        code = WriteScale(run, filler, s.v);
+        if (code != Ok) return code;
     }
     for (auto c = lists.centres.rbegin(); c != lists.centres.rend(); ++c) {
         const double back[3] = {-c->v[0], -c->v[1], -c->v[2]};
-        if ((code = WriteTranslate(run, filler, back)) != Ok) return code;
+        code = WriteTranslate(run, filler, back);
+        if (code != Ok) return code;
     }
     return Ok;
 }
