@@ -1,0 +1,242 @@
+// Input made to break the converter: each case must end with a clear error
+// or a sound result, never a crash, a read out of bounds, code escaping a
+// comment, a damaged input file, or output that does not compile.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "corpus/documented_messages.h"
+#include "support/compile_check.h"
+#include "support/test_support.h"
+
+namespace meshcode::testing {
+namespace {
+
+const std::string kHeader = "#VRML V1.0 ascii\n";
+const std::string kTriangle =
+    "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+    "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n";
+
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+std::string Nested(int levels, const std::string& inside) {
+    return kHeader + Repeat("Separator {\n", levels) + inside + Repeat("}\n", levels);
+}
+
+std::string Line(const std::string& numbers) {
+    return kHeader + "Separator {\n" + numbers + "}\n";
+}
+
+// Inputs refused with one exact message.
+TEST(MaliciousInput, RefusedWithAClearError) {
+    struct Row {
+        const char* name;
+        std::string input;
+        int code;
+        std::string err;
+    };
+    const std::string structure = "Error code 3 detected - aborted\n";
+    const Row rows[] = {
+        {"100 nested Separators", Nested(100, ""), 3,
+         "Separator nodes nested deeper than 99 levels are not supported\n" + structure},
+        {"101 nested Separators", Nested(101, ""), 3,
+         "Separator nodes nested deeper than 99 levels are not supported\n" + structure},
+        {"vertex index 2147483648",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2147483648, -1 ] }\n"),
+         3, "Vertex index references non-existant vertex (2147483647>=3)\n" + structure},
+        {"vertex index -2147483649",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, -2147483649, 2, -1 ] }\n"),
+         3, "Vertex index references non-existant vertex (-2147483648<0)\n" + structure},
+        {"material index 2147483648",
+         Line("Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n"
+              "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+              "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n materialIndex [\n 2147483648 ]\n}\n"),
+         3, "Material index references non-existant material (2147483647>=2)\n" + structure},
+        {"normal index -2147483649",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+              "Normal { vector [ 0 0 1 ] }\n"
+              "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n normalIndex [\n 0, -2147483649, 0, -1 ]\n}\n"),
+         3, "Normal index references non-existant normal (-2147483648<0)\n" + structure},
+        {"NUL inside a keyword", kHeader + "Sep" + std::string(1, '\0') + "arator {\n}\n", 3,
+         "Found more close braces than open braces (syntax error?)\n" + structure},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(row.input);
+        EXPECT_EQ(run.result.code, row.code);
+        EXPECT_EQ(run.result.err, row.err);
+    }
+}
+
+// Every comment in the code file is closed exactly once, at its line's end.
+std::string CommentFault(const std::string& code) {
+    std::istringstream lines(code);
+    std::string line;
+    bool inBanner = true;  // the file banner spans lines
+    while (std::getline(lines, line)) {
+        if (inBanner) {
+            inBanner = line.find("*/") == std::string::npos;
+            continue;
+        }
+        std::size_t open = line.find("/*");
+        if (open == std::string::npos) {
+            if (line.find("*/") != std::string::npos) return "close without open: " + line;
+            continue;
+        }
+        std::size_t close = line.find("*/", open + 2);
+        if (close == std::string::npos || close + 2 != line.size()) return "escaped: " + line;
+    }
+    return std::string();
+}
+
+// Inputs with a sound result: the run succeeds and its files compile.
+TEST(MaliciousInput, ConvertedSoundly) {
+    struct Row {
+        const char* name;
+        std::string input;
+        const char* expectedInCode;  // a line the code file must hold
+    };
+    const std::string longNumbers = Repeat("1.25 ", 2400);
+    const Row rows[] = {
+        {"99 nested Separators with a face at the deepest", Nested(99, kTriangle),
+         "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+         "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+         "\t\t\t\t\t\t\t\t\t\t\t\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"},
+        {"comment closers in DEF names and Info strings",
+         kHeader + "DEF A*/int_x;/* Separator {\n"
+                   "Info { string \"end */ int y; /* more\" }\n"
+                   "DEF M*/z Material { diffuseColor 1 0 0 }\n" + kTriangle + "}\n",
+         "\t\t/* end * / int y; /* more */\n"},
+        {"a line of 12000 characters in a point list",
+         Line("Coordinate3 { point [\n" + longNumbers + "\n] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         "\t\t\tglVertex3f(1.2500, 1.2500, 1.2500);\n"},
+        {"a DEF name of 10000 characters",
+         kHeader + "DEF " + std::string(10000, 'N') + " Separator {\n" + kTriangle + "}\n",
+         "\t\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"},
+        {"an Info string of 10000 characters",
+         kHeader + "Info { string \"" + std::string(10000, 'x') + "\" }\n" + kTriangle,
+         "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"},
+        {"NUL bytes in a point list",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0," + std::string(1, '\0') + " 7 7 7\n 0 1 0 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         "\t\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(row.input);
+        ASSERT_EQ(run.result.code, 0) << run.result.err;
+        EXPECT_NE(run.code.find(row.expectedInCode), std::string::npos) << run.code.substr(0, 3000);
+        EXPECT_EQ(CommentFault(run.code), "");
+        CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    }
+}
+
+// Numbers beyond the range of a double: either refused with a documented
+// message, or written so that the code still compiles. Disabled while the
+// converter writes such values as "inf" and "nan", which are not C.
+TEST(MaliciousInput, DISABLED_NumbersBeyondTheRangeOfADouble) {
+    struct Row {
+        const char* name;
+        std::string input;
+    };
+    const Row rows[] = {
+        {"point 1e999", Line("Coordinate3 { point [ 0 0 0, 1e999 0 0, 0 1 0 ] }\n"
+                             "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n")},
+        {"normal -1e999", Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+                               "Normal { vector [ 0 0 -1e999 ] }\n"
+                               "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n normalIndex [\n 0, 0, 0, -1 ]\n}\n")},
+        {"colour 1D999", Line("Material { diffuseColor 1D999 0 0 }\n" + kTriangle)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(row.input);
+        if (run.result.code != 0) {
+            EXPECT_EQ(CheckRunEnding(run.result.code, run.result.err), "");
+            continue;
+        }
+        CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    }
+}
+
+// "/*" from the input inside a generated comment draws a -Wcomment warning.
+// Disabled while comment openers are passed through unchanged.
+TEST(MaliciousInput, DISABLED_CommentOpenersInTextCompileWithoutWarnings) {
+    Conversion run(kHeader + "DEF A/*x Separator {\nInfo { string \"a /* b\" }\n" + kTriangle + "}\n");
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
+    EXPECT_TRUE(compiled.ok);
+    EXPECT_EQ(compiled.diagnostics, "");
+}
+
+TEST(MaliciousInput, DirectoryAsInputIsAReadError) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("scene.wrl").c_str(), 0700), 0);
+    RunResult result = RunConverter({"scene.wrl", "code.c", "head.h", "data.c"}, dir.path);
+    EXPECT_EQ(result.code, 7);
+    EXPECT_EQ(result.err, "Error reading input file\nError code 7 detected - aborted\n");
+    EXPECT_FALSE(FileExists(dir.File("code.c")));
+}
+
+// A FIFO cannot be read at three places: the first indexed set cannot take
+// its position and the run ends with 13.
+TEST(MaliciousInput, FifoAsInputEndsAtTheFirstIndexedSet) {
+    TempDir dir;
+    const std::string fifo = dir.File("scene.wrl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] {
+        FILE* pipe = std::fopen(fifo.c_str(), "w");
+        if (pipe == nullptr) return;
+        std::string model = kHeader + "Separator {\n" + kTriangle + "}\n";
+        std::fwrite(model.data(), 1, model.size(), pipe);
+        std::fflush(pipe);
+        usleep(300000);  // stay open until the converter has opened all cursors
+        std::fclose(pipe);
+    });
+    RunResult result = RunConverter({"scene.wrl", "code.c", "head.h", "data.c"}, dir.path);
+    writer.join();
+    EXPECT_EQ(result.code, 13);
+    EXPECT_EQ(result.err, "Error getting file position\nError code 13 detected - aborted\n");
+}
+
+TEST(MaliciousInput, InputNamedAsAnOutputIsRefusedAndKept) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        const char* refused;
+    };
+    const Row rows[] = {
+        {"as code file", {"scene.wrl", "scene.wrl", "head.h", "data.c"}, "scene.wrl"},
+        {"as header file, other spelling", {"scene.wrl", "code.c", "./scene.wrl", "data.c"}, "./scene.wrl"},
+        {"as data file, through a link", {"scene.wrl", "code.c", "head.h", "link.c"}, "link.c"},
+    };
+    const std::string model = kHeader + "Separator {\n" + kTriangle + "}\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), model);
+        ASSERT_EQ(symlink("scene.wrl", dir.File("link.c").c_str()), 0);
+        RunResult result = RunConverter(row.args, dir.path);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err, std::string("Error opening ") + row.refused +
+                                  " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(ReadFile(dir.File("scene.wrl")), model);
+    }
+}
+
+}  // namespace
+}  // namespace meshcode::testing

@@ -1,0 +1,102 @@
+// Every prefix of a few real models, cut at each line end and at byte
+// offsets inside lines, must end with a documented code and message: a
+// model cut short is the commonest broken input there is. Most useful in
+// the sanitizer build, where a read past a buffer stops the test.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "corpus/documented_messages.h"
+#include "support/test_support.h"
+
+namespace meshcode::testing {
+namespace {
+
+const std::string kSource = MESHCODE_SOURCE_DIR;
+
+struct Model {
+    const char* name;
+    std::string path;
+};
+
+// Cut positions: after every line end, and every `step` bytes.
+std::vector<std::size_t> CutPositions(const std::string& text, std::size_t step) {
+    std::set<std::size_t> cuts;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') cuts.insert(i + 1);
+        if (i % step == 0) cuts.insert(i);
+    }
+    return std::vector<std::size_t>(cuts.begin(), cuts.end());
+}
+
+void ConvertEveryPrefix(const std::string& text, const std::vector<std::string>& switches) {
+    TempDir dir;
+    for (std::size_t cut : CutPositions(text, 5)) {
+        WriteFile(dir.File("cut.wrl"), text.substr(0, cut));
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {"cut.wrl", "code.c", "head.h", "data.c"});
+        RunResult result = RunConverter(args, dir.path);
+        EXPECT_EQ(CheckRunEnding(result.code, result.err), "") << "cut at byte " << cut;
+        if (::testing::Test::HasFailure()) return;  // one report per model is enough
+    }
+}
+
+TEST(Prefixes, EveryPrefixOfARealModelEndsWithADocumentedCodeAndMessage) {
+    const std::string corpus = kSource + "/../shared/corpus/";
+    std::vector<Model> models = {{"sample cube", kSource + "/examples/cube.wrl"}};
+    if (FileExists(corpus + "cube.wrl")) {
+        for (const char* file : {"cube.wrl", "indexedlineset.wrl", "lod.wrl", "info.wrl",
+                                 "matrixtransform.wrl", "transform.wrl", "material_state.wrl",
+                                 "normals.wrl", "def.wrl", "test_switch.wrl"}) {
+            models.push_back({file, corpus + file});
+        }
+    } else {
+        std::printf("no corpus at %s; only the sample cube is cut\n", corpus.c_str());
+    }
+    const std::vector<std::vector<std::string>> switchSets = {{}, {"-it", "-c"}, {"-it", "-rf", "-rn"}};
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.name);
+        std::string text = ReadFile(model.path);
+        ASSERT_FALSE(text.empty());
+        for (const std::vector<std::string>& switches : switchSets) {
+            SCOPED_TRACE(switches.empty() ? std::string("no switch") : switches[0] + " " + switches[1]);
+            ConvertEveryPrefix(text, switches);
+        }
+    }
+}
+
+// The checker the test relies on must refuse what is not documented.
+TEST(Prefixes, RunEndingCheckerRefusesUndocumentedEndings) {
+    struct Row {
+        const char* name;
+        int code;
+        const char* err;
+        bool documented;
+    };
+    const Row rows[] = {
+        {"clean success", 0, "", true},
+        {"DEF warning on success", 0,
+         "Warning: Maximum number of DEFs per indent reached ignoring: Arm\n", true},
+        {"message on success", 0, "Face vertex count exceeds 200\n", false},
+        {"structure error", 3,
+         "2 close braces were not found - corrupt input file?\nError code 3 detected - aborted\n", true},
+        {"echoed line", 3,
+         "Expected closing brace ('}') at the end of the line:\n   } x\n (120)Error code 3 detected - aborted\n",
+         true},
+        {"end of input", 12, "End of file unexpected\nError code 12 detected - aborted\n", true},
+        {"code without its text", 12, "Error code 12 detected - aborted\n", false},
+        {"code without a message", 3, "Error code 3 detected - aborted\n", false},
+        {"message of another code", 5,
+         "Face vertex count exceeds 200\nError code 5 detected - aborted\n", false},
+        {"no final line", 3, "Face vertex count exceeds 200\n", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CheckRunEnding(row.code, row.err).empty(), row.documented);
+    }
+}
+
+}  // namespace
+}  // namespace meshcode::testing
