@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <new>
 
 #include "driver/run.h"
 #include "translate/translate.h"
@@ -150,7 +151,7 @@ ErrorCode WriteOutputs(Run& run, NodeTable& table, const Arguments& args, LocalC
     return code;
 }
 
-ErrorCode Convert(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
+ErrorCode ConvertSteps(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
     ErrorCode code = OpenInputCursors(run, args.argv[args.inputIndex]);
     if (code == Ok) code = CheckVrmlHeader(run);
     if (code == Ok) {
@@ -160,6 +161,18 @@ ErrorCode Convert(Run& run, NodeTable& table, const Arguments& args, LocalClock 
     if (code == Ok) code = PrepareWorkArray(run);
     if (code == Ok && run.options.centreMode == CentreComputed) code = FindCentre(run);
     if (code == Ok) code = WriteOutputs(run, table, args, clock);
+    return code;
+}
+
+ErrorCode Convert(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
+    ErrorCode code;
+    try {
+        code = ConvertSteps(run, table, args, clock);
+    } catch (const std::bad_alloc&) {
+        // Names and comment texts are strings; running out of memory for one
+        // ends the run like any other allocation failure.
+        code = OutOfMemory;
+    }
     code = CloseOutputStreams(run, code);
     ReleaseFillers(run);
     CloseInputCursors(run);
