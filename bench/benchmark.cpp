@@ -70,36 +70,47 @@ struct ConverterRun {
     long peakKilobytes = 0;
 };
 
-// One run of the converter as its own process, standard streams to /dev/null.
-ConverterRun Convert(const std::string& binary, const std::string& dir, const std::string& input) {
-    ConverterRun result;
-    std::vector<std::string> args = {binary, "-it", input, dir + "/out.c", dir + "/out.h",
-                                     dir + "/outdat.c"};
+// Runs `argv` as a child and prints its status, wall time and peak memory.
+// Done in a freshly executed copy of this program, so the child's peak is
+// not raised by the pages of a large parent at fork time.
+int Measure(char** argv) {
     Clock::time_point start = Clock::now();
     pid_t child = fork();
     if (child == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
+        execv(argv[0], argv);
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) return result;
-    result.seconds = Seconds(start);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.peakKilobytes = usage.ru_maxrss;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return 2;
+    std::printf("%d %.6f %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, Seconds(start),
+                usage.ru_maxrss);
+    return 0;
+}
+
+// One run of the converter as its own process, standard streams to /dev/null.
+ConverterRun Convert(const std::string& self, const std::string& binary, const std::string& dir,
+                     const std::string& input) {
+    ConverterRun result;
+    std::string command = "'" + self + "' --measure '" + binary + "' -it '" + input + "' '" + dir +
+                          "/out.c' '" + dir + "/out.h' '" + dir + "/outdat.c'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    if (std::fscanf(pipe, "%d %lf %ld", &result.status, &result.seconds, &result.peakKilobytes) != 3) {
+        result.status = -1;
+    }
+    pclose(pipe);
     return result;
 }
 
-ConverterRun BestOf(const std::string& binary, const std::string& dir, const std::string& input) {
+ConverterRun BestOf(const std::string& self, const std::string& binary, const std::string& dir,
+                    const std::string& input) {
     ConverterRun best;
     for (int i = 0; i < kRepeats; ++i) {
-        ConverterRun run = Convert(binary, dir, input);
+        ConverterRun run = Convert(self, binary, dir, input);
         if (run.status != 0) return run;
         if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
         if (run.peakKilobytes > best.peakKilobytes) best.peakKilobytes = run.peakKilobytes;
@@ -108,23 +119,26 @@ ConverterRun BestOf(const std::string& binary, const std::string& dir, const std
     return best;
 }
 
-// Values the converter wrote with "%5.4f": a number with exactly four decimals.
+// Values the converter wrote with "%5.4f": a number with exactly four
+// decimals. Read in pieces, so this process stays small.
 long CountValues(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return 0;
-    std::vector<char> text;
-    char chunk[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.insert(text.end(), chunk, chunk + n);
-    std::fclose(file);
-    text.push_back('\0');
     long values = 0;
-    for (std::size_t i = 0; i + 5 < text.size(); ++i) {
-        if (text[i] != '.' || i == 0 || text[i - 1] < '0' || text[i - 1] > '9') continue;
-        std::size_t d = i + 1;
-        while (text[d] >= '0' && text[d] <= '9') ++d;
-        if (d - i - 1 == 4) ++values;
+    int state = 0;  // 0 elsewhere, 1 after a digit, 2+k after the point and k digits
+    int c;
+    while ((c = getc_unlocked(file)) != EOF) {
+        bool digit = c >= '0' && c <= '9';
+        if (state >= 2 && !digit) {
+            if (state == 6) ++values;
+            state = 0;
+        }
+        if (digit) state = state >= 2 ? state + 1 : 1;
+        else if (c == '.' && state == 1) state = 2;
+        else state = 0;
     }
+    if (state == 6) ++values;
+    std::fclose(file);
     return values;
 }
 
@@ -135,6 +149,11 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--measure") == 0) return Measure(argv + 2);
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return 2;
+    self[length] = '\0';
     std::string binary = argc > 1 ? argv[1] : MESHCODE_BINARY;
     std::string dir = argc > 2 ? argv[2] : "/tmp/meshcode-bench";
     std::string mkdir = "mkdir -p '" + dir + "'";
@@ -153,7 +172,7 @@ int main(int argc, char** argv) {
 
     double readFloor = 1e30;
     for (int i = 0; i < kRepeats; ++i) readFloor = std::min(readFloor, ReadFloor(largePath));
-    ConverterRun conversion = BestOf(binary, dir, largePath);
+    ConverterRun conversion = BestOf(self, binary, dir, largePath);
     if (conversion.status != 0) {
         std::fprintf(stderr, "the converter failed on the model with status %d\n", conversion.status);
         return 2;
@@ -164,7 +183,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRepeats; ++i) {
         writeFloor = std::min(writeFloor, WriteFloor(dir + "/floor.txt", values));
     }
-    ConverterRun smallRun = BestOf(binary, dir, smallPath);
+    ConverterRun smallRun = BestOf(self, binary, dir, smallPath);
 
     double mb = large.bytes / 1048576.0;
     double limitMb = 6.0 + 48.0 * large.largestPointNode / 1048576.0;

@@ -8,8 +8,9 @@ namespace meshcode::bench {
 namespace {
 
 // Points of object k cycle through these sizes; object 0 is the largest,
-// so every model, however small, holds the largest node.
-constexpr int kPointCycle[] = {30000, 400, 6000, 50, 12000, 1500, 200, 24000, 3000, 800, 9000, 100};
+// so every model, however small, holds the largest node. Each has at
+// least two rows of the grid, so every face set has faces.
+constexpr int kPointCycle[] = {30000, 400, 6000, 150, 12000, 1500, 200, 24000, 3000, 800, 9000, 250};
 constexpr int kCycleLength = sizeof kPointCycle / sizeof kPointCycle[0];
 constexpr int kGridWidth = 50;  // points per grid row
 
@@ -165,9 +166,10 @@ void AddPart(std::string& text, int count, Random& random, long& faceTotal) {
     text += "      ]\n    }\n  }\n";
 }
 
-std::string MakeObject(int k, ModelSize& size) {
+std::string MakeObject(int k, int pointDivisor, ModelSize& size) {
     Random random{static_cast<std::uint64_t>(k) * 2654435761ULL + 12345};
-    int count = kPointCycle[k % kCycleLength];
+    int count = kPointCycle[k % kCycleLength] / pointDivisor;
+    if (count < 3 * kGridWidth) count = 3 * kGridWidth;
     int colours = 2 + k % 7;
     bool withNormals = k % 5 != 4;
     std::string text;
@@ -187,13 +189,13 @@ std::string MakeObject(int k, ModelSize& size) {
 }
 
 template <typename Sink>
-ModelSize Generate(std::size_t targetBytes, Sink sink) {
+ModelSize Generate(std::size_t targetBytes, int pointDivisor, Sink sink) {
     ModelSize size;
     std::string header = "#VRML V1.0 ascii\n\n";
     sink(header);
     size.bytes = header.size();
     do {
-        std::string object = MakeObject(size.objects, size);
+        std::string object = MakeObject(size.objects, pointDivisor, size);
         sink(object);
         size.bytes += object.size();
         ++size.objects;
@@ -203,15 +205,15 @@ ModelSize Generate(std::size_t targetBytes, Sink sink) {
 
 }  // namespace
 
-ModelSize WriteModel(FILE* out, std::size_t targetBytes) {
-    return Generate(targetBytes, [out](const std::string& text) {
+ModelSize WriteModel(FILE* out, std::size_t targetBytes, int pointDivisor) {
+    return Generate(targetBytes, pointDivisor, [out](const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), out);
     });
 }
 
-std::string MakeModel(std::size_t targetBytes, ModelSize* size) {
+std::string MakeModel(std::size_t targetBytes, int pointDivisor, ModelSize* size) {
     std::string model;
-    ModelSize made = Generate(targetBytes, [&model](const std::string& text) { model += text; });
+    ModelSize made = Generate(targetBytes, pointDivisor, [&model](const std::string& text) { model += text; });
     if (size != nullptr) *size = made;
     return model;
 }

@@ -18,10 +18,11 @@ struct ModelSize {
 };
 
 // Writes the header and whole objects until at least `targetBytes` are
-// written (at least one object).
-ModelSize WriteModel(FILE* out, std::size_t targetBytes);
+// written (at least one object). A `pointDivisor` above 1 makes every
+// object that many times smaller (at least two grid rows each), for tests.
+ModelSize WriteModel(FILE* out, std::size_t targetBytes, int pointDivisor = 1);
 
 // The same model as a string, for tests.
-std::string MakeModel(std::size_t targetBytes, ModelSize* size = nullptr);
+std::string MakeModel(std::size_t targetBytes, int pointDivisor = 1, ModelSize* size = nullptr);
 
 }  // namespace meshcode::bench
