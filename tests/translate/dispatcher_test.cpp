@@ -81,6 +81,27 @@ TEST(Dispatcher, OpenLevelsAreReleasedAtTheEndOfInput) {
               "deleted fillers\n");
 }
 
+// Levels 2 and 3 inherit level 1's points; the array is released once, by
+// its owner, when the input ends with all three open.
+TEST(Dispatcher, InheritedArraysAreReleasedOnceAtTheEndOfInput) {
+    Conversion run(
+        "#VRML V1.0 ascii\n"
+        "Separator {\n"
+        "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+        "Separator {\n"
+        "Separator {\n",
+        {"-d"});
+    EXPECT_EQ(run.result.code, 3);
+    EXPECT_EQ(run.result.err,
+              "3 close braces were not found - corrupt input file?\n"
+              "Error code 3 detected - aborted\n");
+    const std::string out = run.result.out;
+    const std::string release = "Safety Net: deallocated Coordinate3 array!\n";
+    std::size_t first = out.find(release);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(release, first + 1), std::string::npos) << out;
+}
+
 TEST(NodeTable, RowsKeepTheirOrderAndTransformsCanBeIgnored) {
     NodeTable table = BuildNodeTable();
     const char* expected[] = {"Separator", "Group", "Switch", "LOD", "TransformSeparator",
