@@ -2,6 +2,8 @@
 // formatter that produces printf's exact text for the conversions the
 // converter uses, several times faster than fprintf.
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdarg>
 #include <cstring>
 #include <new>
@@ -22,6 +24,11 @@ bool FlushOutput(OutputFile& out) {
 
 static bool Append(OutputFile& out, const char* text, std::size_t length) {
     if (out.failed) return false;
+    if (length <= kOutputBufferSize - out.used) {  // the common case: it fits
+        std::memcpy(out.buffer + out.used, text, length);
+        out.used += length;
+        return true;
+    }
     while (length > 0) {
         if (out.used == kOutputBufferSize && !FlushOutput(out)) return false;
         std::size_t piece = kOutputBufferSize - out.used;
@@ -49,13 +56,60 @@ static bool AppendPadded(OutputFile& out, const char* text, std::size_t length, 
     return Append(out, text, length);
 }
 
+__extension__ typedef unsigned __int128 Wide;  // exact products of a mantissa and 10^9
+
+// Fixed notation of a finite value below 2^63 with 0 to 9 decimals, from the
+// exact binary value with ties to even, as printf rounds. Returns the length,
+// or 0 when the value needs the general conversion.
+static std::size_t FormatFixedFast(char* text, double value, int precision) {
+    if (!std::isfinite(value) || precision > 9) return 0;
+    int exponent;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    if (exponent > 63) return 0;
+    // |value| = mantissa * 2^shift exactly, with a 53-bit mantissa.
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    std::uint64_t scale = 1;
+    for (int i = 0; i < precision; ++i) scale *= 10;
+    Wide scaled = static_cast<Wide>(mantissa) * scale;
+    if (shift >= 0) {
+        scaled <<= shift;
+    } else if (shift > -128) {
+        const int k = -shift;
+        const Wide quotient = scaled >> k;
+        const Wide remainder = scaled - (quotient << k);
+        const Wide half = static_cast<Wide>(1) << (k - 1);
+        scaled = quotient;
+        if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++scaled;
+    } else {
+        scaled = 0;
+    }
+    char* p = text;
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, p + 24, static_cast<std::uint64_t>(scaled / scale)).ptr;
+    if (precision > 0) {
+        *p++ = '.';
+        std::uint64_t decimals = static_cast<std::uint64_t>(scaled % scale);
+        for (int i = precision - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + decimals % 10);
+            decimals /= 10;
+        }
+        p += precision;
+    }
+    return static_cast<std::size_t>(p - text);
+}
+
 static bool AppendFixed(OutputFile& out, double value, int width, int precision) {
     char text[400];  // the largest double in fixed notation has 309 digits
     if (precision < 0) precision = 6;
-    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
-                                precision);
-    if (result.ec != std::errc()) return false;
-    return AppendPadded(out, text, static_cast<std::size_t>(result.ptr - text), width);
+    std::size_t length = FormatFixedFast(text, value, precision);
+    if (length == 0) {
+        auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                                    precision);
+        if (result.ec != std::errc()) return false;
+        length = static_cast<std::size_t>(result.ptr - text);
+    }
+    return AppendPadded(out, text, length, width);
 }
 
 static bool AppendInteger(OutputFile& out, long value, int width, int precision) {

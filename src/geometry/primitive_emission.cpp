@@ -1,7 +1,10 @@
 // Primitives of indexed sets: the index arrays are read in step, one face at
 // a time, and each face is written at once, so no array is held in memory.
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "driver/run.h"
 #include "geometry/geometry.h"
@@ -48,6 +51,11 @@ struct Emission {
     int depth;
     NodeKind kind;
     int open;  // the open primitive
+    // The four per-vertex material lines of the current face, made once per
+    // face and repeated before each of its vertices.
+    std::string materialLines;
+    std::int32_t linesMaterial = 0;
+    bool linesMade = false;
 };
 
 // Nouns of the index checks: in the message, then in its text.
@@ -209,18 +217,30 @@ static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
     return code;
 }
 
-static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
+// Makes "<filler>glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat<name><block>+<offset>);\n"
+// and its three siblings for one material index.
+static void MakeMaterialLines(Emission& e, std::int32_t material) {
+    static const char* const kCalls[4] = {"GL_AMBIENT, ambMat", "GL_DIFFUSE, diffMat",
+                                          "GL_SPECULAR, specMat", "GL_EMISSION, emissMat"};
+    char block[16];
+    std::snprintf(block, sizeof block, "%4.4d", static_cast<int>(e.scope.materialBlock));
+    char offset[24];
+    const long elementOffset = 4L * material;  // four GLfloat per element
+    auto end = std::to_chars(offset, offset + sizeof offset, elementOffset).ptr;
     const char* filler = Filler(e.run, e.depth + 1);
-    const char* name = e.run.objectName.c_str();
-    const int block = e.scope.materialBlock;
-    const long offset = 4L * material;  // four GLfloat per element
-    return WriteCode(CodeOut(e.run),
-                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d+%ld);\n",
-                     filler, name, block, offset, filler, name, block, offset, filler, name, block,
-                     offset, filler, name, block, offset);
+    e.materialLines.clear();
+    for (const char* call : kCalls) {
+        e.materialLines.append(filler).append("glMaterialfv(_MAT_FACE, ").append(call);
+        e.materialLines.append(e.run.objectName).append(block).append("+");
+        e.materialLines.append(offset, end).append(");\n");
+    }
+    e.linesMaterial = material;
+    e.linesMade = true;
+}
+
+static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
+    if (!e.linesMade || e.linesMaterial != material) MakeMaterialLines(e, material);
+    return WriteText(CodeOut(e.run), e.materialLines) ? Ok : CodeOut(e.run).failCode;
 }
 
 static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
@@ -277,26 +297,26 @@ static ErrorCode EmitIndexedSet(Emission& e) {
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
                          NodeKind kind) {
-    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind, kNoPrimitive};
+    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind, kNoPrimitive, {}, 0, false};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
                                       const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind, kNoPrimitive};
+    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind, kNoPrimitive, {}, 0, false};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
                                     const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind, kNoPrimitive};
+    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind, kNoPrimitive, {}, 0, false};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
                                                 IndexReader& materials, IndexReader& normals,
                                                 const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind, kNoPrimitive};
+    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind, kNoPrimitive, {}, 0, false};
     return EmitIndexedSet(e);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <cstdio>
 #include <limits>
 
@@ -50,6 +54,52 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
         ASSERT_TRUE(WriteF(out, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i));
         ASSERT_TRUE(CloseOutputFile(out));
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << n;
+    }
+}
+
+// Many values of every kind, written in one file and compared with what
+// snprintf makes of them: the fast fixed-point path must be exact, ties and
+// tiny negative values included.
+TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
+    std::mt19937_64 random(20261220);
+    std::vector<double> values;
+    std::uniform_real_distribution<double> wide(-1e6, 1e6);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 60000; ++i) values.push_back(wide(random));
+    for (int i = 0; i < 60000; ++i) values.push_back(unit(random));
+    for (int i = 0; i < 60000; ++i) {
+        std::uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);  // any bit pattern: huge, tiny, subnormal, inf, nan
+    }
+    for (int i = -40000; i <= 40000; ++i) values.push_back(i / 65536.0);  // exact ties
+    for (int i = 0; i < 20000; ++i) values.push_back((i + 0.5) / 10000.0);  // near ties
+    for (double p = 1; p < 1e20; p *= 2) values.insert(values.end(), {p, -p, p - 0.5, 1 / p});
+    values.insert(values.end(), {9.2233720368547758e18, 9.2233720368547748e18, 1.8446744073709552e19,
+                                 -0.00004, -0.00005, 0.00005, 0.00015, 0.99995, 9.99995});
+    for (int precision : {4, 0, 1, 6, 9}) {
+        SCOPED_TRACE(precision);
+        TempDir dir;
+        OutputFile out;
+        ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+        std::string expected;
+        char text[2048];
+        for (double v : values) {
+            std::snprintf(text, sizeof text, "%5.*f\n", precision, v);
+            expected += text;
+            ASSERT_TRUE(WriteF(out, "%5.*f\n", precision, v));
+        }
+        ASSERT_TRUE(CloseOutputFile(out));
+        const std::string written = ReadFile(dir.File("o.c"));
+        if (written != expected) {
+            std::size_t at = 0;
+            while (at < written.size() && at < expected.size() && written[at] == expected[at]) ++at;
+            std::size_t line = expected.rfind('\n', at);
+            line = line == std::string::npos ? 0 : line + 1;
+            FAIL() << "first difference: expected " << expected.substr(line, 60) << " got "
+                   << written.substr(line, 60);
+        }
     }
 }
 
