@@ -106,6 +106,10 @@ struct OutputStreams {
 [[nodiscard]] bool WriteF(OutputFile& out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 [[nodiscard]] bool WriteText(OutputFile& out, std::string_view text);
+// The hot line of the drawing code, "<filler><call>(x, y, z);\n" with each
+// value as "%5.4f", written without interpreting a format.
+[[nodiscard]] ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
+                                        double x, double y, double z);
 // WriteF, and on failure the file's error code.
 [[nodiscard]] ErrorCode WriteCode(OutputFile& out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

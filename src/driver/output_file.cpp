@@ -2,7 +2,6 @@
 // formatter that produces printf's exact text for the conversions the
 // converter uses, several times faster than fprintf.
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdarg>
 #include <cstring>
@@ -61,17 +60,18 @@ __extension__ typedef unsigned __int128 Wide;  // exact products of a mantissa a
 // Fixed notation of a finite value below 2^63 with 0 to 9 decimals, from the
 // exact binary value with ties to even, as printf rounds. Returns the length,
 // or 0 when the value needs the general conversion.
-static std::size_t FormatFixedFast(char* text, double value, int precision) {
-    if (!std::isfinite(value) || precision > 9) return 0;
-    int exponent;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    if (exponent > 63) return 0;
-    // |value| = mantissa * 2^shift exactly, with a 53-bit mantissa.
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = exponent - 53;
-    std::uint64_t scale = 1;
-    for (int i = 0; i < precision; ++i) scale *= 10;
-    Wide scaled = static_cast<Wide>(mantissa) * scale;
+template <std::uint64_t Scale>
+static std::size_t FormatFixedScaled(char* text, double value, int precision) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t field = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0x7ff) return 0;  // infinities and NaN
+    // |value| = mantissa * 2^shift exactly.
+    const std::uint64_t mantissa = biased == 0 ? field : field | (std::uint64_t{1} << 52);
+    const int shift = biased == 0 ? -1074 : biased - 1075;
+    if (shift > 10) return 0;  // 2^63 and more
+    Wide scaled = static_cast<Wide>(mantissa) * Scale;
     if (shift >= 0) {
         scaled <<= shift;
     } else if (shift > -128) {
@@ -84,12 +84,22 @@ static std::size_t FormatFixedFast(char* text, double value, int precision) {
     } else {
         scaled = 0;
     }
+    // Below 2^64 (every value under 1.8e10 at 9 decimals) the digits come
+    // from 64-bit arithmetic.
+    std::uint64_t whole, decimals;
+    if (scaled >> 64 == 0) {
+        const auto narrow = static_cast<std::uint64_t>(scaled);
+        whole = narrow / Scale;
+        decimals = narrow % Scale;
+    } else {
+        whole = static_cast<std::uint64_t>(scaled / Scale);
+        decimals = static_cast<std::uint64_t>(scaled % Scale);
+    }
     char* p = text;
-    if (std::signbit(value)) *p++ = '-';
-    p = std::to_chars(p, p + 24, static_cast<std::uint64_t>(scaled / scale)).ptr;
+    if ((bits >> 63) != 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, whole).ptr;
     if (precision > 0) {
         *p++ = '.';
-        std::uint64_t decimals = static_cast<std::uint64_t>(scaled % scale);
         for (int i = precision - 1; i >= 0; --i) {
             p[i] = static_cast<char>('0' + decimals % 10);
             decimals /= 10;
@@ -99,9 +109,33 @@ static std::size_t FormatFixedFast(char* text, double value, int precision) {
     return static_cast<std::size_t>(p - text);
 }
 
+static std::size_t FormatFixedFast(char* text, double value, int precision) {
+    switch (precision) {  // a constant scale turns the divisions into multiplications
+    case 0: return FormatFixedScaled<1>(text, value, 0);
+    case 1: return FormatFixedScaled<10>(text, value, 1);
+    case 2: return FormatFixedScaled<100>(text, value, 2);
+    case 3: return FormatFixedScaled<1000>(text, value, 3);
+    case 4: return FormatFixedScaled<10000>(text, value, 4);
+    case 5: return FormatFixedScaled<100000>(text, value, 5);
+    case 6: return FormatFixedScaled<1000000>(text, value, 6);
+    case 7: return FormatFixedScaled<10000000>(text, value, 7);
+    case 8: return FormatFixedScaled<100000000>(text, value, 8);
+    case 9: return FormatFixedScaled<1000000000>(text, value, 9);
+    default: return 0;
+    }
+}
+
 static bool AppendFixed(OutputFile& out, double value, int width, int precision) {
-    char text[400];  // the largest double in fixed notation has 309 digits
     if (precision < 0) precision = 6;
+    // The fast form needs at most 32 characters; written in place when it fits.
+    if (!out.failed && kOutputBufferSize - out.used >= 32 && width <= 1 + precision) {
+        std::size_t length = FormatFixedFast(out.buffer + out.used, value, precision);
+        if (length != 0) {
+            out.used += length;
+            return true;
+        }
+    }
+    char text[400];  // the largest double in fixed notation has 309 digits
     std::size_t length = FormatFixedFast(text, value, precision);
     if (length == 0) {
         auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
@@ -212,6 +246,42 @@ ErrorCode WriteCode(OutputFile& out, const char* format, ...) {
     va_start(args, format);
     bool ok = AppendFormatted(out, format, args);
     va_end(args);
+    return ok && !out.failed ? Ok : out.failCode;
+}
+
+ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x,
+                          double y, double z) {
+    const std::size_t fillerLength = std::strlen(filler);
+    const std::size_t callLength = std::strlen(call);
+    // In place when the longest fast form fits: no call per piece.
+    if (!out.failed && kOutputBufferSize - out.used >= fillerLength + callLength + 3 * 32 + 8) {
+        char* p = out.buffer + out.used;
+        std::memcpy(p, filler, fillerLength);
+        p += fillerLength;
+        std::memcpy(p, call, callLength);
+        p += callLength;
+        *p++ = '(';
+        const double values[3] = {x, y, z};
+        std::size_t length = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                std::memcpy(p, ", ", 2);
+                p += 2;
+            }
+            length = FormatFixedFast(p, values[i], 4);
+            if (length == 0) break;
+            p += length;
+        }
+        if (length != 0) {
+            std::memcpy(p, ");\n", 3);
+            out.used = static_cast<std::size_t>(p + 3 - out.buffer);
+            return Ok;
+        }
+    }
+    bool ok = Append(out, filler, std::strlen(filler)) && Append(out, call, std::strlen(call)) &&
+              Append(out, "(", 1) && AppendFixed(out, x, 5, 4) && Append(out, ", ", 2) &&
+              AppendFixed(out, y, 5, 4) && Append(out, ", ", 2) && AppendFixed(out, z, 5, 4) &&
+              Append(out, ");\n", 3);
     return ok && !out.failed ? Ok : out.failCode;
 }
 

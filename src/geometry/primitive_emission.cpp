@@ -52,8 +52,10 @@ struct Emission {
     NodeKind kind;
     int open;  // the open primitive
     // The four per-vertex material lines of the current face, made once per
-    // face and repeated before each of its vertices.
+    // face and repeated before each of its vertices, from texts made once per
+    // node: each line up to its element offset.
     std::string materialLines;
+    std::string materialPrefix[4];
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
 };
@@ -202,8 +204,7 @@ static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
     Point3 n = FaceNormal(p[face.vertex[0]], p[face.vertex[1]], p[face.vertex[2]]);
     const bool counterclockwise = e.scope.vertexOrdering != 0;
     if (counterclockwise == e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
-    return WriteCode(CodeOut(e.run), "%sglNormal3f(%5.4f, %5.4f, %5.4f);\n",
-                     Filler(e.run, e.depth + 1), n.x, n.y, n.z);
+    return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
 }
 
 static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
@@ -217,22 +218,29 @@ static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
     return code;
 }
 
-// Makes "<filler>glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat<name><block>+<offset>);\n"
-// and its three siblings for one material index.
-static void MakeMaterialLines(Emission& e, std::int32_t material) {
+// "<filler>glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat<name><block>+" and its
+// three siblings: what the per-vertex material lines of one node share.
+static void MakeMaterialPrefixes(Emission& e) {
     static const char* const kCalls[4] = {"GL_AMBIENT, ambMat", "GL_DIFFUSE, diffMat",
                                           "GL_SPECULAR, specMat", "GL_EMISSION, emissMat"};
     char block[16];
     std::snprintf(block, sizeof block, "%4.4d", static_cast<int>(e.scope.materialBlock));
+    const char* filler = Filler(e.run, e.depth + 1);
+    for (int k = 0; k < 4; ++k) {
+        std::string& prefix = e.materialPrefix[k];
+        prefix.append(filler).append("glMaterialfv(_MAT_FACE, ").append(kCalls[k]);
+        prefix.append(e.run.objectName).append(block).append("+");
+    }
+}
+
+static void MakeMaterialLines(Emission& e, std::int32_t material) {
+    if (e.materialPrefix[0].empty()) MakeMaterialPrefixes(e);
     char offset[24];
     const long elementOffset = 4L * material;  // four GLfloat per element
-    auto end = std::to_chars(offset, offset + sizeof offset, elementOffset).ptr;
-    const char* filler = Filler(e.run, e.depth + 1);
+    char* end = std::to_chars(offset, offset + sizeof offset, elementOffset).ptr;
     e.materialLines.clear();
-    for (const char* call : kCalls) {
-        e.materialLines.append(filler).append("glMaterialfv(_MAT_FACE, ").append(call);
-        e.materialLines.append(e.run.objectName).append(block).append("+");
-        e.materialLines.append(offset, end).append(");\n");
+    for (const std::string& prefix : e.materialPrefix) {
+        e.materialLines.append(prefix).append(offset, end).append(");\n");
     }
     e.linesMaterial = material;
     e.linesMade = true;
@@ -246,15 +254,14 @@ static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
 static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
     const char* filler = Filler(e.run, e.depth + 1);
     const Point3& p = e.scope.points[face.vertex[i]];
-    if (!e.variant.normalsPerVertex) {
-        return WriteCode(CodeOut(e.run), "%sglVertex3f(%5.4f, %5.4f, %5.4f);\n", filler, p.x, p.y,
-                         p.z);
+    OutputFile& out = CodeOut(e.run);
+    if (e.variant.normalsPerVertex) {
+        Point3 n = e.scope.normals[face.normal[i]];
+        if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
+        ErrorCode code = WriteVectorCall(out, filler, "glNormal3f", n.x, n.y, n.z);
+        if (code != Ok) return code;
     }
-    Point3 n = e.scope.normals[face.normal[i]];
-    if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
-    return WriteCode(CodeOut(e.run),
-                     "%sglNormal3f(%5.4f, %5.4f, %5.4f);\n%sglVertex3f(%5.4f, %5.4f, %5.4f);\n",
-                     filler, n.x, n.y, n.z, filler, p.x, p.y, p.z);
+    return WriteVectorCall(out, filler, "glVertex3f", p.x, p.y, p.z);
 }
 
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
@@ -297,26 +304,26 @@ static ErrorCode EmitIndexedSet(Emission& e) {
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
                          NodeKind kind) {
-    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind, kNoPrimitive, {}, 0, false};
+    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
                                       const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind, kNoPrimitive, {}, 0, false};
+    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
                                     const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind, kNoPrimitive, {}, 0, false};
+    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
                                                 IndexReader& materials, IndexReader& normals,
                                                 const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind, kNoPrimitive, {}, 0, false};
+    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
     return EmitIndexedSet(e);
 }
 
