@@ -74,6 +74,7 @@ void ReleaseLists(MaterialLists& lists) {
         return Ok;
     }
     if (code == ReadError || code == UnexpectedEof) return Ok;
+    if (code == SyntaxError) return code;  // a number out of range, already reported
     Report(run, "Could not find shininess value after shininess specifier\n");
     return SyntaxError;
 }

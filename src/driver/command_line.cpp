@@ -2,6 +2,7 @@
 // header and data file names. Also the usage and help texts.
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,11 +32,16 @@ void AppendSwitch(Options& options, const char* arg, std::size_t count) {
     options.appliedSwitches += ' ';
 }
 
-void SetCentreComponent(Options& options, const char* arg, int axis) {
+// A value beyond the range of a double could not be written as C code, so
+// it is an invalid value like an indentation outside 0..7.
+SwitchEffect SetCentreComponent(Options& options, const char* arg, int axis) {
+    const double value = ParseDecimalPrefix(arg + 3);
+    if (!std::isfinite(value)) return SwitchEffect::ShowUsage;
     options.centreMode = CentreGiven;
-    options.centre[axis] = ParseDecimalPrefix(arg + 3);
+    options.centre[axis] = value;
     options.appliedSwitches += arg;
     options.appliedSwitches += ' ';
+    return SwitchEffect::Applied;
 }
 
 // -f and -b: "t" is one TAB, otherwise 0 to 7 blanks.
@@ -59,11 +65,11 @@ void SetFlag(Options& options, const char* arg, bool& flag) {
 // The tests are made in this order; the first that matches decides.
 SwitchEffect ApplySwitch(Options& options, const char* arg) {
     if (StartsWith(arg, "-cx")) {
-        SetCentreComponent(options, arg, 0);
+        return SetCentreComponent(options, arg, 0);
     } else if (StartsWith(arg, "-cy")) {
-        SetCentreComponent(options, arg, 1);
+        return SetCentreComponent(options, arg, 1);
     } else if (StartsWith(arg, "-cz")) {
-        SetCentreComponent(options, arg, 2);
+        return SetCentreComponent(options, arg, 2);
     } else if (StartsWith(arg, "-c")) {
         options.centreMode = CentreComputed;
         AppendSwitch(options, arg, 2);

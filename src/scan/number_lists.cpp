@@ -1,5 +1,6 @@
 // Lists of numbers that run over many lines, read into the work array, and
 // the blocks of points made from them.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -47,6 +48,18 @@ void ReportListStart(Run& run, ListKind kind) {
     }
 }
 
+// The first number of the line whose value is no finite double, if any of
+// the `stored` values read from it is one.
+ErrorCode CheckLineRange(Run& run, const char* line, const double* values, int stored) {
+    for (int i = 0; i < stored; ++i) {
+        if (std::isfinite(values[i])) continue;
+        const char* start = FindNumberStart(line);
+        for (int k = 0; k < i; ++k) start = FindNumberStart(start + NumberLength(start));
+        return ReportOutOfRange(run, start, NumberLength(start));
+    }
+    return Ok;
+}
+
 // Reads the list that starts in `buffer` (or on a later line) into the
 // destination, line by line, until a line ends it. Never stores at or beyond
 // `capacity`.
@@ -61,6 +74,8 @@ void ReportListStart(Run& run, ListKind kind) {
         if (count + kWorkArrayMargin >= capacity) return ReportTooMany(run, kind, count);
         int stored = 0;
         const int read = ReadLineNumbers(buffer, destination + count, capacity - count, stored);
+        const ErrorCode range = CheckLineRange(run, buffer, destination + count, stored);
+        if (range != Ok) return range;
         count += stored;
         if (stored < std::abs(read)) return ReportTooMany(run, kind, count);
         if (read <= 0) break;

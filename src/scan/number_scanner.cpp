@@ -1,6 +1,7 @@
 // Finding numbers in a line, converting their text, and reading single
 // numbers and fixed vectors across lines.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,11 @@ double ParseDecimalPrefix(const char* text) {
     return ConvertNumber(text, NumberLength(text));
 }
 
+ErrorCode ReportOutOfRange(Run& run, const char* text, int length) {
+    Report(run, "Number out of range: %.*s\n", length, text);
+    return SyntaxError;
+}
+
 ErrorCode SeekNumber(char* buffer, FILE* cursor) {
     while (FindNumberStart(buffer) == nullptr) {
         if (!ReadLine(buffer, cursor)) return std::ferror(cursor) ? ReadError : Ok;
@@ -104,7 +110,7 @@ ErrorCode SeekNumber(char* buffer, FILE* cursor) {
     return Found;
 }
 
-ErrorCode ReadNumber(Run&, char* buffer, const char*& scan, FILE* cursor, double& value) {
+ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor, double& value) {
     const char* start = FindNumberStart(scan);
     while (start == nullptr) {
         // A "]" anywhere in the line closes the bracketed list being read.
@@ -115,6 +121,7 @@ ErrorCode ReadNumber(Run&, char* buffer, const char*& scan, FILE* cursor, double
     }
     const int length = NumberLength(start);
     value = ConvertNumber(start, length);
+    if (!std::isfinite(value)) return ReportOutOfRange(run, start, length);
     scan = start + length;
     return Found;
 }

@@ -49,6 +49,10 @@ int ConvertInteger(const char* text, int length);
 // the longest decimal prefix counts, none gives 0.
 double ParseDecimalPrefix(const char* text);
 
+// A number beyond the range of a double cannot be written as C code: it is
+// refused with a message naming its text (SyntaxError).
+[[nodiscard]] ErrorCode ReportOutOfRange(Run& run, const char* text, int length);
+
 // Found (1) when the buffer, or a line read after it, holds a number start;
 // Ok (0) when the input ends first; ReadError (7).
 [[nodiscard]] ErrorCode SeekNumber(char* buffer, FILE* cursor);

@@ -161,6 +161,8 @@ TEST(CommandLineRun, UsageAndHelpOpenNothing) {
         {"help after a switch", {"-d", "-?", "scene.wrl", "a.c", "b.h", "c.c"}, kHelpText, ""},
         {"invalid step", {"-f9", "scene.wrl", "a.c", "b.h", "c.c"}, "", kUsageText},
         {"invalid base", {"-d", "-b-1", "scene.wrl"}, "", kUsageText},
+        {"centre beyond the range of a double", {"-cy1e999", "scene.wrl"}, "", kUsageText},
+        {"negative centre beyond the range", {"-it", "-cz-1D400", "scene.wrl"}, "", kUsageText},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

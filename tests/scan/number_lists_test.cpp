@@ -354,6 +354,36 @@ TEST(NumberLists, ReadErrorIsCodeSeven) {
     }
 }
 
+// The value reported is the first on its line that no double can hold,
+// whichever position it has there.
+TEST(NumberLists, NumbersBeyondTheRangeOfADoubleEndTheList) {
+    struct Row {
+        const char* name;
+        const char* firstLine;
+        const char* input;  // the lines after the first
+        const char* err;
+    };
+    const Row rows[] = {
+        {"on the keyword's line", "point [ 1 2 3, 4 1e999 6,", "7 8 9 ]\n",
+         "Number out of range: 1e999\n"},
+        {"third on a later line", "point [ 1 2 3,", " 4 5 -2D999 1e400 ]\n",
+         "Number out of range: -2D999\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestRun test(row.input);
+        char buffer[kLineBufferSize];
+        std::snprintf(buffer, sizeof buffer, "%s", row.firstLine);
+        int count = -1;
+        Point3* records = nullptr;
+        EXPECT_EQ(ReadPointArray(test.run, buffer, count, test.run.workArray.get(),
+                                 kWorkArrayCapacity, records, MainCursor(test.run), false),
+                  SyntaxError);
+        EXPECT_EQ(records, nullptr);
+        EXPECT_EQ(test.Err(), row.err);
+    }
+}
+
 TEST(NumberLists, MakePointsTakesWholeTriples) {
     const double numbers[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     const double centre[3] = {1, 1, 1};

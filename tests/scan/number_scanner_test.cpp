@@ -195,6 +195,15 @@ TEST(NumberScanner, ReadNumberFollowsTheListAcrossLines) {
     }
 }
 
+TEST(NumberScanner, ReadNumberRefusesANumberNoDoubleCanHold) {
+    ScanFixture scan("shininess 1.5D999 2\n");
+    const char* position = scan.buffer;
+    double value = 99.0;
+    EXPECT_EQ(ReadNumber(scan.test.run, scan.buffer, position, MainCursor(scan.test.run), value),
+              SyntaxError);
+    EXPECT_EQ(scan.test.Err(), "Number out of range: 1.5D999\n");
+}
+
 const char* const kMissing3 = "Missing at least one component of 3 double unit\n";
 const char* const kMissing4 = "Missing at least one component of 4 double unit\n";
 
