@@ -124,6 +124,10 @@ TEST(FaceNormal, IsTheUnitCrossProductOrZero) {
         {"offset and slanted", {{1, 1, 1}, {2, 1, 1}, {1, 2, 2}},
          {0, -0.70710678118654746, 0.70710678118654746}},
         {"points on one line give zero", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
+        {"coordinates whose products overflow", {{0, 0, 0}, {1e200, 0, 0}, {0, 1e200, 0}},
+         {0, 0, 1}},
+        {"differences that overflow", {{-1.5e308, 0, 0}, {1.5e308, 0, 0}, {0, 0, -1e308}},
+         {0, 1, 0}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
