@@ -166,13 +166,19 @@ ErrorCode FindBoundingBox(Run& run, BoundingBox& box) {
     return Ok;
 }
 
+// The low end plus half the extent. An extent beyond the range of a double
+// (ends near the largest doubles, of both signs) is halved before it is
+// taken, so the centre stays a number.
+static double Midpoint(double low, double high) {
+    const double half = std::fabs(high - low) * 0.5;
+    if (std::isfinite(half)) return low + half;
+    return low * 0.5 + high * 0.5;
+}
+
 void ComputeObjectCenter(const BoundingBox& box, double centre[3]) {
-    const double halfX = std::fabs(box.corner[1][0] - box.corner[0][0]) * 0.5;
-    const double halfY = std::fabs(box.corner[0][1] - box.corner[7][1]) * 0.5;
-    const double halfZ = std::fabs(box.corner[4][2] - box.corner[0][2]) * 0.5;
-    centre[0] = box.corner[0][0] + halfX;
-    centre[1] = box.corner[7][1] + halfY;
-    centre[2] = box.corner[0][2] + halfZ;
+    centre[0] = Midpoint(box.corner[0][0], box.corner[1][0]);
+    centre[1] = Midpoint(box.corner[7][1], box.corner[0][1]);
+    centre[2] = Midpoint(box.corner[0][2], box.corner[4][2]);
 }
 
 }  // namespace meshcode

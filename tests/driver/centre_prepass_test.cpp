@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "driver/driver.h"
@@ -171,6 +172,10 @@ TEST(CentrePrepass, CentreIsTheMidpointOnEachAxis) {
         {"positive box", {{0, 0, 0}, {2, 4, 6}}, {1, 2, 3}},
         {"box around the origin", {{-3, -1, -5}, {1, 1, 5}}, {-1, 0, 0}},
         {"flat box", {{2, 2, 2}, {2, 2, 2}}, {2, 2, 2}},
+        {"extent beyond the range of a double",
+         {{-std::ldexp(1.0, 1023), 0, -std::ldexp(1.0, 1023)},
+          {std::ldexp(1.0, 1023), 2, std::ldexp(1.5, 1023)}},
+         {0, 1, std::ldexp(1.0, 1021)}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
