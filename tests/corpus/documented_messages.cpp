@@ -24,6 +24,7 @@ const Message kMessages[] = {
     {3, "The input file does not contain any coordinates. Aborted.\n"},
     {3, "Found more close braces than open braces (syntax error?)\n"},
     {3, "Separator nodes nested deeper than %d levels are not supported\n"},
+    {3, "Number out of range: %s\n"},
     {3, "Unexpected end of file found (%d generic parent close braces are missing)\n"},
     {3, "Expected closing brace ('%c') at the end of the line:\n%s (%d)"},
     {3, "Expected closing brace ('%c') prior to end of file\n"},

@@ -85,6 +85,8 @@ TEST(Prefixes, RunEndingCheckerRefusesUndocumentedEndings) {
         {"echoed line", 3,
          "Expected closing brace ('}') at the end of the line:\n   } x\n (120)Error code 3 detected - aborted\n",
          true},
+        {"number out of range", 3, "Number out of range: 1D999\nError code 3 detected - aborted\n",
+         true},
         {"end of input", 12, "End of file unexpected\nError code 12 detected - aborted\n", true},
         {"code without its text", 12, "Error code 12 detected - aborted\n", false},
         {"code without a message", 3, "Error code 3 detected - aborted\n", false},
