@@ -130,7 +130,7 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
     // by a power of two (exactly) has the same normal.
     double largest = 0.0;
     for (const Point3* p : {&p0, &p1, &p2}) {
-        largest = std::fmax(largest, std::fmax(std::fabs(p->x), std::fmax(std::fabs(p->y), std::fabs(p->z))));
+        for (double c : {p->x, p->y, p->z}) largest = std::fmax(largest, std::fabs(c));
     }
     int exponent;
     std::frexp(largest, &exponent);

@@ -46,17 +46,6 @@ ErrorCode DispatchLine(Run& run, ScopeStack& stack, const NodeTable& table, char
     return handler(run, stack, match.row->kind, line, named ? defName : nullptr);
 }
 
-// Level 0 is never released during the translation; its arrays and names
-// are given back here, silently, so that a run leaves nothing behind.
-void ReleaseRootLevel(Scope& root) {
-    for (int k = 0; k < root.defCount; ++k) delete[] root.defs[k].name;
-    root.defCount = 0;
-    ReleasePoints(root.points);
-    ReleasePoints(root.normals);
-    root.points = nullptr;
-    root.normals = nullptr;
-}
-
 ErrorCode ReportUnclosedLevels(Run& run, int depth) {
     if (depth == 0) return Ok;
     if (depth == 1) {
@@ -84,7 +73,7 @@ ErrorCode TranslateNodes(Run& run, const NodeTable& table) {
     if (code == Ok && std::ferror(cursor)) code = ReadError;
     ReleaseOpenLevels(run, *stack, "Safety Net: deallocated");
     int depth = stack->depth;
-    ReleaseRootLevel(stack->level[0]);
+    ReleaseRootLevel(*stack);
     if (code != Ok) return code;
     return ReportUnclosedLevels(run, depth);
 }

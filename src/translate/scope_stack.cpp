@@ -105,4 +105,18 @@ void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix) {
     }
 }
 
+// Level 0 is never released during the translation; its arrays and names
+// are given back at its end, silently, so that a run leaves nothing behind.
+void ReleaseRootLevel(ScopeStack& stack) {
+    Scope& root = stack.level[0];
+    for (int k = 0; k < root.defCount; ++k) delete[] root.defs[k].name;
+    root.defCount = 0;
+    ReleasePoints(root.points);
+    ReleasePoints(root.normals);
+    root.points = nullptr;
+    root.normals = nullptr;
+    root.pointCount = 0;
+    root.normalCount = 0;
+}
+
 }  // namespace meshcode

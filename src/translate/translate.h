@@ -102,6 +102,8 @@ void ReleaseNormalArray(Run& run, ScopeStack& stack, int level, const char* pref
 // Releases levels 1..depth at the end of input or after a failure; ownership
 // of every level is decided before any level is released.
 void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix);
+// Gives back level 0's names and arrays, without progress lines.
+void ReleaseRootLevel(ScopeStack& stack);
 
 // ---- handlers -----------------------------------------------------------
 
