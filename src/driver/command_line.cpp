@@ -88,6 +88,11 @@ SwitchEffect ApplySwitch(Options& options, const char* arg) {
         return SwitchEffect::ShowHelp;
     } else if (StartsWith(arg, "-d")) {
         options.debugOutput = true;
+    } else if (StartsWith(arg, "-va")) {
+        SetFlag(options, arg, options.vertexArrays);
+    } else if (StartsWith(arg, "-x")) {
+        options.wholeScene = true;
+        AppendSwitch(options, arg, 2);
     } else {
         return SwitchEffect::NotASwitch;
     }
@@ -133,7 +138,7 @@ static void PrintTitle(FILE* stream) {
 void PrintUsage(Run& run) {
     PrintTitle(run.err);
     std::fputs("Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
-               "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d]\n"
+               "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
                "                vrmlFile [oglFile hdrFile datFile]]\n",
                run.err);
 }
@@ -156,6 +161,8 @@ void PrintHelp(Run& run) {
         "         : where 0<=V<8\n"
         "-bt      : precede each line with an indentation base of one TAB (DEFAULT)\n"
         "-d       : prints some progress info to stdout (helpful for debugging)\n"
+        "-va      : write faces and lines as vertex arrays (smaller code, fast to compile)\n"
+        "-x       : draw the whole scene: primitive shapes, USE, Switch whichChild\n"
         "\n"
         "File Names:\n"
         "vrmlFile               : input VRML V1.0 file (*.wrl) to be converted\n"

@@ -41,6 +41,8 @@ struct Options {
     bool reverseFaces = false;
     bool reverseNormals = false;
     bool includeTransforms = false;
+    bool vertexArrays = false;  // faces and lines as vertex arrays
+    bool wholeScene = false;    // primitive shapes, USE and Switch whichChild
     bool helpRequested = false;
     int indentStep = -1;  // -1: one TAB per level, else 0..7 blanks
     int indentBase = -1;  // -1: one TAB, else 0..7 blanks

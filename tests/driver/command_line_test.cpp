@@ -82,7 +82,7 @@ TEST(ParseCommandLine, OutcomesAndOptions) {
         {"the first other argument ends the switches",
          {"-rn", "scene.wrl", "-rf", "a.c", "b.h", "c.c"}, kConvert, 2, "-rn", 0, {0, 0, 0},
          -1, -1, false, false, false, true},
-        {"an unknown switch is the input", {"-x", "-it", "scene.wrl"}, kConvert, 1, "", 0,
+        {"an unknown switch is the input", {"-q", "-it", "scene.wrl"}, kConvert, 1, "", 0,
          {0, 0, 0}, -1, -1, false, false, false, false},
     };
     for (const ParseRow& row : rows) {
@@ -107,6 +107,37 @@ TEST(ParseCommandLine, OutcomesAndOptions) {
     }
 }
 
+TEST(ParseCommandLine, OutputModeSwitches) {
+    struct ModeRow {
+        const char* name;
+        std::vector<std::string> args;
+        int inputIndex;
+        std::string applied;
+        bool vertexArrays;
+        bool wholeScene;
+    };
+    const ModeRow rows[] = {
+        {"neither", {"-it", "scene.wrl"}, 2, "-it", false, false},
+        {"both, on their prefixes", {"-vaq", "-xyz", "scene.wrl"}, 3, "-va -x", true, true},
+        {"-v is not -va", {"-v", "scene.wrl"}, 1, "", false, false},
+        {"-x after the other switches", {"-d", "-it", "-x", "-va", "scene.wrl"}, 5,
+         "-it -x -va", true, true},
+    };
+    for (const ModeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<const char*> argv = {"meshcode"};
+        for (const std::string& arg : row.args) argv.push_back(arg.c_str());
+        Options options;
+        const CommandLine line =
+            ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+        ASSERT_EQ(line.outcome, kConvert);
+        EXPECT_EQ(line.inputIndex, row.inputIndex);
+        EXPECT_EQ(options.appliedSwitches, row.applied);
+        EXPECT_EQ(options.vertexArrays, row.vertexArrays);
+        EXPECT_EQ(options.wholeScene, row.wholeScene);
+    }
+}
+
 TEST(ParseCommandLine, AppliedSwitchesHaveNoLengthLimit) {
     const std::string longSwitch = "-cx1." + std::string(400, '0');
     const char* argv[] = {"meshcode", longSwitch.c_str(), "-it", "scene.wrl"};
@@ -119,7 +150,7 @@ TEST(ParseCommandLine, AppliedSwitchesHaveNoLengthLimit) {
 const char* const kUsageText =
     "Meshcode V1.0 - converts VRML V1.0 scenes to OpenGL C code.\n"
     "Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
-    "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d]\n"
+    "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
     "                vrmlFile [oglFile hdrFile datFile]]\n";
 
 const char* const kHelpText =
@@ -139,6 +170,8 @@ const char* const kHelpText =
     "         : where 0<=V<8\n"
     "-bt      : precede each line with an indentation base of one TAB (DEFAULT)\n"
     "-d       : prints some progress info to stdout (helpful for debugging)\n"
+    "-va      : write faces and lines as vertex arrays (smaller code, fast to compile)\n"
+    "-x       : draw the whole scene: primitive shapes, USE, Switch whichChild\n"
     "\n"
     "File Names:\n"
     "vrmlFile               : input VRML V1.0 file (*.wrl) to be converted\n"

@@ -217,7 +217,7 @@ TEST(Preview, CameraFramesTheDrawnVerticesWhereverTheTransformsPutThem) {
 std::string ConverterUsage() {
     return std::string(kProgramTitle) + " " + kAttribution + "\n" +
            "Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
-           "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d]\n"
+           "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
            "                vrmlFile [oglFile hdrFile datFile]]\n";
 }
 
