@@ -1,9 +1,13 @@
 // Input made to break the converter: each case must end with a clear error
 // or a sound result, never a crash, a read out of bounds, code escaping a
 // comment, a damaged input file, or output that does not compile.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -199,23 +203,51 @@ TEST(MaliciousInput, DirectoryAsInputIsAReadError) {
     EXPECT_FALSE(FileExists(dir.File("code.c")));
 }
 
+// How many descriptors of this process have `path` open for reading only.
+int ReadersOf(const std::string& path) {
+    struct stat target;
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (stat(path.c_str(), &target) != 0 || descriptors == nullptr) {
+        if (descriptors != nullptr) closedir(descriptors);
+        return 0;
+    }
+    int readers = 0;
+    while (const dirent* entry = readdir(descriptors)) {
+        const int descriptor = std::atoi(entry->d_name);
+        struct stat info;
+        if (entry->d_name[0] == '.' || descriptor == dirfd(descriptors) ||
+            fstat(descriptor, &info) != 0) {
+            continue;
+        }
+        const bool readOnly = (fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+        if (readOnly && info.st_dev == target.st_dev && info.st_ino == target.st_ino) ++readers;
+    }
+    closedir(descriptors);
+    return readers;
+}
+
 // A FIFO cannot be read at three places: the first indexed set cannot take
 // its position and the run ends with 13.
 TEST(MaliciousInput, FifoAsInputEndsAtTheFirstIndexedSet) {
     TempDir dir;
     const std::string fifo = dir.File("scene.wrl");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&fifo] {
-        FILE* pipe = std::fopen(fifo.c_str(), "w");
-        if (pipe == nullptr) return;
-        std::string model = kHeader + "Separator {\n" + kTriangle + "}\n";
-        std::fwrite(model.data(), 1, model.size(), pipe);
-        std::fflush(pipe);
-        usleep(300000);  // stay open until the converter has opened all cursors
-        std::fclose(pipe);
+    // Held for reading and writing, the FIFO opens at once, and so do the
+    // converter's three cursors after it.
+    const int writer = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string model = kHeader + "Separator {\n" + kTriangle + "}\n";
+    ASSERT_EQ(write(writer, model.data(), model.size()), static_cast<ssize_t>(model.size()));
+    // The writer goes once all three cursors are open (so a read to the end
+    // would end) or the run is over, whichever is seen first.
+    std::atomic<bool> runOver{false};
+    std::thread closer([&] {
+        while (!runOver && ReadersOf(fifo) < 3) std::this_thread::yield();
+        close(writer);
     });
     RunResult result = RunConverter({"scene.wrl", "code.c", "head.h", "data.c"}, dir.path);
-    writer.join();
+    runOver = true;
+    closer.join();
     EXPECT_EQ(result.code, 13);
     EXPECT_EQ(result.err, "Error getting file position\nError code 13 detected - aborted\n");
 }

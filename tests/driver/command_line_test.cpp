@@ -14,96 +14,124 @@ using testing::RunConverter;
 using testing::TempDir;
 using testing::WriteFile;
 
-struct ParseRow {
-    const char* name;
-    std::vector<std::string> args;  // without the program name
-    CommandOutcome outcome;
-    int inputIndex;  // checked for Convert only
-    std::string applied;
-    int centreMode;
-    double centre[3];
-    int indentStep;
-    int indentBase;
-    bool debugOutput;
-    bool includeTransforms;
-    bool reverseFaces;
-    bool reverseNormals;
-};
-
 const CommandOutcome kConvert = CommandOutcome::Convert;
 const CommandOutcome kUsage = CommandOutcome::ShowUsage;
 const CommandOutcome kHelp = CommandOutcome::ShowHelp;
 
+// What a command line must give. The defaults are written out here rather
+// than taken from Options, so a changed default shows; a row names only what
+// its switches change. Only the outcome is checked unless it is Convert.
+struct Parsed {
+    CommandOutcome outcome = kConvert;
+    int inputIndex = 0;
+    std::string applied;
+    CentreMode centreMode = CentreNone;
+    double centre[3] = {0.0, 0.0, 0.0};
+    int indentStep = -1;  // one TAB per level
+    int indentBase = -1;  // one TAB
+    bool debugOutput = false;
+    bool includeTransforms = false;
+    bool reverseFaces = false;
+    bool reverseNormals = false;
+
+    Parsed Applied(const std::string& text) const { return With(&Parsed::applied, text); }
+    Parsed Centre(CentreMode mode, double x = 0.0, double y = 0.0, double z = 0.0) const {
+        Parsed changed = With(&Parsed::centreMode, mode);
+        changed.centre[0] = x;
+        changed.centre[1] = y;
+        changed.centre[2] = z;
+        return changed;
+    }
+    Parsed Step(int blanks) const { return With(&Parsed::indentStep, blanks); }
+    Parsed Base(int blanks) const { return With(&Parsed::indentBase, blanks); }
+    Parsed Debug() const { return With(&Parsed::debugOutput, true); }
+    Parsed Transforms() const { return With(&Parsed::includeTransforms, true); }
+    Parsed ReverseFaces() const { return With(&Parsed::reverseFaces, true); }
+    Parsed ReverseNormals() const { return With(&Parsed::reverseNormals, true); }
+
+    template <typename Field>
+    Parsed With(Field Parsed::*field, const Field& value) const {
+        Parsed changed = *this;
+        changed.*field = value;
+        return changed;
+    }
+};
+
+Parsed Usage() { return Parsed{}.With(&Parsed::outcome, kUsage); }
+Parsed Help() { return Parsed{}.With(&Parsed::outcome, kHelp); }
+Parsed Convert(int inputIndex) { return Parsed{}.With(&Parsed::inputIndex, inputIndex); }
+
+struct ParseRow {
+    const char* name;
+    std::vector<std::string> args;  // without the program name
+    Parsed expected;
+};
+
 TEST(ParseCommandLine, OutcomesAndOptions) {
     const ParseRow rows[] = {
-        {"no argument", {}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false, false, false, false},
-        {"help alone", {"-?x"}, kHelp, 0, "", 0, {0, 0, 0}, -1, -1, false, false, false, false},
-        {"one argument is the input even as a switch", {"-d"}, kConvert, 1, "", 0, {0, 0, 0},
-         -1, -1, false, false, false, false},
-        {"help among switches", {"-it", "-?", "scene.wrl"}, kHelp, 0, "", 0, {0, 0, 0}, -1, -1,
-         false, true, false, false},
-        {"step above 7", {"-f9", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false,
-         false, false, false},
-        {"step below 0", {"-f-1", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false,
-         false, false, false},
-        {"base above 7", {"-b8", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1, -1, false,
-         false, false, false},
-        {"step beyond 32 bits", {"-f99999999999999999999", "scene.wrl"}, kUsage, 0, "", 0,
-         {0, 0, 0}, -1, -1, false, false, false, false},
-        {"step below 32 bits", {"-f-4294967296", "scene.wrl"}, kUsage, 0, "", 0, {0, 0, 0}, -1,
-         -1, false, false, false, false},
-        {"-f without a number", {"-f", "scene.wrl"}, kConvert, 2, "-f", 0, {0, 0, 0}, 0, -1,
-         false, false, false, false},
-        {"-fx", {"-fx", "scene.wrl"}, kConvert, 2, "-fx", 0, {0, 0, 0}, 0, -1, false, false,
-         false, false},
-        {"values with sign, blank and tail", {"-f+5x", "-b 3", "scene.wrl"}, kConvert, 3,
-         "-f+ -b ", 0, {0, 0, 0}, 5, 3, false, false, false, false},
-        {"ends of the range", {"-f7", "-b0", "scene.wrl"}, kConvert, 3, "-f7 -b0", 0, {0, 0, 0},
-         7, 0, false, false, false, false},
-        {"tabs after blanks", {"-f3", "-b3", "-ftx", "-bt", "scene.wrl"}, kConvert, 5,
-         "-f3 -b3 -ft -bt", 0, {0, 0, 0}, -1, -1, false, false, false, false},
-        {"-d after the input is not a switch", {"scene.wrl", "-d"}, kConvert, 1, "", 0,
-         {0, 0, 0}, -1, -1, false, false, false, false},
-        {"-cx2 then -c computes", {"-cx2", "-c", "scene.wrl"}, kConvert, 3, "-cx2 -c", 2,
-         {2, 0, 0}, -1, -1, false, false, false, false},
-        {"-c then -cx2 subtracts", {"-c", "-cx2", "scene.wrl"}, kConvert, 3, "-c -cx2", 1,
-         {2, 0, 0}, -1, -1, false, false, false, false},
-        {"the listed switches", {"-it", "-f4", "-bt", "-d", "-c", "scene.wrl"}, kConvert, 6,
-         "-it -f4 -bt -c", 2, {0, 0, 0}, 4, -1, true, true, false, false},
-        {"prefixes count", {"-itx", "-cq", "-rfoo", "-rnx", "-dd", "scene.wrl"}, kConvert, 6,
-         "-it -c -rf -rn", 2, {0, 0, 0}, -1, -1, true, true, true, true},
-        {"centre values", {"-cx 1.5D2", "-cy-2.5", "-czabc", "scene.wrl"}, kConvert, 4,
-         "-cx 1.5D2 -cy-2.5 -czabc", 1, {150, -2.5, 0}, -1, -1, false, false, false, false},
+        {"no argument", {}, Usage()},
+        {"help alone", {"-?x"}, Help()},
+        {"one argument is the input even as a switch", {"-d"}, Convert(1)},
+        {"help among switches", {"-it", "-?", "scene.wrl"}, Help()},
+        {"step above 7", {"-f9", "scene.wrl"}, Usage()},
+        {"step below 0", {"-f-1", "scene.wrl"}, Usage()},
+        {"base above 7", {"-b8", "scene.wrl"}, Usage()},
+        {"step beyond 32 bits", {"-f99999999999999999999", "scene.wrl"}, Usage()},
+        {"step below 32 bits", {"-f-4294967296", "scene.wrl"}, Usage()},
+        {"-f without a number", {"-f", "scene.wrl"}, Convert(2).Applied("-f").Step(0)},
+        {"-fx", {"-fx", "scene.wrl"}, Convert(2).Applied("-fx").Step(0)},
+        {"values with sign, blank and tail", {"-f+5x", "-b 3", "scene.wrl"},
+         Convert(3).Applied("-f+ -b ").Step(5).Base(3)},
+        {"ends of the range", {"-f7", "-b0", "scene.wrl"},
+         Convert(3).Applied("-f7 -b0").Step(7).Base(0)},
+        {"tabs after blanks", {"-f3", "-b3", "-ftx", "-bt", "scene.wrl"},
+         Convert(5).Applied("-f3 -b3 -ft -bt")},
+        {"-d after the input is not a switch", {"scene.wrl", "-d"}, Convert(1)},
+        {"-cx2 then -c computes", {"-cx2", "-c", "scene.wrl"},
+         Convert(3).Applied("-cx2 -c").Centre(CentreComputed, 2)},
+        {"-c then -cx2 subtracts", {"-c", "-cx2", "scene.wrl"},
+         Convert(3).Applied("-c -cx2").Centre(CentreGiven, 2)},
+        {"the listed switches", {"-it", "-f4", "-bt", "-d", "-c", "scene.wrl"},
+         Convert(6).Applied("-it -f4 -bt -c").Centre(CentreComputed).Step(4).Debug().Transforms()},
+        {"prefixes count", {"-itx", "-cq", "-rfoo", "-rnx", "-dd", "scene.wrl"},
+         Convert(6)
+             .Applied("-it -c -rf -rn")
+             .Centre(CentreComputed)
+             .Debug()
+             .Transforms()
+             .ReverseFaces()
+             .ReverseNormals()},
+        {"centre values", {"-cx 1.5D2", "-cy-2.5", "-czabc", "scene.wrl"},
+         Convert(4).Applied("-cx 1.5D2 -cy-2.5 -czabc").Centre(CentreGiven, 150, -2.5)},
         {"no hexadecimal, infinity or nan", {"-cx0x10", "-cyinf", "-cznan", "scene.wrl"},
-         kConvert, 4, "-cx0x10 -cyinf -cznan", 1, {0, 0, 0}, -1, -1, false, false, false,
-         false},
-        {"the last argument is never a switch", {"-it", "-rf"}, kConvert, 2, "-it", 0,
-         {0, 0, 0}, -1, -1, false, true, false, false},
+         Convert(4).Applied("-cx0x10 -cyinf -cznan").Centre(CentreGiven)},
+        {"the last argument is never a switch", {"-it", "-rf"},
+         Convert(2).Applied("-it").Transforms()},
         {"the first other argument ends the switches",
-         {"-rn", "scene.wrl", "-rf", "a.c", "b.h", "c.c"}, kConvert, 2, "-rn", 0, {0, 0, 0},
-         -1, -1, false, false, false, true},
-        {"an unknown switch is the input", {"-q", "-it", "scene.wrl"}, kConvert, 1, "", 0,
-         {0, 0, 0}, -1, -1, false, false, false, false},
+         {"-rn", "scene.wrl", "-rf", "a.c", "b.h", "c.c"},
+         Convert(2).Applied("-rn").ReverseNormals()},
+        {"an unknown switch is the input", {"-q", "-it", "scene.wrl"}, Convert(1)},
     };
     for (const ParseRow& row : rows) {
         SCOPED_TRACE(row.name);
+        const Parsed& want = row.expected;
         std::vector<const char*> argv = {"meshcode"};
         for (const std::string& arg : row.args) argv.push_back(arg.c_str());
         Options options;
         const CommandLine line =
             ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
-        EXPECT_EQ(line.outcome, row.outcome);
-        if (row.outcome != kConvert) continue;
-        EXPECT_EQ(line.inputIndex, row.inputIndex);
-        EXPECT_EQ(options.appliedSwitches, row.applied);
-        EXPECT_EQ(options.centreMode, row.centreMode);
-        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(options.centre[axis], row.centre[axis]);
-        EXPECT_EQ(options.indentStep, row.indentStep);
-        EXPECT_EQ(options.indentBase, row.indentBase);
-        EXPECT_EQ(options.debugOutput, row.debugOutput);
-        EXPECT_EQ(options.includeTransforms, row.includeTransforms);
-        EXPECT_EQ(options.reverseFaces, row.reverseFaces);
-        EXPECT_EQ(options.reverseNormals, row.reverseNormals);
+        EXPECT_EQ(line.outcome, want.outcome);
+        if (want.outcome != kConvert) continue;
+        EXPECT_EQ(line.inputIndex, want.inputIndex);
+        EXPECT_EQ(options.appliedSwitches, want.applied);
+        EXPECT_EQ(options.centreMode, want.centreMode);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(options.centre[axis], want.centre[axis]);
+        EXPECT_EQ(options.indentStep, want.indentStep);
+        EXPECT_EQ(options.indentBase, want.indentBase);
+        EXPECT_EQ(options.debugOutput, want.debugOutput);
+        EXPECT_EQ(options.includeTransforms, want.includeTransforms);
+        EXPECT_EQ(options.reverseFaces, want.reverseFaces);
+        EXPECT_EQ(options.reverseNormals, want.reverseNormals);
     }
 }
 
