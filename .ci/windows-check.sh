@@ -127,6 +127,8 @@ cd "$work/refusals"
 cp "$corpus/cube.wrl" scene.wrl
 ln -s scene.wrl link.wrl
 ln scene.wrl hard.wrl
+wine cmd /c mklink /H winhard.wrl scene.wrl >/dev/null  # a hard link made by Windows
+[ -f winhard.wrl ] || { echo "mklink /H made no link under Wine" >&2; exit 1; }
 here=$(windows_path .)
 refusal_case scene.wrl scene.wrl scene.wrl h.h d.c
 refusal_case "$here\\scene.wrl" scene.wrl a.c "$here\\scene.wrl" d.c
@@ -134,6 +136,7 @@ refusal_case "$here\\.\\SCENE.WRL" "$here\\scene.wrl" a.c h.h "$here\\.\\SCENE.W
 refusal_case "Z:${PWD}/scene.wrl" scene.wrl a.c h.h "Z:${PWD}/scene.wrl"
 refusal_case "link.wrl" scene.wrl link.wrl h.h d.c
 refusal_case "hard.wrl" scene.wrl a.c hard.wrl d.c
+refusal_case "$here\\winhard.wrl" scene.wrl a.c h.h "$here\\winhard.wrl"
 refusal_case "a.c" scene.wrl a.c a.c a.c
 refusal_case "A.C" scene.wrl a.c h.h A.C
 refusal_case ".\\h.h" scene.wrl a.c h.h ".\\h.h"
