@@ -33,15 +33,17 @@ static fs::path ResolvedPath(const std::string& name) {
 }
 
 #ifdef _WIN32
+static wchar_t LowerAscii(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
 // Windows file names do not tell upper and lower case apart.
 static bool SamePath(const fs::path& a, const fs::path& b) {
     const std::wstring& x = a.native();
     const std::wstring& y = b.native();
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        wchar_t p = x[i] >= L'A' && x[i] <= L'Z' ? x[i] - L'A' + L'a' : x[i];
-        wchar_t q = y[i] >= L'A' && y[i] <= L'Z' ? y[i] - L'A' + L'a' : y[i];
-        if (p != q) return false;
+        if (LowerAscii(x[i]) != LowerAscii(y[i])) return false;
     }
     return true;
 }
