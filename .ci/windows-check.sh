@@ -141,4 +141,17 @@ refusal_case "a.c" scene.wrl a.c a.c a.c
 refusal_case "A.C" scene.wrl a.c h.h A.C
 refusal_case ".\\h.h" scene.wrl a.c h.h ".\\h.h"
 refusal_case "$here\\a.c" scene.wrl a.c "$here\\a.c" d.c
-echo "Windows build under Wine: the input and repeated outputs are refused and kept"
+# Outputs that exist already, each a file of its own, are written over as
+# usual: the file identity must not take every existing file for the input.
+for file in a.c h.h d.c; do echo "old $file" >"$file"; done
+before=$(md5sum scene.wrl)
+if ! wine "$exe" scene.wrl a.c "$here\\h.h" d.c >out 2>err; then
+    echo "existing outputs refused:" >&2
+    cat err >&2
+    exit 1
+fi
+[ "$(md5sum scene.wrl)" = "$before" ] || { echo "the input changed" >&2; exit 1; }
+for file in a.c h.h d.c; do
+    head -c 2 "$file" | grep -q '/\*' || { echo "$file not written" >&2; exit 1; }
+done
+echo "Windows build under Wine: the input and repeated outputs refused, existing outputs written"
