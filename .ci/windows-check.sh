@@ -17,7 +17,8 @@ work=$(readlink -f "$build")/windows-check
 command -v x86_64-w64-mingw32-g++ >/dev/null || { echo "no MinGW-w64 compiler" >&2; exit 1; }
 command -v wine >/dev/null || { echo "no wine" >&2; exit 1; }
 
-cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DMESHCODE_WERROR=ON >/dev/null
+cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    -DMESHCODE_WERROR=ON >/dev/null
 cmake --build "$build" -j8 >/dev/null
 exe=$(readlink -f "$build/meshcode.exe")
 if x86_64-w64-mingw32-objdump -p "$exe" | grep -i "DLL Name" | grep -viq "kernel32\|msvcrt"; then
@@ -52,7 +53,9 @@ if ! cmp -s <(tr -d '\r' <"$work/help.windows") "$work/help.linux"; then
 fi
 
 mask_date() {
-    sed -E 's/(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-9][0-9] [0-9:]+ [0-9]{4}/DATE/' "$1"
+    local day='(Mon|Tue|Wed|Thu|Fri|Sat|Sun)'
+    local month='(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)'
+    sed -E "s/$day $month [ 0-9][0-9] [0-9:]+ [0-9]{4}/DATE/" "$1"
 }
 
 # One model with one switch set on both builds; prints what differs.
