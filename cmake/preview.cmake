@@ -1,6 +1,20 @@
 # The preview program: converts a model, compiles the generated code with a
 # small off-screen renderer and writes a picture. Built only when OSMesa and
-# libpng are found through pkg-config.
+# libpng are found through pkg-config, on a POSIX system that it can run
+# processes on, and never when cross-compiling.
+if(CMAKE_CROSSCOMPILING OR NOT UNIX)
+  message(STATUS "meshcode-preview not built: it runs only on the POSIX system it is built on")
+  return()
+endif()
+include(CheckIncludeFileCXX)
+foreach(header unistd.h sys/wait.h sys/stat.h fcntl.h ftw.h)
+  string(MAKE_C_IDENTIFIER "MESHCODE_HAVE_${header}" have)
+  check_include_file_cxx(${header} ${have})
+  if(NOT ${have})
+    message(STATUS "meshcode-preview not built: no <${header}>")
+    return()
+  endif()
+endforeach()
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(MESHCODE_OSMESA QUIET IMPORTED_TARGET osmesa)

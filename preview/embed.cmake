@@ -12,5 +12,6 @@ file(WRITE "${OUTPUT}.tmp"
   "namespace meshcode {\n\n"
   "constexpr const char* kRendererSource = R\"renderer(${text})renderer\";\n\n"
   "}  // namespace meshcode\n")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+# Rewritten only when different, so the preview is not rebuilt for nothing.
+configure_file("${OUTPUT}.tmp" "${OUTPUT}" COPYONLY)
 file(REMOVE "${OUTPUT}.tmp")

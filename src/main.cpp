@@ -6,7 +6,11 @@
 static std::tm LocalNow() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);  // the Windows run-time's form, arguments swapped
+#else
     localtime_r(&now, &local);
+#endif
     return local;
 }
 

@@ -8,6 +8,17 @@
 #include <string>
 #include <string_view>
 
+// Lets the compiler check printf-like calls against their format, where it
+// can. MinGW's "printf" means the Microsoft run-time's dialect; the
+// formats here follow the standard one.
+#if defined(__MINGW32__)
+#define MESHCODE_PRINTF(f, a) __attribute__((format(gnu_printf, f, a)))
+#elif defined(__GNUC__)
+#define MESHCODE_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#else
+#define MESHCODE_PRINTF(f, a)
+#endif
+
 namespace meshcode {
 
 struct Run;
@@ -106,15 +117,21 @@ struct OutputStreams {
 // the width/precision forms the converter writes (%5.4f, %4.4d, %2.2d,
 // %3.3d, %*.*s); it formats doubles exactly as printf does.
 [[nodiscard]] bool WriteF(OutputFile& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+    MESHCODE_PRINTF(2, 3);
 [[nodiscard]] bool WriteText(OutputFile& out, std::string_view text);
+// The exact fixed notation of the writer, with 0 to 9 decimals, computed
+// without a 128-bit compiler type: the writer's own form on compilers that
+// have none, and checked against printf on every host. Writes at most 32
+// characters; returns their number, or 0 for values of 2^63 and more,
+// infinities and NaN.
+std::size_t FormatFixedPortable(char* text, double value, int precision);
 // The hot line of the drawing code, "<filler><call>(x, y, z);\n" with each
 // value as "%5.4f", written without interpreting a format.
 [[nodiscard]] ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
                                         double x, double y, double z);
 // WriteF, and on failure the file's error code.
 [[nodiscard]] ErrorCode WriteCode(OutputFile& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+    MESHCODE_PRINTF(2, 3);
 // Flushes our buffer into the FILE; false once the file has failed.
 [[nodiscard]] bool FlushOutput(OutputFile& out);
 // Opens `path` for writing; false when it cannot be opened.
@@ -130,9 +147,9 @@ std::string SafeComment(std::string_view text);
 // ---- messages -----------------------------------------------------------
 
 // Diagnostic on standard error.
-void Report(Run& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Report(Run& run, const char* format, ...) MESHCODE_PRINTF(2, 3);
 // Progress line on standard output, only with -d.
-void Progress(Run& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Progress(Run& run, const char* format, ...) MESHCODE_PRINTF(2, 3);
 
 // ---- command line and run sequence --------------------------------------
 
@@ -163,8 +180,16 @@ void PrintErrorText(Run& run, ErrorCode code);
 void CloseInputCursors(Run& run);
 // First line of cursor 0: ReadError without one, BadHeader after its message.
 [[nodiscard]] ErrorCode CheckVrmlHeader(Run& run);
+// True when the two names lead to one file: the same existing file (by any
+// path or link), or the same path once resolved (existing parts with their
+// links, ".", ".." and repeated separators; case-blind on Windows).
+bool NameSameFile(const std::string& a, const std::string& b);
 // OpenFailed after its message when an output name is the input file itself.
-[[nodiscard]] ErrorCode CheckOutputsSpareInput(Run& run, const std::string names[3]);
+[[nodiscard]] ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath,
+                                               const std::string names[3]);
+// OpenFailed after its message, naming the first output name that leads to
+// the same file as an earlier one.
+[[nodiscard]] ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
 // Opens code, header and data file in order; OpenFailed after its message.
 [[nodiscard]] ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 // Closes all three; a run that was Ok takes the code of the first file that

@@ -55,12 +55,101 @@ static bool AppendPadded(OutputFile& out, const char* text, std::size_t length, 
     return Append(out, text, length);
 }
 
-__extension__ typedef unsigned __int128 Wide;  // exact products of a mantissa and 10^9
+// Exact products of a mantissa and 10^9 need up to 93 bits. Where the
+// compiler has a 128-bit type it does the arithmetic; elsewhere (Visual C++,
+// 32-bit targets) two 64-bit halves do, with the same results.
+struct WidePair {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+static WidePair MultiplyWide(std::uint64_t a, std::uint64_t b, WidePair) {
+    const std::uint64_t mask = 0xffffffffu;
+    const std::uint64_t lowLow = (a & mask) * (b & mask);
+    const std::uint64_t lowHigh = (a & mask) * (b >> 32);
+    const std::uint64_t highLow = (a >> 32) * (b & mask);
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
+    return {(a >> 32) * (b >> 32) + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & mask)};
+}
+
+// Shifts by 0 to 127 bits.
+static WidePair ShiftLeft(WidePair w, int k) {
+    if (k == 0) return w;
+    if (k >= 64) return {w.low << (k - 64), 0};
+    return {(w.high << k) | (w.low >> (64 - k)), w.low << k};
+}
+
+static WidePair ShiftRight(WidePair w, int k) {
+    if (k == 0) return w;
+    if (k >= 64) return {0, w.high >> (k - 64)};
+    return {w.high >> k, (w.low >> k) | (w.high << (64 - k))};
+}
+
+static bool Less(WidePair a, WidePair b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+static bool Equal(WidePair a, WidePair b) { return a.high == b.high && a.low == b.low; }
+
+static WidePair Subtract(WidePair a, WidePair b) {
+    return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
+}
+
+static WidePair Increment(WidePair w) {
+    return {w.low == ~std::uint64_t{0} ? w.high + 1 : w.high, w.low + 1};
+}
+
+static bool IsOdd(WidePair w) { return (w.low & 1) != 0; }
+
+static bool FitsIn64(WidePair w) { return w.high == 0; }
+
+static std::uint64_t Low64(WidePair w) { return w.low; }
+
+// Long division by a divisor below 2^32, one 32-bit piece at a time; the
+// quotient of the values formatted here fits 64 bits.
+static void Divide(WidePair w, std::uint64_t divisor, std::uint64_t& quotient,
+                   std::uint64_t& remainder) {
+    const std::uint64_t pieces[4] = {w.high >> 32, w.high & 0xffffffffu, w.low >> 32,
+                                     w.low & 0xffffffffu};
+    std::uint64_t rest = 0;
+    quotient = 0;
+    for (std::uint64_t piece : pieces) {
+        const std::uint64_t current = (rest << 32) | piece;
+        quotient = (quotient << 32) | (current / divisor);
+        rest = current % divisor;
+    }
+    remainder = rest;
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 WideNative;
+
+static WideNative MultiplyWide(std::uint64_t a, std::uint64_t b, WideNative) {
+    return static_cast<WideNative>(a) * b;
+}
+static WideNative ShiftLeft(WideNative w, int k) { return w << k; }
+static WideNative ShiftRight(WideNative w, int k) { return w >> k; }
+static bool Less(WideNative a, WideNative b) { return a < b; }
+static bool Equal(WideNative a, WideNative b) { return a == b; }
+static WideNative Subtract(WideNative a, WideNative b) { return a - b; }
+static WideNative Increment(WideNative w) { return w + 1; }
+static bool IsOdd(WideNative w) { return (w & 1) != 0; }
+static bool FitsIn64(WideNative w) { return w >> 64 == 0; }
+static std::uint64_t Low64(WideNative w) { return static_cast<std::uint64_t>(w); }
+static void Divide(WideNative w, std::uint64_t divisor, std::uint64_t& quotient,
+                   std::uint64_t& remainder) {
+    quotient = static_cast<std::uint64_t>(w / divisor);
+    remainder = static_cast<std::uint64_t>(w % divisor);
+}
+#else
+typedef WidePair WideNative;
+#endif
 
 // Fixed notation of a finite value below 2^63 with 0 to 9 decimals, from the
 // exact binary value with ties to even, as printf rounds. Returns the length,
 // or 0 when the value needs the general conversion.
-template <std::uint64_t Scale>
+template <typename Wide, std::uint64_t Scale>
 static std::size_t FormatFixedScaled(char* text, double value, int precision) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -71,29 +160,30 @@ static std::size_t FormatFixedScaled(char* text, double value, int precision) {
     const std::uint64_t mantissa = biased == 0 ? field : field | (std::uint64_t{1} << 52);
     const int shift = biased == 0 ? -1074 : biased - 1075;
     if (shift > 10) return 0;  // 2^63 and more
-    Wide scaled = static_cast<Wide>(mantissa) * Scale;
+    Wide scaled = MultiplyWide(mantissa, Scale, Wide{});
     if (shift >= 0) {
-        scaled <<= shift;
+        scaled = ShiftLeft(scaled, shift);
     } else if (shift > -128) {
         const int k = -shift;
-        const Wide quotient = scaled >> k;
-        const Wide remainder = scaled - (quotient << k);
-        const Wide half = static_cast<Wide>(1) << (k - 1);
+        const Wide quotient = ShiftRight(scaled, k);
+        const Wide remainder = Subtract(scaled, ShiftLeft(quotient, k));
+        const Wide half = ShiftLeft(MultiplyWide(1, 1, Wide{}), k - 1);
         scaled = quotient;
-        if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++scaled;
+        if (Less(half, remainder) || (Equal(remainder, half) && IsOdd(quotient))) {
+            scaled = Increment(scaled);
+        }
     } else {
-        scaled = 0;
+        scaled = MultiplyWide(0, 0, Wide{});
     }
     // Below 2^64 (every value under 1.8e10 at 9 decimals) the digits come
     // from 64-bit arithmetic.
     std::uint64_t whole, decimals;
-    if (scaled >> 64 == 0) {
-        const auto narrow = static_cast<std::uint64_t>(scaled);
+    if (FitsIn64(scaled)) {
+        const std::uint64_t narrow = Low64(scaled);
         whole = narrow / Scale;
         decimals = narrow % Scale;
     } else {
-        whole = static_cast<std::uint64_t>(scaled / Scale);
-        decimals = static_cast<std::uint64_t>(scaled % Scale);
+        Divide(scaled, Scale, whole, decimals);
     }
     char* p = text;
     if ((bits >> 63) != 0) *p++ = '-';
@@ -109,20 +199,29 @@ static std::size_t FormatFixedScaled(char* text, double value, int precision) {
     return static_cast<std::size_t>(p - text);
 }
 
-static std::size_t FormatFixedFast(char* text, double value, int precision) {
+template <typename Wide>
+static std::size_t FormatFixedWith(char* text, double value, int precision) {
     switch (precision) {  // a constant scale turns the divisions into multiplications
-    case 0: return FormatFixedScaled<1>(text, value, 0);
-    case 1: return FormatFixedScaled<10>(text, value, 1);
-    case 2: return FormatFixedScaled<100>(text, value, 2);
-    case 3: return FormatFixedScaled<1000>(text, value, 3);
-    case 4: return FormatFixedScaled<10000>(text, value, 4);
-    case 5: return FormatFixedScaled<100000>(text, value, 5);
-    case 6: return FormatFixedScaled<1000000>(text, value, 6);
-    case 7: return FormatFixedScaled<10000000>(text, value, 7);
-    case 8: return FormatFixedScaled<100000000>(text, value, 8);
-    case 9: return FormatFixedScaled<1000000000>(text, value, 9);
+    case 0: return FormatFixedScaled<Wide, 1>(text, value, 0);
+    case 1: return FormatFixedScaled<Wide, 10>(text, value, 1);
+    case 2: return FormatFixedScaled<Wide, 100>(text, value, 2);
+    case 3: return FormatFixedScaled<Wide, 1000>(text, value, 3);
+    case 4: return FormatFixedScaled<Wide, 10000>(text, value, 4);
+    case 5: return FormatFixedScaled<Wide, 100000>(text, value, 5);
+    case 6: return FormatFixedScaled<Wide, 1000000>(text, value, 6);
+    case 7: return FormatFixedScaled<Wide, 10000000>(text, value, 7);
+    case 8: return FormatFixedScaled<Wide, 100000000>(text, value, 8);
+    case 9: return FormatFixedScaled<Wide, 1000000000>(text, value, 9);
     default: return 0;
     }
+}
+
+std::size_t FormatFixedPortable(char* text, double value, int precision) {
+    return FormatFixedWith<WidePair>(text, value, precision);
+}
+
+static std::size_t FormatFixedFast(char* text, double value, int precision) {
+    return FormatFixedWith<WideNative>(text, value, precision);
 }
 
 static bool AppendFixed(OutputFile& out, double value, int width, int precision) {

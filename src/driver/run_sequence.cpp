@@ -1,8 +1,6 @@
 // One conversion from the command line to the exit code. No output file is
 // created before the input has passed the header check, the fillers exist
 // and the optional centre is known.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <new>
 
@@ -45,15 +43,24 @@ ErrorCode CheckVrmlHeader(Run& run) {
 
 // Opening an output over the input would destroy the model before it is
 // read, whatever path or link names it.
-ErrorCode CheckOutputsSpareInput(Run& run, const std::string names[3]) {
-    struct stat input;
-    if (fstat(fileno(MainCursor(run)), &input) != 0) return Ok;
+ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath, const std::string names[3]) {
     for (int i = 0; i < 3; ++i) {
-        struct stat output;
-        if (stat(names[i].c_str(), &output) != 0) continue;
-        if (output.st_dev == input.st_dev && output.st_ino == input.st_ino) {
+        if (NameSameFile(inputPath, names[i])) {
             Report(run, "Error opening %s for writing\n", names[i].c_str());
             return OpenFailed;
+        }
+    }
+    return Ok;
+}
+
+// Two streams written into one file would leave neither of them whole.
+ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]) {
+    for (int i = 1; i < 3; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (NameSameFile(names[j], names[i])) {
+                Report(run, "Error opening %s for writing\n", names[i].c_str());
+                return OpenFailed;
+            }
         }
     }
     return Ok;
@@ -139,7 +146,8 @@ ErrorCode WriteOutputs(Run& run, NodeTable& table, const Arguments& args, LocalC
     run.objectName = MakeObjectName(inputPath);
     std::string names[3];
     ChooseOutputNames(run, args.argc, args.argv, args.inputIndex, names);
-    ErrorCode code = CheckOutputsSpareInput(run, names);
+    ErrorCode code = CheckOutputsSpareInput(run, inputPath, names);
+    if (code == Ok) code = CheckOutputsDistinct(run, names);
     if (code == Ok) code = OpenOutputStreams(run, names);
     if (code != Ok) return code;
     const BannerInfo banner = MakeBanner(run, inputPath, names, clock);

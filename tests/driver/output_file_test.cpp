@@ -57,10 +57,9 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
     }
 }
 
-// Many values of every kind, written in one file and compared with what
-// snprintf makes of them: the fast fixed-point path must be exact, ties and
-// tiny negative values included.
-TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
+// Many values of every kind: huge, tiny, subnormal, inf, nan, exact and
+// near ties, powers of two and the edges of 2^63 and 2^64.
+std::vector<double> ManyFixedPointValues() {
     std::mt19937_64 random(20261220);
     std::vector<double> values;
     std::uniform_real_distribution<double> wide(-1e6, 1e6);
@@ -78,6 +77,13 @@ TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
     for (double p = 1; p < 1e20; p *= 2) values.insert(values.end(), {p, -p, p - 0.5, 1 / p});
     values.insert(values.end(), {9.2233720368547758e18, 9.2233720368547748e18, 1.8446744073709552e19,
                                  -0.00004, -0.00005, 0.00005, 0.00015, 0.99995, 9.99995});
+    return values;
+}
+
+// Written in one file and compared with what snprintf makes of them: the
+// fast fixed-point path must be exact, ties and tiny negative values included.
+TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
+    const std::vector<double> values = ManyFixedPointValues();
     for (int precision : {4, 0, 1, 6, 9}) {
         SCOPED_TRACE(precision);
         TempDir dir;
@@ -100,6 +106,32 @@ TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
             FAIL() << "first difference: expected " << expected.substr(line, 60) << " got "
                    << written.substr(line, 60);
         }
+    }
+}
+
+// The form for compilers without a 128-bit type, run on this host too: the
+// same values, every precision, exactly printf's text below 2^63 and no
+// text (the general conversion's turn) from 2^63 on.
+TEST(FormatFixedPortable, MatchesPrintfOnTheSameValues) {
+    const std::vector<double> values = ManyFixedPointValues();
+    for (int precision = 0; precision <= 9; ++precision) {
+        SCOPED_TRACE(precision);
+        int mismatches = 0;
+        for (double v : values) {
+            char text[40];
+            const std::size_t length = FormatFixedPortable(text, v, precision);
+            const bool inRange = std::isfinite(v) && std::fabs(v) < 9.2233720368547758e18;
+            if (!inRange) {
+                if (length != 0 && ++mismatches <= 5) ADD_FAILURE() << "text for " << v;
+                continue;
+            }
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", precision, v);
+            if (std::string(text, length) != expected && ++mismatches <= 5) {
+                ADD_FAILURE() << std::string(text, length) << " instead of " << expected;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
     }
 }
 

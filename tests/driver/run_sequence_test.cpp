@@ -155,8 +155,6 @@ TEST(RunSequence, WritesThatFailAtTheCloseFailTheRun) {
         {"code file", {"/dev/full", "b.h", "c.c"}, 8, "Error writing to OpenGL file\n"},
         {"header file", {"a.c", "/dev/full", "c.c"}, 10, "Error writing to header file\n"},
         {"data file", {"a.c", "b.h", "/dev/full"}, 9, "Error writing to data file\n"},
-        {"the first failed file counts", {"a.c", "/dev/full", "/dev/full"}, 10,
-         "Error writing to header file\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -177,6 +175,86 @@ TEST(RunSequence, WritesThatFailAtTheCloseFailTheRun) {
             EXPECT_EQ(code.substr(code.size() - end.size()), end);
         }
     }
+}
+
+// Two outputs that both fail at the close (one device opened twice, which
+// the run itself refuses to do): the first failed file gives the code.
+TEST(RunSequence, TheFirstFileThatFailsAtTheCloseGivesTheCode) {
+    if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    OutputStreams streams;
+    ASSERT_TRUE(OpenOutputFile(streams.file[CodeFile], dir.File("a.c").c_str(), CodeWriteError));
+    ASSERT_TRUE(OpenOutputFile(streams.file[HeaderFile], "/dev/full", HeaderWriteError));
+    ASSERT_TRUE(OpenOutputFile(streams.file[DataFile], "/dev/full", DataWriteError));
+    for (OutputFile& file : streams.file) ASSERT_TRUE(WriteText(file, "int x;\n"));
+    testing::TestRun test("#VRML V1.0 ascii\n");
+    for (int i = 0; i < 3; ++i) std::swap(test.run.output.file[i], streams.file[i]);
+    EXPECT_EQ(CloseOutputStreams(test.run, Ok), HeaderWriteError);
+    for (OutputFile& file : streams.file) EXPECT_TRUE(CloseOutputFile(file));
+    EXPECT_EQ(ReadFile(dir.File("a.c")), "int x;\n");
+}
+
+// Three output names that lead to fewer than three files would write the
+// streams over each other. The first name that repeats an earlier one is
+// refused before any output is created or truncated.
+TEST(RunSequence, TheThreeOutputsAreDistinctFiles) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> outputs;
+        std::string reported;
+    };
+    const Row rows[] = {
+        {"one name three times", {"a.c", "a.c", "a.c"}, "a.c"},
+        {"code and data file", {"a.c", "h.h", "a.c"}, "a.c"},
+        {"header and data file", {"a.c", "h.h", "h.h"}, "h.h"},
+        {"dot and dot-dot spellings", {"c.c", "./c.c", "sub/../c.c"}, "./c.c"},
+        {"repeated separators", {"sub/c.c", "h.h", "sub//c.c"}, "sub//c.c"},
+        {"absolute and relative", {"a.c", "{dir}/a.c", "d.c"}, "{dir}/a.c"},
+        {"through a directory link", {"sub/c.c", "h.h", "linkdir/c.c"}, "linkdir/c.c"},
+        {"an existing file through a link", {"old.c", "h.h", "oldlink.c"}, "oldlink.c"},
+        {"an existing file through a hard link", {"old.c", "oldhard.c", "d.c"}, "oldhard.c"},
+        {"a device named twice", {"a.c", "/dev/null", "/dev/null"}, "/dev/null"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), kHeaderOnly);
+        WriteFile(dir.File("old.c"), "kept\n");
+        std::filesystem::create_directory(dir.File("sub"));
+        std::filesystem::create_directory_symlink("sub", dir.File("linkdir"));
+        std::filesystem::create_symlink("old.c", dir.File("oldlink.c"));
+        std::filesystem::create_hard_link(dir.File("old.c"), dir.File("oldhard.c"));
+        const std::vector<std::string> before = FilesIn(dir.path);
+        std::vector<std::string> args = {"scene.wrl"};
+        for (std::string output : row.outputs) {
+            if (output.rfind("{dir}", 0) == 0) output = dir.path + output.substr(5);
+            args.push_back(output);
+        }
+        std::string reported = row.reported;
+        if (reported.rfind("{dir}", 0) == 0) reported = dir.path + reported.substr(5);
+        testing::RunResult result = RunConverter(args, dir.path);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "Error opening " + reported + " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(FilesIn(dir.path), before);
+        EXPECT_TRUE(FilesIn(dir.File("sub")).empty());
+        EXPECT_EQ(ReadFile(dir.File("old.c")), "kept\n");
+    }
+}
+
+// Names that look alike but lead to three files are all written.
+TEST(RunSequence, DistinctOutputsThatLookAlikeAreWritten) {
+    TempDir dir;
+    WriteFile(dir.File("scene.wrl"), "#VRML V1.0 ascii\nSeparator {\n}\n");
+    std::filesystem::create_directory(dir.File("sub"));
+    testing::RunResult result = RunConverter({"scene.wrl", "c.c", "sub/c.c", "C.c"}, dir.path);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(FilesIn(dir.File("sub")), std::vector<std::string>{"c.c"});
+    EXPECT_NE(ReadFile(dir.File("c.c")).find("void DrawScene(void)"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("sub/c.c")).find("#define _CULL_FACE"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("C.c")).find("#include \"c.c\""), std::string::npos);
 }
 
 TEST(RunSequence, AFailedTranslationKeepsItsCodeAndGetsNoClosingFrames) {
