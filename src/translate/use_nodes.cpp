@@ -110,8 +110,10 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
         Report(t.run, "USE nested deeper than %d levels is not supported\n", kUseNestingLimit);
         return SyntaxError;
     }
-    // Inside a skipped LOD child only the braces count: no comments.
-    const bool framed = !(t.run.lodChildCounter > 1 && Current(t.stack).inLod);
+    // Inside a skipped LOD child only the braces count: no comments. In the
+    // LOD's own level a USE may stand for a child, which writes its comment.
+    const Scope& scope = Current(t.stack);
+    const bool framed = !(t.run.lodChildCounter > 1 && scope.inLod && scope.lodBraceDepth == -1);
     const int depth = t.stack.depth;
     const std::string safeName = SafeComment(name);
     if (framed) {
