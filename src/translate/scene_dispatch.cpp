@@ -33,7 +33,8 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
     rec.depth = t.stack.depth;
     rec.subBraceDepth = Current(t.stack).subBraceDepth;
     rec.materialBlockCounter = t.run.materialBlockCounter;
-    std::string name = FirstDefName(std::string_view(line, static_cast<std::size_t>(keyword - line)));
+    const std::size_t prefix = static_cast<std::size_t>(keyword - line);
+    std::string name = FirstDefName(std::string_view(line, prefix));
     if (name.empty() && row.kind != CloseBraceKind) name.swap(scene.pendingName);
     scene.pendingName.clear();
     if (name.empty()) return rec;
@@ -96,7 +97,8 @@ ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const cha
         EndSwitchChildren(t);
         return code;
     }
-    const bool skipped = scene.mutedBy >= 0 || (t.run.lodChildCounter > 1 && Current(t.stack).inLod);
+    const bool skipped =
+        scene.mutedBy >= 0 || (t.run.lodChildCounter > 1 && Current(t.stack).inLod);
     auto material = scene.materials.find(lineStart);
     ErrorCode code;
     if (row.kind < FirstGroupingKind && !skipped && material != scene.materials.end()) {

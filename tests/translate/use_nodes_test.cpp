@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "translate/scene_text.h"
 #include "translate/translate.h"
 
 namespace meshcode {
@@ -11,62 +12,7 @@ namespace {
 using testing::Conversion;
 using testing::DrawingBody;
 
-const std::string kHeader = "#VRML V1.0 ascii\n";
-const std::string kPoints = "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n";
-const std::string kFace = "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n";
-
-// The face set kFace over the points (0 0 0, s 0 0, 0 s 0), written at the
-// depth whose filler is `f`, with the material calls `materials`.
-std::string Face(const std::string& f, const std::string& s = "1.0000",
-                 const std::string& materials = "") {
-    return f + "glFrontFace(GL_CCW);\n" + materials + f + "glBegin(GL_TRIANGLES);\n" + f +
-           "\tglNormal3f(0.0000, 0.0000, 1.0000);\n" + f + "\tglVertex3f(0.0000, 0.0000, 0.0000);\n" +
-           f + "\tglVertex3f(" + s + ", 0.0000, 0.0000);\n" + f + "\tglVertex3f(0.0000, " + s +
-           ", 0.0000);\n" + f + "glEnd();\n";
-}
-
-std::string Push(const std::string& f) {
-    return f + "glPushAttrib(GL_ALL_ATTRIB_BITS);\n" + f + "glPushMatrix();\n";
-}
-
-std::string Pop(const std::string& f) {
-    return f + "glPopMatrix();\n" + f + "glPopAttrib();\n";
-}
-
-std::string Use(const std::string& f, const std::string& name, const std::string& content) {
-    return f + "/*** Start of USE: " + name + " { ***/\n" + content + f + "/*** End of USE: " +
-           name + " } ***/\n";
-}
-
-std::string Materials(const std::string& f, const std::string& block, const char* shininess) {
-    return f + "glMaterialf(_MAT_FACE, GL_SHININESS, " + shininess + ");\n" + f +
-           "glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene" + block + ");\n" + f +
-           "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene" + block + ");\n" + f +
-           "glMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene" + block + ");\n" + f +
-           "glMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene" + block + ");\n";
-}
-
-std::string DefSeparator(const std::string& f, const std::string& name,
-                         const std::string& content) {
-    return f + "/*** Start of DEF: " + name + " { ***/\n" + Push(f) + content + Pop(f) + f +
-           "/*** End of DEF: " + name + " } ***/\n";
-}
-
-std::string DefFace(const std::string& f, const std::string& name, const std::string& face) {
-    return f + "/*** Start of DEF: " + name + " (IndexedFaceSet) { ***/\n" + face + f +
-           "/*** End of DEF: " + name + " (IndexedFaceSet) } ***/\n";
-}
-
-std::size_t CountOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-const std::string t1 = "\t", t2 = "\t\t", t3 = "\t\t\t";
-const std::string kBigPoints = "Coordinate3 { point [ 0 0 0, 2 0 0, 0 2 0 ] }\n";
+using namespace testing::scene;
 
 struct Row {
     const char* name;
@@ -214,6 +160,144 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
         EXPECT_EQ(CountOf(run.data, "GLfloat diffMatScene"), row.arrays);
         EXPECT_EQ(CountOf(run.header, "extern GLfloat diffMatScene"), row.arrays);
     }
+}
+
+// Children of an LOD given by USE count like any other: the first
+// Separator is drawn, later ones write their INACTIVE comment only, and a
+// USE inside a skipped child writes nothing.
+TEST(UseNodes, CountAsChildrenOfAnLod) {
+    const std::string input =
+        kHeader + kPoints + "DEF Near Separator {\n " + kFace + "}\nDEF Far Separator {\n}\n" +
+        "DEF Tri " + kFace + "LOD {\n range [ 10, 20 ]\n USE Near\n USE Far\n" +
+        " Separator {\n  USE Tri\n }\n USE Near\n}\n";
+    const std::string body =
+        DefSeparator(t2, "Near", Face(t2)) + DefSeparator(t2, "Far", "") +
+        DefFace(t1, "Tri", Face(t1)) +
+        Use(t1, "Near",
+            t1 + "/*** Start of ACTIVE Level of Detail (01) { ***/\n" + Push(t2) + Face(t2) +
+                Pop(t2) + t1 + "/*** End of ACTIVE Level of Detail (01) } ***/\n") +
+        Use(t1, "Far", t1 + "/*** INACTIVE Level of Detail (02) (IGNORED) ***/\n") + t1 +
+        "/*** INACTIVE Level of Detail (03) (IGNORED) ***/\n" +
+        Use(t1, "Near", t1 + "/*** INACTIVE Level of Detail (04) (IGNORED) ***/\n");
+    Conversion run(input, {"-x"});
+    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(DrawingBody(run.code), body);
+}
+
+struct FailRow {
+    const char* name;
+    std::string input;
+    std::string err;
+    int code;
+    std::string body;
+};
+
+TEST(UseNodes, UnknownNamesAreWarnedAndRecursionIsRefused) {
+    const FailRow rows[] = {
+        {"a name never defined draws nothing and the run goes on",
+         kPoints + "USE Missing\n" + kFace, "Warning: USE of an undefined name ignored: Missing\n",
+         0, Face(t1)},
+        {"a name defined only after the USE is unknown there",
+         kPoints + "USE Later\nDEF Later " + kFace,
+         "Warning: USE of an undefined name ignored: Later\n", 0, DefFace(t1, "Later", Face(t1))},
+        {"a USE inside its own Separator",
+         "DEF Loop Separator {\n USE Loop\n}\n",
+         "USE Loop stands inside its own definition (endless recursion)\n"
+         "Error code 3 detected - aborted\n",
+         3, t2 + "/*** Start of DEF: Loop { ***/\n" + Push(t2)},
+        {"a USE inside its own Group, deeper down",
+         "DEF Loop Group {\n Separator {\n  USE Loop\n }\n}\n",
+         "USE Loop stands inside its own definition (endless recursion)\n"
+         "Error code 3 detected - aborted\n",
+         3, t1 + "/*** Start of DEF: Loop  { ***/\n" + Push(t2)},
+        {"a USE inside its own definition in an unchosen Switch child is not drawn",
+         "DEF Loop Switch {\n Separator {\n  USE Loop\n }\n}\n",
+         "", 0, t1 + "/*** Start of DEF: Loop  { ***/\n" + t1 + "/*** End of DEF: Loop } ***/\n"},
+    };
+    for (const FailRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(kHeader + row.input, {"-x"});
+        EXPECT_EQ(run.result.err, row.err);
+        EXPECT_EQ(run.result.code, row.code);
+        EXPECT_EQ(DrawingBody(run.code), row.body);
+    }
+}
+
+// Groups named D0 to Dn, each drawing the one before: drawing Dn nests n USEs.
+std::string UseChain(int n) {
+    std::string text = kHeader + "DEF D0 Group {\n}\n";
+    for (int k = 1; k <= n; ++k) {
+        text += "DEF D" + std::to_string(k) + " Group {\n USE D" + std::to_string(k - 1) + "\n}\n";
+    }
+    return text;
+}
+
+TEST(UseNodes, NestingIsBounded) {
+    Conversion fits(UseChain(kUseNestingLimit), {"-x"});
+    EXPECT_EQ(fits.result.err, "");
+    EXPECT_EQ(fits.result.code, 0);
+    const std::string deepest = "/*** Start of USE: D0 { ***/\n";
+    EXPECT_EQ(CountOf(fits.code, deepest), static_cast<std::size_t>(kUseNestingLimit));
+    Conversion refused(UseChain(kUseNestingLimit + 1), {"-x"});
+    EXPECT_EQ(refused.result.err,
+              "USE nested deeper than 100 levels is not supported\n"
+              "Error code 3 detected - aborted\n");
+    EXPECT_EQ(refused.result.code, 3);
+}
+
+// Without -x a USE line is a line without a keyword, as it always was.
+TEST(UseNodes, WithoutTheSwitchNothingIsDrawnAgain) {
+    const std::string input = kHeader + kPoints + "DEF Tri " + kFace + "DEF Pair Separator {\n" +
+                              " USE Tri\n}\nUSE Pair\nUSE Missing\n";
+    Conversion run(input);
+    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(DrawingBody(run.code), DefFace(t1, "Tri", Face(t1)) + DefSeparator(t2, "Pair", ""));
+}
+
+TEST(UseNodes, ProgressLineNamesEachUse) {
+    Conversion run(kHeader + kPoints + "DEF Tri " + kFace + "USE Tri\nUSE Missing\n", {"-x", "-d"});
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(CountOf(run.result.out, "USE Found!\n"), 2u);
+}
+
+struct WordRow {
+    const char* name;
+    const char* line;
+    int column;  // of "USE", -1 when the line holds none
+    const char* useName;
+};
+
+TEST(UseNodes, FindUseTakesTheWordAndTheNameAfterIt) {
+    const WordRow rows[] = {
+        {"alone on its line", "\t\tUSE Body\n", 2, "Body"},
+        {"after other text", "material USE Red\n", 9, "Red"},
+        {"name ends at a brace", "USE Arm}\n", 0, "Arm"},
+        {"name with any other characters", "USE a*/b-1.x\n", 0, "a*/b-1.x"},
+        {"part of a longer word", "MOUSE Trap\n", -1, ""},
+        {"followed by more letters", "USES Trap\n", -1, ""},
+        {"without a name on the line", "USE\n", -1, ""},
+        {"a later word counts when the first is no USE", "REUSE x USE y\n", 8, "y"},
+    };
+    for (const WordRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const UseMark mark = FindUse(row.line);
+        EXPECT_EQ(mark.at == nullptr ? -1 : static_cast<int>(mark.at - row.line), row.column);
+        EXPECT_EQ(mark.name, row.useName);
+        if (mark.at != nullptr) {
+            EXPECT_EQ(mark.column, row.column);
+        }
+    }
+}
+
+TEST(UseNodes, FirstDefNameIsTheWordAfterDef) {
+    EXPECT_EQ(FirstDefName("DEF Body "), "Body");
+    EXPECT_EQ(FirstDefName("\tDEF\tBody\t"), "Body");
+    EXPECT_EQ(FirstDefName("DEF Arm{"), "Arm");
+    EXPECT_EQ(FirstDefName("UNDEF Body "), "");
+    EXPECT_EQ(FirstDefName("DEFAULT Body "), "");
+    EXPECT_EQ(FirstDefName("DEF "), "");
 }
 
 }  // namespace
