@@ -24,8 +24,10 @@ const char* FindWord(const char* text, const char* word) {
 }
 
 // A name runs up to a separator or a brace.
+bool InName(char c) { return !IsSeparatorChar(c) && c != '{' && c != '}'; }
+
 const char* NameEnd(const char* name) {
-    while (*name != '\0' && !IsSeparatorChar(*name) && *name != '{' && *name != '}') ++name;
+    while (*name != '\0' && InName(*name)) ++name;
     return name;
 }
 
@@ -151,12 +153,15 @@ UseMark FindUse(const char* line) {
 }
 
 std::string FirstDefName(std::string_view text) {
-    const std::string copy(text);
-    const char* def = std::strstr(copy.c_str(), "DEF");
-    if (def == nullptr || (def != copy.c_str() && !IsSeparatorChar(def[-1]))) return std::string();
-    if (def[3] == '\0' || !IsSeparatorChar(def[3])) return std::string();
-    const char* name = SkipSeparators(def + 3);
-    return std::string(name, NameEnd(name));
+    const std::size_t def = text.find("DEF");
+    if (def == std::string_view::npos) return std::string();
+    if (def > 0 && !IsSeparatorChar(text[def - 1])) return std::string();
+    std::size_t name = def + 3;
+    if (name >= text.size() || !IsSeparatorChar(text[name])) return std::string();
+    while (name < text.size() && IsSeparatorChar(text[name])) ++name;
+    std::size_t end = name;
+    while (end < text.size() && InName(text[end])) ++end;
+    return std::string(text.substr(name, end - name));
 }
 
 ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart) {
