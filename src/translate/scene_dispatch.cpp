@@ -85,28 +85,35 @@ ErrorCode ReuseMaterial(Translation& t, char* line, const MaterialRecord& record
     return std::ferror(cursor) ? ReadError : Ok;
 }
 
-ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const char* keyword,
-                     long lineStart) {
-    SceneState& scene = *t.scene;
-    if (row.kind != CloseBraceKind) BeginSwitchChild(t);
-    if (scene.useNesting == 0) {
-        Recording rec = StartRecording(t, line, row, keyword, lineStart);
-        ErrorCode code = CallRow(t, line, row, keyword);
-        if (code == Ok && row.kind == SwitchKind) OpenSwitchNode(t, line);
-        if (code == Ok) code = FinishRecording(t, rec, row, lineStart);
-        EndSwitchChildren(t);
-        return code;
-    }
+// The first reading: a named node's text is recorded for later USEs.
+ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row,
+                              const char* keyword, long lineStart) {
+    const Recording rec = StartRecording(t, line, row, keyword, lineStart);
+    ErrorCode code = CallRow(t, line, row, keyword);
+    if (code != Ok) return code;
+    return FinishRecording(t, rec, row, lineStart);
+}
+
+// Read again for a USE: a Material that wrote arrays the first time names them.
+ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
+                          long lineStart) {
+    const SceneState& scene = *t.scene;
     const bool skipped =
         scene.mutedBy >= 0 || (t.run.lodChildCounter > 1 && Current(t.stack).inLod);
     auto material = scene.materials.find(lineStart);
-    ErrorCode code;
-    if (row.kind < FirstGroupingKind && !skipped && material != scene.materials.end()) {
-        std::memset(line, ' ', static_cast<std::size_t>(keyword - line) + row.length);
-        code = ReuseMaterial(t, line, material->second);
-    } else {
-        code = CallRow(t, line, row, keyword);
+    if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
+        return CallRow(t, line, row, keyword);
     }
+    std::memset(line, ' ', static_cast<std::size_t>(keyword - line) + row.length);
+    return ReuseMaterial(t, line, material->second);
+}
+
+ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const char* keyword,
+                     long lineStart) {
+    if (row.kind != CloseBraceKind) BeginSwitchChild(t);
+    ErrorCode code = t.scene->useNesting == 0
+                         ? HandleNodeFirstTime(t, line, row, keyword, lineStart)
+                         : HandleNodeAgain(t, line, row, keyword, lineStart);
     if (code == Ok && row.kind == SwitchKind) OpenSwitchNode(t, line);
     EndSwitchChildren(t);
     return code;
