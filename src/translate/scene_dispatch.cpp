@@ -43,6 +43,14 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
     return rec;
 }
 
+// A Material that has just written arrays: a USE that reads it again names them.
+void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore, long lineStart) {
+    if (row.kind != PropertyKind || t.run.materialBlockCounter != counterBefore + 1) return;
+    const Scope& scope = Current(t.stack);
+    t.scene->materials[lineStart] =
+        MaterialRecord{scope.materialCount, scope.materialBlock, scope.shininess};
+}
+
 // A node that opened a brace ends when it closes; any other ends here.
 ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry& row,
                           long lineStart) {
@@ -64,11 +72,7 @@ ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry&
         (*open.list)[open.index].end = position;
         scene.openDefinitions.pop_back();
     }
-    if (t.run.materialBlockCounter == rec.materialBlockCounter + 1 && row.kind == PropertyKind) {
-        const Scope& scope = Current(t.stack);
-        scene.materials[lineStart] =
-            MaterialRecord{scope.materialCount, scope.materialBlock, scope.shininess};
-    }
+    NoteMaterialArrays(t, row, rec.materialBlockCounter, lineStart);
     return Ok;
 }
 
@@ -97,12 +101,16 @@ ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row,
 // Read again for a USE: a Material that wrote arrays the first time names them.
 ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                           long lineStart) {
-    const SceneState& scene = *t.scene;
+    SceneState& scene = *t.scene;
     const bool skipped =
         scene.mutedBy >= 0 || (t.run.lodChildCounter > 1 && Current(t.stack).inLod);
     auto material = scene.materials.find(lineStart);
     if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
-        return CallRow(t, line, row, keyword);
+        // First read here (it was skipped where it stands): later USEs reuse its arrays.
+        const int counterBefore = t.run.materialBlockCounter;
+        ErrorCode code = CallRow(t, line, row, keyword);
+        if (code == Ok) NoteMaterialArrays(t, row, counterBefore, lineStart);
+        return code;
     }
     std::memset(line, ' ', static_cast<std::size_t>(keyword - line) + row.length);
     return ReuseMaterial(t, line, material->second);

@@ -146,6 +146,12 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
                                 Pop(t2)) +
              Face(t1, "1.0000", Materials(t1, "0001", "25.6000")),
          2},
+        {"a Material skipped where it stands writes its arrays once, at its first USE",
+         kPoints + "Switch {\n DEF Blue Material { diffuseColor 0 0 1 }\n}\n" +
+             "Separator {\n USE Blue\n " + kFace + "}\nUSE Blue\n" + kFace,
+         Push(t2) + Use(t2, "Blue", "") + Face(t2, "1.0000", Materials(t2, "0000", "25.6000")) +
+             Pop(t2) + Use(t1, "Blue", "") + Face(t1, "1.0000", Materials(t1, "0000", "25.6000")),
+         1},
         {"a Material without values is read again and names nothing",
          kPoints + "Material { diffuseColor 0 1 0 }\nDEF None Material {\n}\nUSE None\n" + kFace,
          t1 + "/*** DEF: None (Material *MatScene0001) ***/\n" + Use(t1, "None", "") + Face(t1),
