@@ -105,6 +105,7 @@ struct OutputFile {
     ErrorCode failCode = Ok;  // 8, 10 or 9: what a failed write reports
     std::size_t used = 0;
     char* buffer = nullptr;
+    bool muted = false;  // writes are accepted and dropped (an unchosen Switch child)
 };
 
 enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };

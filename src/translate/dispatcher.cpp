@@ -10,41 +10,48 @@
 
 namespace meshcode {
 
-namespace {
-
-struct Match {
-    const NodeEntry* row;
-    const char* keyword;  // where it stands in the line
-};
-
-Match FindFirstRow(const char* line, const NodeTable& table) {
+const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword) {
     for (const NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
-        if (const char* keyword = FindKeyword(line, *row)) return {row, keyword};
+        keyword = FindKeyword(line, *row);
+        if (keyword != nullptr) return row;
     }
-    return {nullptr, nullptr};
+    return nullptr;
 }
 
-// Content nodes inside the second and later children of an LOD are skipped.
-NodeHandler ChooseHandler(const Run& run, ScopeStack& stack, const NodeEntry& row) {
-    if (run.lodChildCounter > 1 && Current(stack).inLod && row.kind < FirstGroupingKind) {
-        return HandleIgnoredNode;
-    }
+namespace {
+
+// Content nodes inside the second and later children of an LOD, and inside
+// an unchosen child of a Switch, are skipped.
+NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
+    if (row.kind >= FirstGroupingKind) return row.handler;
+    if (t.run.lodChildCounter > 1 && Current(t.stack).inLod) return HandleIgnoredNode;
+    if (t.scene != nullptr && t.scene->mutedBy >= 0) return HandleIgnoredNode;
     return row.handler;
 }
 
-ErrorCode DispatchLine(Run& run, ScopeStack& stack, const NodeTable& table, char* line) {
-    Match match = FindFirstRow(line, table);
-    if (match.row == nullptr) return Ok;
+}  // namespace
+
+ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword) {
     char before[kLineBufferSize];
-    std::size_t prefix = static_cast<std::size_t>(match.keyword - line);
+    std::size_t prefix = static_cast<std::size_t>(keyword - line);
     std::memcpy(before, line, prefix);
     before[prefix] = '\0';
     char defName[kDefNameSize];
     bool named = ExtractDefName(before, defName);
-    std::memset(line, ' ', prefix + match.row->length);
-    NodeHandler handler = ChooseHandler(run, stack, *match.row);
-    return handler(run, stack, match.row->kind, line, named ? defName : nullptr);
+    std::memset(line, ' ', prefix + row.length);
+    NodeHandler handler = ChooseHandler(t, row);
+    return handler(t.run, t.stack, row.kind, line, named ? defName : nullptr);
 }
+
+ErrorCode DispatchLine(Translation& t, char* line, long lineStart) {
+    if (t.scene != nullptr) return DispatchSceneLine(t, line, lineStart);
+    const char* keyword = nullptr;
+    const NodeEntry* row = FindFirstRow(line, t.table, keyword);
+    if (row == nullptr) return Ok;
+    return CallRow(t, line, *row, keyword);
+}
+
+namespace {
 
 ErrorCode ReportUnclosedLevels(Run& run, int depth) {
     if (depth == 0) return Ok;
@@ -54,6 +61,21 @@ ErrorCode ReportUnclosedLevels(Run& run, int depth) {
         Report(run, "%d close braces were not found - corrupt input file?\n", depth);
     }
     return SyntaxError;
+}
+
+// Only whole-scene mode needs to know where each line starts.
+ErrorCode ReadAndDispatch(Translation& t) {
+    char line[kLineBufferSize];
+    FILE* cursor = MainCursor(t.run);
+    ErrorCode code = Ok;
+    for (;;) {
+        long lineStart = 0;
+        if (t.scene != nullptr && (lineStart = std::ftell(cursor)) < 0) return TellFailed;
+        if (!ReadLine(line, cursor)) break;
+        code = DispatchLine(t, line, lineStart);
+        if (code != Ok) return code;
+    }
+    return std::ferror(cursor) ? ReadError : Ok;
 }
 
 }  // namespace
@@ -66,11 +88,14 @@ ErrorCode TranslateNodes(Run& run, const NodeTable& table) {
     if (!stack) return OutOfMemory;
     stack->depth = 0;
     InitRootScope(stack->level[0]);
-    char line[kLineBufferSize];
-    FILE* cursor = MainCursor(run);
-    ErrorCode code = Ok;
-    while (code == Ok && ReadLine(line, cursor)) code = DispatchLine(run, *stack, table, line);
-    if (code == Ok && std::ferror(cursor)) code = ReadError;
+    std::unique_ptr<SceneState> scene;
+    if (run.options.wholeScene) {
+        scene.reset(new (std::nothrow) SceneState);
+        if (!scene) return OutOfMemory;
+    }
+    Translation t{run, *stack, table, scene.get()};
+    ErrorCode code = ReadAndDispatch(t);
+    if (scene) EndScene(t);
     ReleaseOpenLevels(run, *stack, "Safety Net: deallocated");
     int depth = stack->depth;
     ReleaseRootLevel(*stack);

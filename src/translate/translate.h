@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "driver/driver.h"
 #include "scan/scan.h"
@@ -88,6 +91,106 @@ const char* FindKeyword(const char* line, const NodeEntry& row);
 
 // Runs the whole translation from cursor 0's position to the end of input.
 [[nodiscard]] ErrorCode TranslateNodes(Run& run, const NodeTable& table);
+
+// ---- whole-scene mode (-x): USE and the children of Switch ---------------
+
+constexpr int kUseNestingLimit = 100;  // USEs drawn inside USE'd nodes
+
+// Where a DEF'd node's text stands: the input line holding its keyword and
+// the keyword's column. `end` is the position after its last line, -1 while
+// the node is still open.
+struct Definition {
+    long start;
+    int column;
+    long end;
+};
+
+// What a Material that wrote arrays left in its scope; a USE of it takes these.
+struct MaterialRecord {
+    std::int32_t materialCount;
+    std::int32_t materialBlock;
+    double shininess;
+};
+
+// A DEF'd grouping node still open: it ends when the depth and sub-brace
+// depth fall below the ones it opened.
+struct OpenDefinition {
+    std::vector<Definition>* list;
+    std::size_t index;
+    int depth;
+    int subBraceDepth;
+};
+
+// An open Switch: its children stand at this depth and sub-brace depth.
+struct OpenSwitch {
+    int depth;
+    int subBraceDepth;
+    int whichChild;  // -1 none (the default), -3 all, n the n-th from 0
+    int childCount;
+};
+
+struct SceneState {
+    // Every definition of a name in input order: a USE takes the last one
+    // before it, also for a USE met again inside a USE'd node.
+    std::unordered_map<std::string, std::vector<Definition>> definitions;
+    std::unordered_map<long, MaterialRecord> materials;  // by the Material's line
+    std::vector<OpenDefinition> openDefinitions;
+    std::vector<OpenSwitch> switches;
+    std::string pendingName;  // "DEF name" on a line of its own names the next node
+    int useNesting = 0;       // USE'd nodes being drawn; 0 in the main pass
+    bool useRoot = false;     // the USE'd node's own line: the USE was the Switch child
+    int mutedBy = -1;         // index of the Switch whose unchosen child is open
+};
+
+// What the dispatcher works with; `scene` is set in whole-scene mode only.
+struct Translation {
+    Run& run;
+    ScopeStack& stack;
+    const NodeTable& table;
+    SceneState* scene;
+};
+
+// Translates one line that starts at byte `lineStart` of the input.
+[[nodiscard]] ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
+// The first row whose keyword stands in the line, with where it stands; nullptr if none.
+const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword);
+// Blanks the line through the keyword and calls the row's handler, or the
+// ignored-node handler where content is being skipped.
+[[nodiscard]] ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row,
+                                const char* keyword);
+
+// DispatchLine in whole-scene mode: a USE before the line's keyword is drawn
+// first, the children of a Switch are chosen, definitions are recorded.
+[[nodiscard]] ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart);
+// Ends whole-scene translation: code output is never left muted.
+void EndScene(Translation& t);
+
+// "USE name" standing as a word in the line: where the word starts, where
+// the name ends, and the name; `at` is nullptr when the line holds none.
+struct UseMark {
+    const char* at = nullptr;
+    const char* end = nullptr;
+    int column = 0;  // of `at` in the line
+    std::string name;
+};
+UseMark FindUse(const char* line);
+// The name after the first "DEF" word of `text`, or an empty text.
+std::string FirstDefName(std::string_view text);
+// Draws the node that the USE in the line starting at `lineStart` names.
+[[nodiscard]] ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart);
+
+// Switch children: a line directly inside the innermost open Switch starts
+// a child, which is muted (nothing written, content skipped) unless chosen.
+void BeginSwitchChild(Translation& t);
+// Called after every node: unmutes once the muted child has ended, and
+// forgets the Switches that have closed.
+void EndSwitchChildren(Translation& t);
+// After a Switch's keyword line has been handled: its children follow.
+void OpenSwitchNode(Translation& t, const char* rest);
+// Reads a whichChild value for the innermost Switch from a line directly in it.
+void NoteWhichChild(Translation& t, const char* line);
+// Whether the line is being read directly inside the innermost open Switch.
+bool DirectlyInSwitch(const Translation& t);
 
 // ---- scope stack and DEF registry ---------------------------------------
 

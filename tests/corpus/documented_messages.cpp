@@ -42,6 +42,8 @@ const Message kMessages[] = {
     {3, "Could not find center vector after center specifier\n"},
     {3, "Could not find rotation data after rotation specifier\n"},
     {3, "Expected a 4x4 matrix after matrix specifier\n"},
+    {3, "USE %s stands inside its own definition (endless recursion)\n"},
+    {3, "USE nested deeper than %d levels is not supported\n"},
     {4, "VRML versions other than V1.0 are not supported\n"},
     {4, "Could not find or recognize VRML version string in first line\n"},
     {5, "Nested LOD nodes are not supported\n"},
@@ -57,7 +59,11 @@ const char* const kEndTexts[] = {
     "Error getting file position\n",  "Error setting file position\n",
 };
 
-const char* const kWarning = "Warning: Maximum number of DEFs per indent reached ignoring: %s\n";
+// Printed by runs that go on.
+const char* const kWarnings[] = {
+    "Warning: Maximum number of DEFs per indent reached ignoring: %s\n",
+    "Warning: USE of an undefined name ignored: %s\n",
+};
 
 // A printf format as a pattern of the text it prints.
 std::string Pattern(const std::string& format) {
@@ -86,9 +92,11 @@ bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Every line of `err` is the DEF-limit warning.
+// Every line of `err` is one of the warnings.
 bool OnlyWarnings(const std::string& err) {
-    static const std::regex warnings("^(" + Pattern(kWarning) + ")*$");
+    std::string any;
+    for (const char* warning : kWarnings) any += (any.empty() ? "" : "|") + Pattern(warning);
+    static const std::regex warnings("^(" + any + ")*$");
     return std::regex_match(err, warnings);
 }
 

@@ -67,6 +67,32 @@ TEST(Prefixes, EveryPrefixOfARealModelEndsWithADocumentedCodeAndMessage) {
     }
 }
 
+// Whole-scene mode reads USE'd nodes again from the input and chooses Switch
+// children; a model cut inside a USE'd node or a Switch must end as cleanly.
+TEST(Prefixes, EveryPrefixOfAModelWithUseAndSwitchEndsWithADocumentedCodeAndMessage) {
+    const std::string corpus = kSource + "/../shared/corpus/";
+    std::vector<std::string> texts = {
+        "#VRML V1.0 ascii\n"
+        "DEF Red Material {\n diffuseColor 1 0 0\n}\n"
+        "DEF Pts Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+        "DEF Tri IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n materialIndex [ 0 ]\n}\n"
+        "DEF Body Separator {\n USE Red\n USE Pts\n USE Tri\n}\n"
+        "Switch {\n whichChild 1\n USE Body\n Separator {\n  USE Body\n  USE Missing\n }\n}\n"
+        "LOD {\n range [ 1 ]\n USE Body\n USE Body\n}\n"};
+    for (const char* file : {"def.wrl", "kings_head.wrl", "material_state.wrl", "test_switch.wrl",
+                             "fake_wall.wrl", "lights.wrl"}) {
+        if (FileExists(corpus + file)) texts.push_back(ReadFile(corpus + file));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE("model " + std::to_string(i));
+        for (const std::vector<std::string>& switches :
+             {std::vector<std::string>{"-x", "-it"}, {"-x", "-rf"}}) {
+            SCOPED_TRACE(switches[1]);
+            ConvertEveryPrefix(texts[i], switches);
+        }
+    }
+}
+
 // The checker the test relies on must refuse what is not documented.
 TEST(Prefixes, RunEndingCheckerRefusesUndocumentedEndings) {
     struct Row {
@@ -79,6 +105,14 @@ TEST(Prefixes, RunEndingCheckerRefusesUndocumentedEndings) {
         {"clean success", 0, "", true},
         {"DEF warning on success", 0,
          "Warning: Maximum number of DEFs per indent reached ignoring: Arm\n", true},
+        {"USE warnings on success", 0,
+         "Warning: USE of an undefined name ignored: Arm\n"
+         "Warning: Maximum number of DEFs per indent reached ignoring: Arm\n",
+         true},
+        {"USE inside its own definition", 3,
+         "USE Arm stands inside its own definition (endless recursion)\n"
+         "Error code 3 detected - aborted\n",
+         true},
         {"message on success", 0, "Face vertex count exceeds 200\n", false},
         {"structure error", 3,
          "2 close braces were not found - corrupt input file?\nError code 3 detected - aborted\n", true},

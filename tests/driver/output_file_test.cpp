@@ -166,6 +166,21 @@ TEST(OutputFile, FailedFlushMakesLaterWritesFail) {
     EXPECT_FALSE(CloseOutputFile(out));
 }
 
+// A muted file accepts every kind of write and keeps none of it.
+TEST(OutputFile, MutedWritesSucceedAndLeaveNothing) {
+    const std::string text = Written([](OutputFile& out) {
+        EXPECT_TRUE(WriteF(out, "before\n"));
+        out.muted = true;
+        EXPECT_TRUE(WriteF(out, "%s %d\n", "format", 1));
+        EXPECT_EQ(WriteCode(out, "code %5.4f\n", 2.0), Ok);
+        EXPECT_TRUE(WriteText(out, std::string(kOutputBufferSize + 1, 'm')));
+        EXPECT_EQ(WriteVectorCall(out, "\t", "glVertex3f", 1.0, 2.0, 3.0), Ok);
+        out.muted = false;
+        EXPECT_EQ(WriteVectorCall(out, "", "glNormal3f", 0.0, 0.0, 1.0), Ok);
+    });
+    EXPECT_EQ(text, "before\nglNormal3f(0.0000, 0.0000, 1.0000);\n");
+}
+
 TEST(SafeComment, ClosingMarksCannotEndTheComment) {
     struct Row {
         const char* name;

@@ -1,0 +1,170 @@
+// The dispatcher's line in whole-scene mode. Besides what every line gets,
+// it draws a USE that stands before the line's keyword, lets Switch nodes
+// choose their children, and records where each DEF'd node's text stands so
+// that a later USE can read it again.
+#include <cstring>
+#include <new>
+
+#include "driver/run.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+
+namespace {
+
+bool Below(const Translation& t, int depth, int subBraceDepth) {
+    if (t.stack.depth != depth) return t.stack.depth < depth;
+    return Current(t.stack).subBraceDepth < subBraceDepth;
+}
+
+// A definition about to be handled; `list` stays null for a node without a name.
+struct Recording {
+    std::vector<Definition>* list = nullptr;
+    int depth = 0;
+    int subBraceDepth = 0;
+    int materialBlockCounter = 0;
+};
+
+// The name before the keyword, or the one a "DEF name" line gave just before.
+Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
+                         const char* keyword, long lineStart) {
+    SceneState& scene = *t.scene;
+    Recording rec;
+    rec.depth = t.stack.depth;
+    rec.subBraceDepth = Current(t.stack).subBraceDepth;
+    rec.materialBlockCounter = t.run.materialBlockCounter;
+    const std::size_t prefix = static_cast<std::size_t>(keyword - line);
+    std::string name = FirstDefName(std::string_view(line, prefix));
+    if (name.empty() && row.kind != CloseBraceKind) name.swap(scene.pendingName);
+    scene.pendingName.clear();
+    if (name.empty()) return rec;
+    rec.list = &scene.definitions[name];
+    rec.list->push_back(Definition{lineStart, static_cast<int>(keyword - line), -1});
+    return rec;
+}
+
+// A Material that has just written arrays: a USE that reads it again names them.
+void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore, long lineStart) {
+    if (row.kind != PropertyKind || t.run.materialBlockCounter != counterBefore + 1) return;
+    const Scope& scope = Current(t.stack);
+    t.scene->materials[lineStart] =
+        MaterialRecord{scope.materialCount, scope.materialBlock, scope.shininess};
+}
+
+// A node that opened a brace ends when it closes; any other ends here.
+ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry& row,
+                          long lineStart) {
+    SceneState& scene = *t.scene;
+    const long position = std::ftell(MainCursor(t.run));
+    if (position < 0) return TellFailed;
+    if (rec.list != nullptr) {
+        // Deeper than before the node: it opened a level or a sub-brace.
+        if (!Below(t, rec.depth, rec.subBraceDepth + 1)) {
+            scene.openDefinitions.push_back(OpenDefinition{
+                rec.list, rec.list->size() - 1, t.stack.depth, Current(t.stack).subBraceDepth});
+        } else {
+            rec.list->back().end = position;
+        }
+    }
+    while (!scene.openDefinitions.empty()) {
+        const OpenDefinition& open = scene.openDefinitions.back();
+        if (!Below(t, open.depth, open.subBraceDepth)) break;
+        (*open.list)[open.index].end = position;
+        scene.openDefinitions.pop_back();
+    }
+    NoteMaterialArrays(t, row, rec.materialBlockCounter, lineStart);
+    return Ok;
+}
+
+// A Material read again for a USE names the arrays written the first time.
+ErrorCode ReuseMaterial(Translation& t, char* line, const MaterialRecord& record) {
+    Scope& scope = Current(t.stack);
+    scope.materialCount = record.materialCount;
+    scope.materialBlock = record.materialBlock;
+    scope.shininess = record.shininess;
+    FILE* cursor = MainCursor(t.run);
+    // Consumed as the Material handler reads it: up to a line holding "}".
+    while (std::strchr(line, '}') == nullptr && ReadLine(line, cursor)) {
+    }
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
+// The first reading: a named node's text is recorded for later USEs.
+ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row,
+                              const char* keyword, long lineStart) {
+    const Recording rec = StartRecording(t, line, row, keyword, lineStart);
+    ErrorCode code = CallRow(t, line, row, keyword);
+    if (code != Ok) return code;
+    return FinishRecording(t, rec, row, lineStart);
+}
+
+// Read again for a USE: a Material that wrote arrays the first time names them.
+ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
+                          long lineStart) {
+    SceneState& scene = *t.scene;
+    const bool skipped =
+        scene.mutedBy >= 0 || (t.run.lodChildCounter > 1 && Current(t.stack).inLod);
+    auto material = scene.materials.find(lineStart);
+    if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
+        // First read here (it was skipped where it stands): later USEs reuse its arrays.
+        const int counterBefore = t.run.materialBlockCounter;
+        ErrorCode code = CallRow(t, line, row, keyword);
+        if (code == Ok) NoteMaterialArrays(t, row, counterBefore, lineStart);
+        return code;
+    }
+    std::memset(line, ' ', static_cast<std::size_t>(keyword - line) + row.length);
+    return ReuseMaterial(t, line, material->second);
+}
+
+ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const char* keyword,
+                     long lineStart) {
+    if (row.kind != CloseBraceKind) BeginSwitchChild(t);
+    ErrorCode code = t.scene->useNesting == 0
+                         ? HandleNodeFirstTime(t, line, row, keyword, lineStart)
+                         : HandleNodeAgain(t, line, row, keyword, lineStart);
+    if (code == Ok && row.kind == SwitchKind) OpenSwitchNode(t, line);
+    EndSwitchChildren(t);
+    return code;
+}
+
+// Lines without a keyword: a whichChild field, or a DEF for the next node.
+void NoteFieldLine(Translation& t, const char* line) {
+    NoteWhichChild(t, line);
+    if (t.scene->useNesting > 0) return;
+    std::string name = FirstDefName(line);
+    if (!name.empty()) t.scene->pendingName.swap(name);
+}
+
+ErrorCode DispatchNodes(Translation& t, char* line, long lineStart) {
+    for (;;) {
+        const char* keyword = nullptr;
+        const NodeEntry* row = FindFirstRow(line, t.table, keyword);
+        const UseMark use = FindUse(line);
+        if (use.at == nullptr || (row != nullptr && keyword < use.at)) {
+            if (row != nullptr) return HandleNode(t, line, *row, keyword, lineStart);
+            NoteFieldLine(t, line);
+            return Ok;
+        }
+        ErrorCode code = HandleUse(t, use, lineStart);
+        if (code != Ok) return code;
+        // What follows the name is read like any other line.
+        std::memset(line, ' ', static_cast<std::size_t>(use.end - line));
+    }
+}
+
+}  // namespace
+
+ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart) {
+    try {
+        return DispatchNodes(t, line, lineStart);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
+void EndScene(Translation& t) {
+    t.scene->mutedBy = -1;
+    CodeOut(t.run).muted = false;
+}
+
+}  // namespace meshcode

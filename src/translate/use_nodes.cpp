@@ -1,0 +1,178 @@
+// USE in whole-scene mode: the named node is drawn again where the USE
+// stands, with the state in force there, by reading its text once more from
+// the input. Every cursor comes back to where it was, so the translation
+// goes on after the USE as if nothing had been read.
+#include <cstring>
+
+#include "driver/run.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+
+namespace {
+
+// A word of the line: at its start or after a separator, and followed by a
+// separator.
+const char* FindWord(const char* text, const char* word) {
+    const std::size_t length = std::strlen(word);
+    for (const char* found = std::strstr(text, word); found != nullptr;
+         found = std::strstr(found + length, word)) {
+        const bool leftOk = found == text || IsSeparatorChar(found[-1]);
+        if (leftOk && found[length] != '\0' && IsSeparatorChar(found[length])) return found;
+    }
+    return nullptr;
+}
+
+// A name runs up to a separator or a brace.
+bool InName(char c) { return !IsSeparatorChar(c) && c != '{' && c != '}'; }
+
+const char* NameEnd(const char* name) {
+    while (*name != '\0' && InName(*name)) ++name;
+    return name;
+}
+
+const char* SkipSeparators(const char* text) {
+    while (*text != '\0' && IsSeparatorChar(*text)) ++text;
+    return text;
+}
+
+// The last definition of the name that stands before the USE.
+const Definition* FindDefinition(const SceneState& scene, const std::string& name,
+                                 long lineStart, int column) {
+    auto found = scene.definitions.find(name);
+    if (found == scene.definitions.end()) return nullptr;
+    const std::vector<Definition>& list = found->second;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->start < lineStart || (it->start == lineStart && it->column < column)) return &*it;
+    }
+    return nullptr;
+}
+
+bool Deeper(const Translation& t, int depth, int subBraceDepth) {
+    if (t.stack.depth != depth) return t.stack.depth > depth;
+    return Current(t.stack).subBraceDepth > subBraceDepth;
+}
+
+// Reads the definition's text from its keyword to the end of the node.
+ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
+    FILE* cursor = MainCursor(t.run);
+    if (std::fseek(cursor, definition.start, SEEK_SET) != 0) return SeekFailed;
+    char line[kLineBufferSize];
+    if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : Ok;
+    // The DEF in front of the keyword is not given again.
+    std::memset(line, ' ', static_cast<std::size_t>(definition.column));
+    const int depth = t.stack.depth;
+    const int subBraceDepth = Current(t.stack).subBraceDepth;
+    t.scene->useRoot = true;
+    ErrorCode code = DispatchLine(t, line, definition.start);
+    t.scene->useRoot = false;
+    while (code == Ok && Deeper(t, depth, subBraceDepth)) {
+        const long lineStart = std::ftell(cursor);
+        if (lineStart < 0) return TellFailed;
+        if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : Ok;
+        code = DispatchLine(t, line, lineStart);
+    }
+    return code;
+}
+
+// Cursors 1 and 2 with their lines are put back too, although no index
+// array is being read while a USE is drawn.
+ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) {
+    long saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = std::ftell(t.run.input.cursor[i]);
+        if (saved[i] < 0) return TellFailed;
+    }
+    char savedLines[2][kLineBufferSize];
+    std::memcpy(savedLines, t.run.indexLine, sizeof savedLines);
+    ++t.scene->useNesting;
+    ErrorCode code = ReadDefinitionAgain(t, definition);
+    --t.scene->useNesting;
+    std::memcpy(t.run.indexLine, savedLines, sizeof savedLines);
+    for (int i = 0; i < 3; ++i) {
+        if (std::fseek(t.run.input.cursor[i], saved[i], SEEK_SET) != 0 && code == Ok) {
+            code = SeekFailed;
+        }
+    }
+    return code;
+}
+
+// A USE whose definition has not ended before it stands inside it: drawing
+// it would never end.
+ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
+                               const std::string& name, long lineStart) {
+    if (definition.end >= 0 && definition.end <= lineStart) return Ok;
+    Report(t.run, "USE %s stands inside its own definition (endless recursion)\n",
+           name.c_str());
+    return SyntaxError;
+}
+
+ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std::string& name) {
+    if (t.scene->useNesting >= kUseNestingLimit) {
+        Report(t.run, "USE nested deeper than %d levels is not supported\n", kUseNestingLimit);
+        return SyntaxError;
+    }
+    // Inside a skipped LOD child only the braces count: no comments. In the
+    // LOD's own level a USE may stand for a child, which writes its comment.
+    const Scope& scope = Current(t.stack);
+    const bool framed = !(t.run.lodChildCounter > 1 && scope.inLod && scope.lodBraceDepth == -1);
+    const int depth = t.stack.depth;
+    const std::string safeName = SafeComment(name);
+    if (framed) {
+        ErrorCode code = WriteCode(CodeOut(t.run), "%s/*** Start of USE: %s { ***/\n",
+                                   Filler(t.run, depth), safeName.c_str());
+        if (code != Ok) return code;
+    }
+    ErrorCode code = ReadDefinitionAndReturn(t, definition);
+    if (code != Ok || !framed) return code;
+    return WriteCode(CodeOut(t.run), "%s/*** End of USE: %s } ***/\n", Filler(t.run, depth),
+                     safeName.c_str());
+}
+
+// An unknown name draws nothing; the run goes on.
+ErrorCode DrawUse(Translation& t, const UseMark& use, long lineStart) {
+    const Definition* definition = FindDefinition(*t.scene, use.name, lineStart, use.column);
+    if (definition == nullptr) {
+        Report(t.run, "Warning: USE of an undefined name ignored: %s\n", use.name.c_str());
+        return Ok;
+    }
+    ErrorCode code = CheckDefinitionEnded(t, *definition, use.name, lineStart);
+    if (code != Ok) return code;
+    return DrawDefinition(t, *definition, use.name);
+}
+
+}  // namespace
+
+UseMark FindUse(const char* line) {
+    const char* at = FindWord(line, "USE");
+    if (at == nullptr) return UseMark{};
+    const char* name = SkipSeparators(at + 3);
+    const char* end = NameEnd(name);
+    if (end == name) return UseMark{};
+    return UseMark{at, end, static_cast<int>(at - line), std::string(name, end)};
+}
+
+std::string FirstDefName(std::string_view text) {
+    const std::size_t def = text.find("DEF");
+    if (def == std::string_view::npos) return std::string();
+    if (def > 0 && !IsSeparatorChar(text[def - 1])) return std::string();
+    std::size_t name = def + 3;
+    if (name >= text.size() || !IsSeparatorChar(text[name])) return std::string();
+    while (name < text.size() && IsSeparatorChar(text[name])) ++name;
+    std::size_t end = name;
+    while (end < text.size() && InName(text[end])) ++end;
+    return std::string(text.substr(name, end - name));
+}
+
+ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart) {
+    Progress(t.run, "USE Found!\n");
+    SceneState& scene = *t.scene;
+    if (scene.useNesting == 0) scene.pendingName.clear();
+    BeginSwitchChild(t);
+    ErrorCode code = Ok;
+    if (scene.mutedBy < 0) code = DrawUse(t, use, lineStart);
+    EndSwitchChildren(t);
+    return code;
+}
+
+}  // namespace meshcode

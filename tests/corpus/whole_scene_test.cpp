@@ -1,0 +1,131 @@
+// Whole-scene mode on the real models: where a model holds nothing that -x
+// draws differently, its output is the output without -x; where it uses USE
+// or Switch, the code drawn with -x compiles and runs in a real OpenGL.
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/compile_check.h"
+#include "support/gl_harness.h"
+#include "support/test_support.h"
+
+namespace meshcode::testing {
+namespace {
+
+const std::string kCorpus = std::string(MESHCODE_SOURCE_DIR) + "/../shared/corpus";
+
+// Words of the nodes that -x draws differently.
+const char* const kWholeSceneWords[] = {"USE",  "Switch",   "Cube",           "Sphere",
+                                        "Cone", "Cylinder", "MaterialBinding"};
+
+std::vector<std::string> Models() {
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(kCorpus.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wrl") == 0) {
+                files.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool HoldsAny(const std::string& text, bool (*keep)(const char*)) {
+    for (const char* word : kWholeSceneWords) {
+        if (keep(word) && text.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+struct Outputs {
+    RunResult result;
+    std::string files[3];
+};
+
+Outputs Convert(const std::string& model, const std::vector<std::string>& switches,
+                const TempDir& dir) {
+    std::vector<std::string> args = switches;
+    args.insert(args.end(), {kCorpus + "/" + model, "code.c", "head.h", "data.c"});
+    Outputs outputs;
+    outputs.result = RunConverter(args, dir.path);
+    outputs.files[0] = ReadFile(dir.File("code.c"));
+    outputs.files[1] = ReadFile(dir.File("head.h"));
+    outputs.files[2] = ReadFile(dir.File("data.c"));
+    return outputs;
+}
+
+// The banners name the switches; that line is the one -x must change.
+std::string WithoutSwitchLine(std::string text) {
+    const std::string lead = "The following command line switches were applied:\n";
+    const std::size_t at = text.find(lead);
+    if (at == std::string::npos) return text;
+    const std::size_t line = at + lead.size();
+    text.erase(line, text.find('\n', line) + 1 - line);
+    return text;
+}
+
+TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
+    int compared = 0;
+    for (const std::string& model : Models()) {
+        const std::string text = ReadFile(kCorpus + "/" + model);
+        if (HoldsAny(text, [](const char*) { return true; })) continue;
+        SCOPED_TRACE(model);
+        TempDir plainDir, sceneDir;
+        const Outputs plain = Convert(model, {"-it", "-d"}, plainDir);
+        const Outputs scene = Convert(model, {"-x", "-it", "-d"}, sceneDir);
+        EXPECT_EQ(scene.result.code, plain.result.code);
+        EXPECT_TRUE(scene.result.out == plain.result.out) << "progress lines differ";
+        EXPECT_EQ(scene.result.err, plain.result.err);
+        for (int i = 0; i < 3; ++i) {
+            // Whole files are too long to print: the test names the model and file.
+            EXPECT_TRUE(WithoutSwitchLine(scene.files[i]) == WithoutSwitchLine(plain.files[i]))
+                << "output file " << i << " differs";
+        }
+        EXPECT_NE(scene.files[0], plain.files[0]) << "the banner names -x";
+        ++compared;
+    }
+    if (compared == 0) GTEST_SKIP() << "no corpus at " << kCorpus;
+    EXPECT_GE(compared, 10);
+}
+
+// Models that use USE or Switch: what -x writes for them compiles without a
+// warning and draws without a GL error.
+TEST(WholeScene, CodeOfModelsWithUseOrSwitchCompilesAndDraws) {
+    int drawn = 0;
+    for (const std::string& model : Models()) {
+        const std::string text = ReadFile(kCorpus + "/" + model);
+        auto useOrSwitch = [](const char* word) {
+            return std::string(word) == "USE" || std::string(word) == "Switch";
+        };
+        if (!HoldsAny(text, useOrSwitch)) continue;
+        SCOPED_TRACE(model);
+        TempDir dir;
+        const Outputs scene = Convert(model, {"-x", "-it"}, dir);
+        if (scene.result.code != 0) continue;  // the same ending as without -x, tested elsewhere
+        EXPECT_EQ(scene.result.err.find("Error"), std::string::npos) << scene.result.err;
+        const CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+        EXPECT_EQ(compiled.diagnostics, "");
+        if (!OsMesaAvailable()) continue;
+        const DrawResult result =
+            DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(scene.files[0]));
+        ASSERT_TRUE(result.built) << result.diagnostics;
+        ASSERT_TRUE(result.ran) << result.diagnostics;
+        EXPECT_EQ(result.glError, 0u);
+        if (scene.files[0].find("glBegin(GL_") != std::string::npos) {
+            EXPECT_GT(result.litPixels, 0) << "the shapes drew nothing";
+        }
+        ++drawn;
+    }
+    if (drawn == 0) GTEST_SKIP() << "no corpus model with USE or Switch converted";
+}
+
+}  // namespace
+}  // namespace meshcode::testing

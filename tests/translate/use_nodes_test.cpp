@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+#include "translate/scene_text.h"
+#include "translate/translate.h"
+
+namespace meshcode {
+namespace {
+
+using testing::Conversion;
+using testing::DrawingBody;
+
+using namespace testing::scene;
+
+struct Row {
+    const char* name;
+    std::string input;  // after the header line
+    std::string body;   // the drawing function's translated statements
+};
+
+// Whole files converted with -x; each USE draws its node where it stands,
+// with the state in force there, and the text after it goes on as before.
+TEST(UseNodes, DrawTheNamedNodeWhereTheyStand) {
+    const Row rows[] = {
+        {"a face set takes the points in force at the USE",
+         kPoints + "DEF Tri " + kFace + "Separator {\n " + kBigPoints + " USE Tri\n}\n",
+         DefFace(t1, "Tri", Face(t1)) + Push(t2) + Use(t2, "Tri", Face(t2, "2.0000")) + Pop(t2)},
+        {"a Coordinate3 gives its points to the level of the USE only",
+         "DEF Big " + kBigPoints + kPoints + "Separator {\n USE Big\n " + kFace + "}\n" + kFace,
+         t1 + "/*** DEF: Big (Coordinate3) ***/\n" + Push(t2) + Use(t2, "Big", "") +
+             Face(t2, "2.0000") + Pop(t2) + Face(t1)},
+        {"a Separator holding a mesh keeps its points to itself",
+         kPoints + "DEF Mesh Separator {\n " + kBigPoints + " " + kFace + "}\nUSE Mesh\n" + kFace,
+         DefSeparator(t2, "Mesh", Face(t2, "2.0000")) +
+             Use(t1, "Mesh", Push(t2) + Face(t2, "2.0000") + Pop(t2)) + Face(t1)},
+        {"a USE inside a USE'd node is drawn one level deeper",
+         kPoints + "DEF Tri " + kFace + "DEF Pair Separator {\n USE Tri\n}\n" +
+             "Separator {\n USE Pair\n}\n",
+         DefFace(t1, "Tri", Face(t1)) + DefSeparator(t2, "Pair", Use(t2, "Tri", Face(t2))) +
+             Push(t2) + Use(t2, "Pair", Push(t3) + Use(t3, "Tri", Face(t3)) + Pop(t3)) + Pop(t2)},
+        {"a USE inside a USE'd node means the definition before it, not a later one",
+         "DEF Shape " + kBigPoints + "DEF Holder Separator {\n USE Shape\n " + kFace + "}\n" +
+             "DEF Shape Coordinate3 { point [ 0 0 0, 3 0 0, 0 3 0 ] }\n" +
+             "USE Holder\nUSE Shape\n" + kFace,
+         t1 + "/*** DEF: Shape (Coordinate3) ***/\n" +
+             DefSeparator(t2, "Holder", Use(t2, "Shape", "") + Face(t2, "2.0000")) + t1 +
+             "/*** DEF: Shape (Coordinate3) ***/\n" +
+             Use(t1, "Holder", Push(t2) + Use(t2, "Shape", "") + Face(t2, "2.0000") + Pop(t2)) +
+             Use(t1, "Shape", "") + Face(t1, "3.0000")},
+        {"a DEF on a line of its own names the node that follows",
+         kPoints + "DEF Tri\n" + kFace + "USE Tri\n", Face(t1) + Use(t1, "Tri", Face(t1))},
+        {"the text after the name is read: here the parent's closing brace",
+         kPoints + "DEF Tri " + kFace + "Separator {\n USE Tri }\n" + kFace,
+         DefFace(t1, "Tri", Face(t1)) + Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2) + Face(t1)},
+        {"two USEs on one line are both drawn",
+         kPoints + "DEF Tri " + kFace + "USE Tri USE Tri\n",
+         DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
+        {"a keyword before the USE wins the line, as for any two nodes on a line",
+         kPoints + "DEF Tri " + kFace + "Separator { USE Tri\n}\n", DefFace(t1, "Tri", Face(t1)) +
+             Push(t2) + Pop(t2)},
+        {"the name is made safe for the comment",
+         kPoints + "DEF a*/b " + kFace + "USE a*/b\n",
+         DefFace(t1, "a* /b", Face(t1)) + Use(t1, "a* /b", Face(t1))},
+        {"the last line may end without a line end", kPoints + "DEF Tri " + kFace + "USE Tri",
+         DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(kHeader + row.input, {"-x"});
+        EXPECT_EQ(run.result.err, "");
+        EXPECT_EQ(run.result.code, 0);
+        EXPECT_EQ(DrawingBody(run.code), row.body);
+    }
+}
+
+// Lines between two marker lines of `text`, each marker excluded.
+std::string Between(const std::string& text, const std::string& first, const std::string& last) {
+    std::size_t start = text.find(first);
+    if (start == std::string::npos) return std::string();
+    start = text.find('\n', start) + 1;
+    std::size_t end = text.find(last, start);
+    if (end == std::string::npos) return std::string();
+    return text.substr(start, text.rfind('\n', end) + 1 - start);
+}
+
+std::string IndentOnce(const std::string& text) {
+    std::string indented;
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart) + 1;
+        indented += "\t" + text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd;
+    }
+    return indented;
+}
+
+// The three index arrays are read by three cursors; drawn again, the node
+// gives the same primitives, one level deeper, and the cursors come back so
+// that the face set after the USE is translated too.
+TEST(UseNodes, AFaceSetWithAllIndexArraysIsReadAgainInFull) {
+    const std::string input = kHeader + kPoints + "Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n" +
+                              "Normal { vector [ 0 0 1, 0 0 -1 ] }\n" +
+                              "DEF Tri IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n"
+                              " materialIndex [ 1 ]\n normalIndex [ 0, 1, 0, -1 ]\n}\n" +
+                              "Separator {\n USE Tri\n}\n" + kFace;
+    Conversion run(input, {"-x"});
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    const std::string body = DrawingBody(run.code);
+    const std::string definition =
+        Between(body, "/*** Start of DEF: Tri (IndexedFaceSet)", "/*** End of DEF: Tri");
+    EXPECT_EQ(CountOf(definition, "glVertex3f"), 3u);
+    EXPECT_EQ(CountOf(definition, "diffMatScene0000+4"), 3u);
+    EXPECT_EQ(CountOf(definition, "glNormal3f(0.0000, 0.0000, -1.0000)"), 1u);
+    EXPECT_EQ(Between(body, "/*** Start of USE: Tri", "/*** End of USE: Tri"),
+              IndentOnce(definition));
+    const std::string after = body.substr(body.rfind("glPopAttrib();\n") + 15);
+    EXPECT_EQ(after, Face(t1, "1.0000", Materials(t1, "0000", "25.6000")));
+}
+
+struct MaterialRow {
+    const char* name;
+    std::string input;
+    std::string body;
+    std::size_t arrays;  // diffuse arrays in the data file
+};
+
+// A Material read again writes no arrays: the shapes after it name the
+// arrays that its first reading wrote, with its shininess.
+TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
+    const std::string red = "DEF Red Material {\n diffuseColor 1 0 0\n shininess 0.5\n}\n";
+    const MaterialRow rows[] = {
+        {"USE of a Material between the level's own Material and a face set",
+         red + kPoints + "Separator {\n Material { diffuseColor 0 1 0 }\n USE Red\n " + kFace +
+             "}\n" + kFace,
+         t1 + "/*** DEF: Red (Material *MatScene0000) ***/\n" + Push(t2) + Use(t2, "Red", "") +
+             Face(t2, "1.0000", Materials(t2, "0000", "64.0000")) + Pop(t2) +
+             Face(t1, "1.0000", Materials(t1, "0000", "64.0000")),
+         2},
+        {"a Material inside a USE'd Separator names its first arrays too",
+         kPoints + "DEF Red Separator {\n Material { diffuseColor 1 0 0 }\n " + kFace + "}\n" +
+             "Material { diffuseColor 0 1 0 }\nUSE Red\n" + kFace,
+         DefSeparator(t2, "Red", Face(t2, "1.0000", Materials(t2, "0000", "25.6000"))) +
+             Use(t1, "Red", Push(t2) + Face(t2, "1.0000", Materials(t2, "0000", "25.6000")) +
+                                Pop(t2)) +
+             Face(t1, "1.0000", Materials(t1, "0001", "25.6000")),
+         2},
+        {"a Material skipped where it stands writes its arrays once, at its first USE",
+         kPoints + "Switch {\n DEF Blue Material { diffuseColor 0 0 1 }\n}\n" +
+             "Separator {\n USE Blue\n " + kFace + "}\nUSE Blue\n" + kFace,
+         Push(t2) + Use(t2, "Blue", "") + Face(t2, "1.0000", Materials(t2, "0000", "25.6000")) +
+             Pop(t2) + Use(t1, "Blue", "") + Face(t1, "1.0000", Materials(t1, "0000", "25.6000")),
+         1},
+        {"a Material without values is read again and names nothing",
+         kPoints + "Material { diffuseColor 0 1 0 }\nDEF None Material {\n}\nUSE None\n" + kFace,
+         t1 + "/*** DEF: None (Material *MatScene0001) ***/\n" + Use(t1, "None", "") + Face(t1),
+         1},
+    };
+    for (const MaterialRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(kHeader + row.input, {"-x"});
+        EXPECT_EQ(run.result.err, "");
+        EXPECT_EQ(run.result.code, 0);
+        EXPECT_EQ(DrawingBody(run.code), row.body);
+        EXPECT_EQ(CountOf(run.data, "GLfloat diffMatScene"), row.arrays);
+        EXPECT_EQ(CountOf(run.header, "extern GLfloat diffMatScene"), row.arrays);
+    }
+}
+
+// Children of an LOD given by USE count like any other: the first
+// Separator is drawn, later ones write their INACTIVE comment only, and a
+// USE inside a skipped child writes nothing.
+TEST(UseNodes, CountAsChildrenOfAnLod) {
+    const std::string input =
+        kHeader + kPoints + "DEF Near Separator {\n " + kFace + "}\nDEF Far Separator {\n}\n" +
+        "DEF Tri " + kFace + "LOD {\n range [ 10, 20 ]\n USE Near\n USE Far\n" +
+        " Separator {\n  USE Tri\n }\n USE Near\n}\n";
+    const std::string body =
+        DefSeparator(t2, "Near", Face(t2)) + DefSeparator(t2, "Far", "") +
+        DefFace(t1, "Tri", Face(t1)) +
+        Use(t1, "Near",
+            t1 + "/*** Start of ACTIVE Level of Detail (01) { ***/\n" + Push(t2) + Face(t2) +
+                Pop(t2) + t1 + "/*** End of ACTIVE Level of Detail (01) } ***/\n") +
+        Use(t1, "Far", t1 + "/*** INACTIVE Level of Detail (02) (IGNORED) ***/\n") + t1 +
+        "/*** INACTIVE Level of Detail (03) (IGNORED) ***/\n" +
+        Use(t1, "Near", t1 + "/*** INACTIVE Level of Detail (04) (IGNORED) ***/\n");
+    Conversion run(input, {"-x"});
+    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(DrawingBody(run.code), body);
+}
+
+struct FailRow {
+    const char* name;
+    std::string input;
+    std::string err;
+    int code;
+    std::string body;
+};
+
+TEST(UseNodes, UnknownNamesAreWarnedAndRecursionIsRefused) {
+    const FailRow rows[] = {
+        {"a name never defined draws nothing and the run goes on",
+         kPoints + "USE Missing\n" + kFace, "Warning: USE of an undefined name ignored: Missing\n",
+         0, Face(t1)},
+        {"a name defined only after the USE is unknown there",
+         kPoints + "USE Later\nDEF Later " + kFace,
+         "Warning: USE of an undefined name ignored: Later\n", 0, DefFace(t1, "Later", Face(t1))},
+        {"a USE inside its own Separator",
+         "DEF Loop Separator {\n USE Loop\n}\n",
+         "USE Loop stands inside its own definition (endless recursion)\n"
+         "Error code 3 detected - aborted\n",
+         3, t2 + "/*** Start of DEF: Loop { ***/\n" + Push(t2)},
+        {"a USE inside its own Group, deeper down",
+         "DEF Loop Group {\n Separator {\n  USE Loop\n }\n}\n",
+         "USE Loop stands inside its own definition (endless recursion)\n"
+         "Error code 3 detected - aborted\n",
+         3, t1 + "/*** Start of DEF: Loop  { ***/\n" + Push(t2)},
+        {"a USE inside its own definition in an unchosen Switch child is not drawn",
+         "DEF Loop Switch {\n Separator {\n  USE Loop\n }\n}\n",
+         "", 0, t1 + "/*** Start of DEF: Loop  { ***/\n" + t1 + "/*** End of DEF: Loop } ***/\n"},
+    };
+    for (const FailRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(kHeader + row.input, {"-x"});
+        EXPECT_EQ(run.result.err, row.err);
+        EXPECT_EQ(run.result.code, row.code);
+        EXPECT_EQ(DrawingBody(run.code), row.body);
+    }
+}
+
+// Groups named D0 to Dn, each drawing the one before: drawing Dn nests n USEs.
+std::string UseChain(int n) {
+    std::string text = kHeader + "DEF D0 Group {\n}\n";
+    for (int k = 1; k <= n; ++k) {
+        text += "DEF D" + std::to_string(k) + " Group {\n USE D" + std::to_string(k - 1) + "\n}\n";
+    }
+    return text;
+}
+
+TEST(UseNodes, NestingIsBounded) {
+    Conversion fits(UseChain(kUseNestingLimit), {"-x"});
+    EXPECT_EQ(fits.result.err, "");
+    EXPECT_EQ(fits.result.code, 0);
+    const std::string deepest = "/*** Start of USE: D0 { ***/\n";
+    EXPECT_EQ(CountOf(fits.code, deepest), static_cast<std::size_t>(kUseNestingLimit));
+    Conversion refused(UseChain(kUseNestingLimit + 1), {"-x"});
+    EXPECT_EQ(refused.result.err,
+              "USE nested deeper than 100 levels is not supported\n"
+              "Error code 3 detected - aborted\n");
+    EXPECT_EQ(refused.result.code, 3);
+}
+
+// Without -x a USE line is a line without a keyword, as it always was.
+TEST(UseNodes, WithoutTheSwitchNothingIsDrawnAgain) {
+    const std::string input = kHeader + kPoints + "DEF Tri " + kFace + "DEF Pair Separator {\n" +
+                              " USE Tri\n}\nUSE Pair\nUSE Missing\n";
+    Conversion run(input);
+    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(DrawingBody(run.code), DefFace(t1, "Tri", Face(t1)) + DefSeparator(t2, "Pair", ""));
+}
+
+TEST(UseNodes, ProgressLineNamesEachUse) {
+    Conversion run(kHeader + kPoints + "DEF Tri " + kFace + "USE Tri\nUSE Missing\n", {"-x", "-d"});
+    EXPECT_EQ(run.result.code, 0);
+    EXPECT_EQ(CountOf(run.result.out, "USE Found!\n"), 2u);
+}
+
+struct WordRow {
+    const char* name;
+    const char* line;
+    int column;  // of "USE", -1 when the line holds none
+    const char* useName;
+};
+
+TEST(UseNodes, FindUseTakesTheWordAndTheNameAfterIt) {
+    const WordRow rows[] = {
+        {"alone on its line", "\t\tUSE Body\n", 2, "Body"},
+        {"after other text", "material USE Red\n", 9, "Red"},
+        {"name ends at a brace", "USE Arm}\n", 0, "Arm"},
+        {"name with any other characters", "USE a*/b-1.x\n", 0, "a*/b-1.x"},
+        {"part of a longer word", "MOUSE Trap\n", -1, ""},
+        {"followed by more letters", "USES Trap\n", -1, ""},
+        {"without a name on the line", "USE\n", -1, ""},
+        {"a later word counts when the first is no USE", "REUSE x USE y\n", 8, "y"},
+    };
+    for (const WordRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const UseMark mark = FindUse(row.line);
+        EXPECT_EQ(mark.at == nullptr ? -1 : static_cast<int>(mark.at - row.line), row.column);
+        EXPECT_EQ(mark.name, row.useName);
+        if (mark.at != nullptr) {
+            EXPECT_EQ(mark.column, row.column);
+        }
+    }
+}
+
+TEST(UseNodes, FirstDefNameIsTheWordAfterDef) {
+    EXPECT_EQ(FirstDefName("DEF Body "), "Body");
+    EXPECT_EQ(FirstDefName("\tDEF\tBody\t"), "Body");
+    EXPECT_EQ(FirstDefName("DEF Arm{"), "Arm");
+    EXPECT_EQ(FirstDefName("UNDEF Body "), "");
+    EXPECT_EQ(FirstDefName("DEFAULT Body "), "");
+    EXPECT_EQ(FirstDefName("DEF "), "");
+}
+
+}  // namespace
+}  // namespace meshcode
