@@ -71,7 +71,7 @@ void ReleaseLists(MaterialLists& lists) {
     ErrorCode code = ReadNumber(run, line, scan, MainCursor(run), value);
     if (code == Found) {
         scope.shininess = value * 128.0;
-        return Ok;
+        return CheckComputedValue(run, scope.shininess, line, scan);
     }
     if (code == ReadError || code == UnexpectedEof) return Ok;
     if (code == SyntaxError) return code;  // a number out of range, already reported

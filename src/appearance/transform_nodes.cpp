@@ -72,8 +72,9 @@ struct TransformNodeRow {
     const char* scan = line;
     ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run));
     if (code != Ok) return code;
+    // The angle was read last, so its text ends at the scan position.
     rotation[3] *= kDegreesPerRadian;
-    return Ok;
+    return CheckComputedValue(run, rotation[3], line, scan);
 }
 
 [[nodiscard]] ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,

@@ -165,6 +165,9 @@ void CloseInputCursors(Run& run);
 [[nodiscard]] ErrorCode CheckVrmlHeader(Run& run);
 // OpenFailed after its message when an output name is the input file itself.
 [[nodiscard]] ErrorCode CheckOutputsSpareInput(Run& run, const std::string names[3]);
+// OpenFailed after its message when the header name (directories stripped)
+// holds a double quote or a control byte, which no #include line can carry.
+[[nodiscard]] ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
 // Opens code, header and data file in order; OpenFailed after its message.
 [[nodiscard]] ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 // Closes all three; a run that was Ok takes the code of the first file that
