@@ -229,16 +229,16 @@ constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatr
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s (%s) { ***/\n", filler,
-                         SafeComment(defName).c_str(), row.nodeName);
+        code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s (%s) { ***/\n", filler,
+                            defName, row.nodeName);
         if (code != Ok) return code;
     }
     TransformLists lists;
     code = ReadNodeLines(run, row, filler, line, lists);
     if (code == Ok && row.writeLists != nullptr) code = row.writeLists(run, filler, lists);
     if (code != Ok || defName == nullptr) return code;
-    return WriteCode(CodeOut(run), "%s/*** End of DEF: %s (%s) } ***/\n", filler,
-                     SafeComment(defName).c_str(), row.nodeName);
+    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s (%s) } ***/\n", filler,
+                        defName, row.nodeName);
 }
 
 [[nodiscard]] ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,

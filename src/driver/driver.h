@@ -123,9 +123,18 @@ struct OutputStreams {
 // Does nothing (and returns true) for a file that is not open.
 bool CloseOutputFile(OutputFile& out);
 
-// Text from the input or the command line written inside a C comment:
-// every "*/" becomes "* /" so it cannot end the comment.
-std::string SafeComment(std::string_view text);
+// WriteCode for a line that holds a C comment: every %s argument is text
+// from the input or the command line inside that comment, and is written so
+// that it can neither end the comment nor start the next line: carriage
+// returns and line feeds become blanks, and a blank goes between a "*" and a
+// "/" that stand next to each other, in either order. Fillers and fixed
+// words pass unchanged; a "/*" of the format itself must not be a %s.
+[[nodiscard]] ErrorCode WriteComment(OutputFile& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// WriteComment for a text that a line end follows directly: backslashes
+// become blanks too, and "??/" becomes "?? /", so no line splice can form.
+[[nodiscard]] ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // ---- messages -----------------------------------------------------------
 

@@ -118,7 +118,7 @@ TEST(MaliciousInput, ConvertedSoundly) {
          kHeader + "DEF A*/int_x;/* Separator {\n"
                    "Info { string \"end */ int y; /* more\" }\n"
                    "DEF M*/z Material { diffuseColor 1 0 0 }\n" + kTriangle + "}\n",
-         "\t\t/* end * / int y; /* more */\n"},
+         "\t\t/* end * / int y; / * more */\n"},
         {"a line of 12000 characters in a point list",
          Line("Coordinate3 { point [\n" + longNumbers + "\n] }\n"
               "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
@@ -179,15 +179,80 @@ TEST(MaliciousInput, NumbersBeyondTheRangeOfADoubleAreRefused) {
     }
 }
 
-// "/*" from the input stays inside its comment: the compiler may note it
-// (-Wcomment), but the comment still ends where the converter ends it.
+// "/*" from the input is written "/ *": the comment ends where the converter
+// ends it, and the compiler has nothing to warn about (-Wcomment).
 TEST(MaliciousInput, CommentOpenersInTextStayInsideTheirComment) {
     Conversion run(kHeader + "DEF A/*x Separator {\nInfo { string \"a /* b\" }\n" + kTriangle + "}\n");
     ASSERT_EQ(run.result.code, 0) << run.result.err;
-    EXPECT_NE(run.code.find("\t\t/*** Start of DEF: A/*x { ***/\n"), std::string::npos);
-    EXPECT_NE(run.code.find("\t\t/* a /* b */\n"), std::string::npos);
+    EXPECT_NE(run.code.find("\t\t/*** Start of DEF: A/ *x { ***/\n"), std::string::npos);
+    EXPECT_NE(run.code.find("\t\t/* a / * b */\n"), std::string::npos);
     CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
     EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, "");
+}
+
+// Text from the input or the command line inside a comment of the code file
+// can neither end the comment nor join the next line to it, whatever way
+// the compiler reads line ends and trigraphs: every row compiles with gcc
+// and clang with every warning an error, and after preprocessing none of
+// its text is left.
+TEST(MaliciousInput, CommentTextCannotEscapeItsComment) {
+    struct Variant {
+        const char* name;
+        std::string text;  // each holds the call that must never be compiled
+    };
+    const Variant variants[] = {
+        {"lone carriage return", "a\rInjected(1);"},
+        {"line feed", "a\nInjected(1);"},
+        {"backslash and carriage return inside a closing mark", "a*\\\r/Injected(1);/*"},
+        {"trigraph backslash and carriage return inside a closing mark",
+         "a*?\?/\r/Injected(1);/*"},
+        {"opening mark", "a/*Injected(1);"},
+        {"closing and opening mark on one slash", "a*/*Injected(1);"},
+        {"star run before a slash", "a**/Injected(1);/*"},
+    };
+    struct Row {
+        std::string name;
+        std::string input;
+        std::vector<std::string> switches;
+    };
+    std::vector<Row> rows;
+    for (const Variant& v : variants) {
+        // A line feed ends the input line, so no DEF name can hold one.
+        if (v.text.find('\n') == std::string::npos) {
+            rows.push_back({std::string("DEF name, ") + v.name,
+                            kHeader + "DEF " + v.text + " Separator {\n" + kTriangle + "}\n", {}});
+        }
+        rows.push_back({std::string("Info text, ") + v.name,
+                        kHeader + "Info { string \"" + v.text + "\" }\n" + kTriangle, {}});
+        rows.push_back({std::string("-cx text, ") + v.name, kHeader + kTriangle, {"-cx1" + v.text}});
+    }
+    // The switches line ends right after the text: a final backslash, also
+    // as a trigraph, would join the next banner line and its "**" to a "/".
+    rows.push_back({"-cx text ending in a backslash", kHeader + kTriangle, {"-cx1Injected/\\"}});
+    rows.push_back({"-cx text ending in a trigraph backslash", kHeader + kTriangle,
+                    {"-cx1Injected/?\?/"}});
+    const char* const compilers[] = {"gcc", "clang"};
+    const std::string flags = "-std=c99 -Wall -Wextra -pedantic -trigraphs -Werror";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(row.input, row.switches);
+        EXPECT_EQ(run.result.code, 0) << run.result.err;
+        // The text reached its comment, on one line.
+        EXPECT_NE(run.code.find("Injected"), std::string::npos);
+        EXPECT_EQ(run.code.find('\r'), std::string::npos);
+        EXPECT_EQ(run.code.find("\nInjected"), std::string::npos);
+        for (const char* compiler : compilers) {
+            SCOPED_TRACE(compiler);
+            CompileResult compiled =
+                CompileGenerated(run.dir.path, {"code.c", "data.c"}, compiler, flags);
+            EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+        }
+        CompileResult preprocessed = PreprocessGenerated(run.dir.path, "code.c", "cc", flags);
+        EXPECT_TRUE(preprocessed.ok);
+        EXPECT_EQ(preprocessed.diagnostics.find("Injected"), std::string::npos);
+        EXPECT_NE(preprocessed.diagnostics.find("glVertex3f"), std::string::npos);
+    }
 }
 
 TEST(MaliciousInput, DirectoryAsInputIsAReadError) {
