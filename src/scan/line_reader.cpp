@@ -35,7 +35,8 @@ void EndPieceBetweenTokens(char* buffer, FILE* cursor) {
     if (!IsTokenByte(static_cast<unsigned char>(buffer[kPieceLength - 1]))) return;
     int start = kPieceLength - 1;
     while (start > 0 && IsTokenByte(static_cast<unsigned char>(buffer[start - 1]))) --start;
-    if (start == 0) return;
+    // A stream that cannot go back (a pipe) must not be read ahead.
+    if (start == 0 || std::ftell(cursor) < 0) return;
     // The token is longer than a piece when more than `start` bytes follow.
     const int ahead = TokenBytesAhead(cursor, start + 1);
     if (ahead <= 0 || ahead > start) return;

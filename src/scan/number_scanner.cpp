@@ -155,11 +155,13 @@ ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3], FI
     return Found;
 }
 
-ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor) {
+ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor,
+                      bool* brokeOff) {
     for (int i = 0; i < 4; ++i) {
         const ErrorCode code = ReadNumber(run, buffer, scan, cursor, v[i]);
         if (code == Found) continue;
         if (code == Ok) {
+            if (brokeOff != nullptr) *brokeOff = true;
             Report(run, "Missing at least one component of 4 double unit\n");
             return SyntaxError;
         }

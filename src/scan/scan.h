@@ -78,9 +78,10 @@ const char* NumberTextEndingAt(const char* line, const char* end);
 // missing; SyntaxError with a message when a later one is missing.
 [[nodiscard]] ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3],
                                     FILE* cursor);
-// Ok when all four were read; SyntaxError with a message when any is missing.
+// Ok when all four were read; SyntaxError with a message when any is missing
+// (then `brokeOff`, when given, is set) or a number is out of range.
 [[nodiscard]] ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4],
-                                    FILE* cursor);
+                                    FILE* cursor, bool* brokeOff = nullptr);
 
 // ---- number lists -------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ TEST(ParseCommandLine, OutcomesAndOptions) {
          "-it -c -rf -rn", 2, {0, 0, 0}, -1, -1, true, true, true, true},
         {"centre values", {"-cx 1.5D2", "-cy-2.5", "-czabc", "scene.wrl"}, kConvert, 4,
          "-cx 1.5D2 -cy-2.5 -czabc", 1, {150, -2.5, 0}, -1, -1, false, false, false, false},
+        {"the largest GLfloat is a centre value",
+         {"-cx340282346638528859811704183484516925440", "-cy-3.4028234663852886e38", "scene.wrl"},
+         kConvert, 3, "-cx340282346638528859811704183484516925440 -cy-3.4028234663852886e38", 1,
+         {FLT_MAX, -FLT_MAX, 0}, -1, -1, false, false, false, false},
         {"no hexadecimal, infinity or nan", {"-cx0x10", "-cyinf", "-cznan", "scene.wrl"},
          kConvert, 4, "-cx0x10 -cyinf -cznan", 1, {0, 0, 0}, -1, -1, false, false, false,
          false},
@@ -196,6 +201,9 @@ TEST(CommandLineRun, UsageAndHelpOpenNothing) {
         {"invalid base", {"-d", "-b-1", "scene.wrl"}, "", kUsageText},
         {"centre beyond the range of a double", {"-cy1e999", "scene.wrl"}, "", kUsageText},
         {"negative centre beyond the range", {"-it", "-cz-1D400", "scene.wrl"}, "", kUsageText},
+        {"centre beyond the largest GLfloat", {"-cx3.4028235e38", "scene.wrl"}, "", kUsageText},
+        {"negative centre beyond the largest GLfloat", {"-cy-1e39", "scene.wrl"}, "",
+         kUsageText},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
