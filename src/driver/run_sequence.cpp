@@ -184,7 +184,7 @@ ErrorCode Convert(Run& run, NodeTable& table, const Arguments& args, LocalClock 
     try {
         code = ConvertSteps(run, table, args, clock);
     } catch (const std::bad_alloc&) {
-        // Names and comment texts are strings; running out of memory for one
+        // Names and banner texts are strings; running out of memory for one
         // ends the run like any other allocation failure.
         code = OutOfMemory;
     }

@@ -317,7 +317,9 @@ TEST(MaliciousInput, CommentTextCannotEscapeItsComment) {
     rows.push_back({"-cx text ending in a backslash", kHeader + kTriangle, {"-cx1Injected/\\"}});
     rows.push_back({"-cx text ending in a trigraph backslash", kHeader + kTriangle,
                     {"-cx1Injected/?\?/"}});
-    const char* const compilers[] = {"gcc", "clang"};
+    // Plain "clang" comes from its own package; clang-14 is what CI installs.
+    const std::string compilers[] = {FindCompiler({"gcc"}), FindCompiler({"clang", "clang-14"})};
+    for (const std::string& compiler : compilers) ASSERT_NE(compiler, "") << "gcc and clang needed";
     const std::string flags = "-std=c99 -Wall -Wextra -pedantic -trigraphs -Werror";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -327,7 +329,7 @@ TEST(MaliciousInput, CommentTextCannotEscapeItsComment) {
         EXPECT_NE(run.code.find("Injected"), std::string::npos);
         EXPECT_EQ(run.code.find('\r'), std::string::npos);
         EXPECT_EQ(run.code.find("\nInjected"), std::string::npos);
-        for (const char* compiler : compilers) {
+        for (const std::string& compiler : compilers) {
             SCOPED_TRACE(compiler);
             CompileResult compiled =
                 CompileGenerated(run.dir.path, {"code.c", "data.c"}, compiler, flags);

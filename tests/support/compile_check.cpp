@@ -43,6 +43,14 @@ static CompileResult RunCapturing(const std::string& command) {
     return result;
 }
 
+std::string FindCompiler(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const std::string probe = "command -v " + Quote(name) + " >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) return name;
+    }
+    return "";
+}
+
 CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files,
                                const std::string& compiler, const std::string& flags) {
     std::string command = CompilerCommand(directory, compiler, flags);

@@ -22,6 +22,9 @@ CompileResult CompileGenerated(const std::string& directory, const std::vector<s
                                const std::string& compiler = "cc",
                                const std::string& flags = kDefaultCompileFlags);
 
+// The first of `names` that the shell finds as a command; empty when none.
+std::string FindCompiler(const std::vector<std::string>& names);
+
 // What `compiler -E flags file` writes in `directory`: the file after
 // preprocessing, comments removed (in `diagnostics`, with ok as above; what
 // the compiler prints on standard error is not kept).
