@@ -2,8 +2,6 @@
 // one comment per input line of the text.
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <string>
 #include <string_view>
 
 #include "appearance/appearance.h"
@@ -30,17 +28,18 @@ std::string_view WithoutLineEnd(std::string_view text) {
 // an (empty) comment, an empty piece none.
 [[nodiscard]] ErrorCode WritePiece(Run& run, const char* filler, const char* text) {
     if (*text == '\0') return Ok;
-    const std::string safe = SafeComment(WithoutLineEnd(text));
-    return WriteCode(CodeOut(run), "%s/* %s */\n", filler, safe.c_str());
+    const std::string_view piece = WithoutLineEnd(text);
+    const int length = static_cast<int>(piece.size());
+    return WriteComment(CodeOut(run), "%s/* %.*s */\n", filler, length, piece.data());
 }
 
-// The last piece, up to the closing quote.
+// The last piece, up to the closing quote. The width is the text's own
+// length, never more than is written, so no blank is added.
 [[nodiscard]] ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text,
                                           const char* quote) {
     if (quote == text) return Ok;
-    const std::string safe = SafeComment(std::string_view(text, quote - text));
-    const int length = static_cast<int>(safe.size());
-    return WriteCode(CodeOut(run), "%s/* %*.*s */\n", filler, length, length, safe.c_str());
+    const int length = static_cast<int>(quote - text);
+    return WriteComment(CodeOut(run), "%s/* %*.*s */\n", filler, length, length, text);
 }
 
 // The string that opens on this line, through its closing quote, which may
@@ -64,8 +63,8 @@ std::string_view WithoutLineEnd(std::string_view text) {
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s (Info) { ***/\n", filler,
-                         SafeComment(defName).c_str());
+        code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s (Info) { ***/\n", filler,
+                            defName);
         if (code != Ok) return code;
     }
     for (;;) {
@@ -79,18 +78,14 @@ std::string_view WithoutLineEnd(std::string_view text) {
         if (code != Ok) return code;
     }
     if (defName == nullptr) return Ok;
-    return WriteCode(CodeOut(run), "%s/*** End of DEF: %s (Info) } ***/\n", filler,
-                     SafeComment(defName).c_str());
+    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s (Info) } ***/\n", filler,
+                        defName);
 }
 
 }  // namespace
 
 ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
-    try {
-        return TranslateInfo(run, stack, line, defName);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory;
-    }
+    return TranslateInfo(run, stack, line, defName);
 }
 
 }  // namespace meshcode

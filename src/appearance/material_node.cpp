@@ -71,7 +71,7 @@ void ReleaseLists(MaterialLists& lists) {
     ErrorCode code = ReadNumber(run, line, scan, MainCursor(run), value);
     if (code == Found) {
         scope.shininess = value * 128.0;
-        return Ok;
+        return CheckComputedValue(run, scope.shininess, line, scan);
     }
     if (code == ReadError || code == UnexpectedEof) return Ok;
     if (code == SyntaxError) return code;  // a number out of range, already reported
@@ -174,9 +174,9 @@ std::string ArrayName(const Run& run, const char* prefix) {
     Progress(run, "Material Found!\n");
     Scope& scope = Current(stack);
     if (defName != nullptr) {
-        ErrorCode code = WriteCode(CodeOut(run), "%s/*** DEF: %s (Material *Mat%s%4.4d) ***/\n",
-                                   Filler(run, stack.depth), SafeComment(defName).c_str(),
-                                   run.objectName.c_str(), run.materialBlockCounter);
+        ErrorCode code = WriteComment(CodeOut(run), "%s/*** DEF: %s (Material *Mat%s%4.4d) ***/\n",
+                                      Filler(run, stack.depth), defName,
+                                      run.objectName.c_str(), run.materialBlockCounter);
         if (code != Ok) return code;
     }
     scope.shininess = kDefaultShininess;

@@ -68,12 +68,15 @@ struct TransformNodeRow {
 }
 
 // Axis and angle from the start of the line, the angle turned into degrees.
-[[nodiscard]] ErrorCode ReadRotation(Run& run, char* line, double rotation[4]) {
+// `brokeOff` tells a vector with a missing number from a refused one.
+[[nodiscard]] ErrorCode ReadRotation(Run& run, char* line, double rotation[4],
+                                     bool* brokeOff = nullptr) {
     const char* scan = line;
-    ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run));
+    ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run), brokeOff);
     if (code != Ok) return code;
+    // The angle was read last, so its text ends at the scan position.
     rotation[3] *= kDegreesPerRadian;
-    return Ok;
+    return CheckComputedValue(run, rotation[3], line, scan);
 }
 
 [[nodiscard]] ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,
@@ -98,8 +101,10 @@ struct TransformNodeRow {
                                         TransformLists&) {
     if (std::strstr(line, "rotation") == nullptr) return Ok;
     double rotation[4] = {0.0, 0.0, 0.0, 0.0};
-    ErrorCode code = ReadRotation(run, line, rotation);
-    if (code == SyntaxError) Report(run, "Could not find rotation data after rotation specifier\n");
+    bool brokeOff = false;
+    ErrorCode code = ReadRotation(run, line, rotation, &brokeOff);
+    // A refused number has had its own message.
+    if (brokeOff) Report(run, "Could not find rotation data after rotation specifier\n");
     if (code != Ok) return code;
     return WriteRotate(run, filler, rotation);
 }
@@ -108,8 +113,10 @@ struct TransformNodeRow {
 [[nodiscard]] ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
     const char* scan = line;
     for (int row = 0; row < 4; ++row) {
-        ErrorCode code = ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run));
-        if (code == SyntaxError) Report(run, "Expected a 4x4 matrix after matrix specifier\n");
+        bool brokeOff = false;
+        ErrorCode code =
+            ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
+        if (brokeOff) Report(run, "Expected a 4x4 matrix after matrix specifier\n");
         if (code != Ok) return code;
     }
     return Ok;
@@ -228,16 +235,16 @@ constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatr
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s (%s) { ***/\n", filler,
-                         SafeComment(defName).c_str(), row.nodeName);
+        code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s (%s) { ***/\n", filler,
+                            defName, row.nodeName);
         if (code != Ok) return code;
     }
     TransformLists lists;
     code = ReadNodeLines(run, row, filler, line, lists);
     if (code == Ok && row.writeLists != nullptr) code = row.writeLists(run, filler, lists);
     if (code != Ok || defName == nullptr) return code;
-    return WriteCode(CodeOut(run), "%s/*** End of DEF: %s (%s) } ***/\n", filler,
-                     SafeComment(defName).c_str(), row.nodeName);
+    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s (%s) } ***/\n", filler,
+                        defName, row.nodeName);
 }
 
 [[nodiscard]] ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,

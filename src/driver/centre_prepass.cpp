@@ -166,14 +166,9 @@ ErrorCode FindBoundingBox(Run& run, BoundingBox& box) {
     return Ok;
 }
 
-// The low end plus half the extent. An extent beyond the range of a double
-// (ends near the largest doubles, of both signs) is halved before it is
-// taken, so the centre stays a number.
-static double Midpoint(double low, double high) {
-    const double half = std::fabs(high - low) * 0.5;
-    if (std::isfinite(half)) return low + half;
-    return low * 0.5 + high * 0.5;
-}
+// The low end plus half the extent; with every point within the range of a
+// GLfloat the extent cannot overflow.
+static double Midpoint(double low, double high) { return low + std::fabs(high - low) * 0.5; }
 
 void ComputeObjectCenter(const BoundingBox& box, double centre[3]) {
     centre[0] = Midpoint(box.corner[0][0], box.corner[1][0]);

@@ -32,11 +32,11 @@ void AppendSwitch(Options& options, const char* arg, std::size_t count) {
     options.appliedSwitches += ' ';
 }
 
-// A value beyond the range of a double could not be written as C code, so
+// A value beyond the range of a GLfloat could not be written as C code, so
 // it is an invalid value like an indentation outside 0..7.
 SwitchEffect SetCentreComponent(Options& options, const char* arg, int axis) {
     const double value = ParseDecimalPrefix(arg + 3);
-    if (!std::isfinite(value)) return SwitchEffect::ShowUsage;
+    if (!IsFloatValue(value)) return SwitchEffect::ShowUsage;
     options.centreMode = CentreGiven;
     options.centre[axis] = value;
     options.appliedSwitches += arg;

@@ -141,9 +141,18 @@ std::size_t FormatFixedPortable(char* text, double value, int precision);
 // Does nothing (and returns true) for a file that is not open.
 bool CloseOutputFile(OutputFile& out);
 
-// Text from the input or the command line written inside a C comment:
-// every "*/" becomes "* /" so it cannot end the comment.
-std::string SafeComment(std::string_view text);
+// WriteCode for a line that holds a C comment: every %s argument is text
+// from the input or the command line inside that comment, and is written so
+// that it can neither end the comment nor start the next line: carriage
+// returns and line feeds become blanks, and a blank goes between a "*" and a
+// "/" that stand next to each other, in either order. Fillers and fixed
+// words pass unchanged; a "/*" of the format itself must not be a %s.
+[[nodiscard]] ErrorCode WriteComment(OutputFile& out, const char* format, ...)
+    MESHCODE_PRINTF(2, 3);
+// WriteComment for a text that a line end follows directly: backslashes
+// become blanks too, and "??/" becomes "?? /", so no line splice can form.
+[[nodiscard]] ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...)
+    MESHCODE_PRINTF(2, 3);
 
 // ---- messages -----------------------------------------------------------
 
@@ -191,6 +200,9 @@ bool NameSameFile(const std::string& a, const std::string& b);
 // OpenFailed after its message, naming the first output name that leads to
 // the same file as an earlier one.
 [[nodiscard]] ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
+// OpenFailed after its message when the header name (directories stripped)
+// holds a double quote or a control byte, which no #include line can carry.
+[[nodiscard]] ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
 // Opens code, header and data file in order; OpenFailed after its message.
 [[nodiscard]] ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 // Closes all three; a run that was Ok takes the code of the first file that

@@ -1,6 +1,6 @@
 // The fixed text that opens the three generated files and closes the code
 // and header files. Names from the command line that go into a banner
-// comment pass through SafeComment; include lines take them as they are.
+// comment are written escaped; include lines take them as they are.
 #include "driver/run.h"
 
 namespace meshcode {
@@ -16,29 +16,32 @@ constexpr const char* kInsertEnd =
 
 // Lines 1 to 4 of every banner.
 ErrorCode WriteBannerHead(OutputFile& out, const BannerInfo& banner, int fileIndex) {
-    return WriteCode(out,
-                     "%s\n"
-                     "** %s - OpenGL C Code, File %d of 3\n"
-                     "**\tGenerated on %s from \"%s\" by\n"
-                     "**\t%s %s\n",
-                     kBannerTop, SafeComment(banner.outputNames[fileIndex]).c_str(),
-                     fileIndex + 1, banner.dateText.c_str(),
-                     SafeComment(banner.inputName).c_str(), banner.programTitle.c_str(),
-                     kAttribution);
+    ErrorCode code = WriteCode(out, "%s\n", kBannerTop);
+    if (code != Ok) return code;
+    return WriteComment(out,
+                        "** %s - OpenGL C Code, File %d of 3\n"
+                        "**\tGenerated on %s from \"%s\" by\n"
+                        "**\t%s %s\n",
+                        banner.outputNames[fileIndex].c_str(), fileIndex + 1,
+                        banner.dateText.c_str(), banner.inputName.c_str(),
+                        banner.programTitle.c_str(), kAttribution);
 }
 
+// The switches text is the one text that a line end follows directly.
 ErrorCode WriteSwitchLines(OutputFile& out, const BannerInfo& banner) {
     if (banner.switchesText.empty()) {
         return WriteCode(out, "**\tNo command line switches were applied.\n");
     }
-    return WriteCode(out, "**\tThe following command line switches were applied:\n**\t%s\n",
-                     SafeComment(banner.switchesText).c_str());
+    return WriteCommentBeforeLineEnd(out,
+                                     "**\tThe following command line switches were applied:\n"
+                                     "**\t%s\n",
+                                     banner.switchesText.c_str());
 }
 
 ErrorCode WriteCentreLines(OutputFile& out, const BannerInfo& banner) {
     if (banner.centreText.empty()) return Ok;
-    return WriteCode(out, "**\tThe following object center was subtracted:\n**\t%s\n",
-                     SafeComment(banner.centreText).c_str());
+    return WriteComment(out, "**\tThe following object center was subtracted:\n**\t%s\n",
+                        banner.centreText.c_str());
 }
 
 ErrorCode WriteCodeOpening(OutputFile& out, const BannerInfo& banner, const char* filler) {
@@ -64,8 +67,10 @@ ErrorCode WriteCodeOpening(OutputFile& out, const BannerInfo& banner, const char
 
 // Line 5 of the header and data banners.
 ErrorCode WriteSeeLines(OutputFile& out, const BannerInfo& banner) {
-    return WriteCode(out, "**\tSee %s for more details.\n%s\n\n",
-                     SafeComment(banner.outputNames[CodeFile]).c_str(), kBannerEnd);
+    ErrorCode code = WriteComment(out, "**\tSee %s for more details.\n",
+                                  banner.outputNames[CodeFile].c_str());
+    if (code != Ok) return code;
+    return WriteCode(out, "%s\n\n", kBannerEnd);
 }
 
 ErrorCode WriteHeaderOpening(OutputFile& out, const BannerInfo& banner) {

@@ -261,6 +261,74 @@ static bool AppendInteger(OutputFile& out, long value, int width, int precision)
     return AppendPadded(out, text, length, width);
 }
 
+// How text from the input or the command line is written inside a comment.
+enum class TextEscape {
+    None,           // as it is
+    Comment,        // no line end, no "*/" or "/*"
+    BeforeLineEnd,  // as Comment, and no backslash or "??/" to splice the next line
+};
+
+// The last two bytes written of a comment text: the pairs to break up can
+// span the pieces it is escaped in.
+struct CommentEscapeState {
+    bool beforeLineEnd = false;
+    char last = '\0';
+    char beforeLast = '\0';
+};
+
+constexpr std::size_t kEscapePiece = 128;  // bytes of text escaped at a time
+
+// Escapes `length` bytes into `to` (room for twice as many: each byte adds
+// at most one blank), or only counts them when `to` is nullptr.
+static std::size_t EscapeCommentPiece(CommentEscapeState& state, const char* text,
+                                      std::size_t length, char* to) {
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n' || (state.beforeLineEnd && c == '\\')) c = ' ';
+        const bool pair = (state.last == '*' && c == '/') || (state.last == '/' && c == '*');
+        const bool trigraph =
+            state.beforeLineEnd && c == '/' && state.last == '?' && state.beforeLast == '?';
+        if (pair || trigraph) {
+            if (to != nullptr) to[written] = ' ';
+            ++written;
+            state.beforeLast = state.last;
+            state.last = ' ';
+        }
+        if (to != nullptr) to[written] = c;
+        ++written;
+        state.beforeLast = state.last;
+        state.last = c;
+    }
+    return written;
+}
+
+// The escaped text, right-aligned in `width` like %s; escaped straight into
+// the output buffer, piece by piece.
+static bool AppendCommentText(OutputFile& out, const char* text, std::size_t length, int width,
+                              TextEscape escape) {
+    if (out.failed) return false;
+    if (out.muted) return true;
+    CommentEscapeState state;
+    state.beforeLineEnd = escape == TextEscape::BeforeLineEnd;
+    if (width > 0) {
+        CommentEscapeState counting = state;
+        const std::size_t written = EscapeCommentPiece(counting, text, length, nullptr);
+        if (static_cast<std::size_t>(width) > written &&
+            !AppendRepeated(out, ' ', width - static_cast<int>(written))) {
+            return false;
+        }
+    }
+    for (std::size_t done = 0; done < length;) {
+        const std::size_t piece = length - done < kEscapePiece ? length - done : kEscapePiece;
+        if (out.failed) return false;
+        if (kOutputBufferSize - out.used < 2 * piece && !FlushOutput(out)) return false;
+        out.used += EscapeCommentPiece(state, text + done, piece, out.buffer + out.used);
+        done += piece;
+    }
+    return !out.failed;
+}
+
 static int ReadCount(const char*& f, va_list& args) {
     if (*f == '*') {
         ++f;
@@ -271,17 +339,20 @@ static int ReadCount(const char*& f, va_list& args) {
     return n;
 }
 
-static bool AppendFormattedList(OutputFile& out, const char* format, va_list& args);
+static bool AppendFormattedList(OutputFile& out, const char* format, va_list& args,
+                                TextEscape escape);
 
-static bool AppendFormatted(OutputFile& out, const char* format, va_list incoming) {
+static bool AppendFormatted(OutputFile& out, const char* format, va_list incoming,
+                            TextEscape escape = TextEscape::None) {
     va_list args;
     va_copy(args, incoming);
-    bool ok = AppendFormattedList(out, format, args);
+    bool ok = AppendFormattedList(out, format, args, escape);
     va_end(args);
     return ok;
 }
 
-static bool AppendFormattedList(OutputFile& out, const char* format, va_list& args) {
+static bool AppendFormattedList(OutputFile& out, const char* format, va_list& args,
+                                TextEscape escape) {
     const char* f = format;
     while (*f != '\0') {
         const char* plain = f;
@@ -306,7 +377,8 @@ static bool AppendFormattedList(OutputFile& out, const char* format, va_list& ar
             const char* text = va_arg(args, const char*);
             std::size_t length = precision < 0 ? std::strlen(text)
                                                : strnlen(text, static_cast<std::size_t>(precision));
-            ok = AppendPadded(out, text, length, width);
+            ok = escape == TextEscape::None ? AppendPadded(out, text, length, width)
+                                            : AppendCommentText(out, text, length, width, escape);
             break;
         }
         case 'c': {
@@ -349,6 +421,22 @@ ErrorCode WriteCode(OutputFile& out, const char* format, ...) {
     return ok && !out.failed ? Ok : out.failCode;
 }
 
+ErrorCode WriteComment(OutputFile& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool ok = AppendFormatted(out, format, args, TextEscape::Comment);
+    va_end(args);
+    return ok && !out.failed ? Ok : out.failCode;
+}
+
+ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool ok = AppendFormatted(out, format, args, TextEscape::BeforeLineEnd);
+    va_end(args);
+    return ok && !out.failed ? Ok : out.failCode;
+}
+
 ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x,
                           double y, double z) {
     const std::size_t fillerLength = std::strlen(filler);
@@ -387,20 +475,6 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
 
 bool WriteText(OutputFile& out, std::string_view text) {
     return Append(out, text.data(), text.size()) && !out.failed;
-}
-
-std::string SafeComment(std::string_view text) {
-    std::string safe;
-    safe.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') {
-            safe += "* /";
-            ++i;
-        } else {
-            safe += text[i];
-        }
-    }
-    return safe;
 }
 
 bool OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) {

@@ -66,6 +66,20 @@ ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]) {
     return Ok;
 }
 
+// A quote or a control byte would end the include line's string early or
+// put the rest of the name on a line of its own.
+ErrorCode CheckHeaderName(Run& run, const std::string& headerName) {
+    for (char c : headerName) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || byte < 32 || byte == 127) {
+            Report(run, "Header file name %s cannot be written in an #include line\n",
+                   headerName.c_str());
+            return OpenFailed;
+        }
+    }
+    return Ok;
+}
+
 ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
     static const ErrorCode kFailCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
     for (int i = 0; i < 3; ++i) {
@@ -146,7 +160,8 @@ ErrorCode WriteOutputs(Run& run, NodeTable& table, const Arguments& args, LocalC
     run.objectName = MakeObjectName(inputPath);
     std::string names[3];
     ChooseOutputNames(run, args.argc, args.argv, args.inputIndex, names);
-    ErrorCode code = CheckOutputsSpareInput(run, inputPath, names);
+    ErrorCode code = CheckHeaderName(run, StripDirectories(names[HeaderFile]));
+    if (code == Ok) code = CheckOutputsSpareInput(run, inputPath, names);
     if (code == Ok) code = CheckOutputsDistinct(run, names);
     if (code == Ok) code = OpenOutputStreams(run, names);
     if (code != Ok) return code;
@@ -177,7 +192,7 @@ ErrorCode Convert(Run& run, NodeTable& table, const Arguments& args, LocalClock 
     try {
         code = ConvertSteps(run, table, args, clock);
     } catch (const std::bad_alloc&) {
-        // Names and comment texts are strings; running out of memory for one
+        // Names and banner texts are strings; running out of memory for one
         // ends the run like any other allocation failure.
         code = OutOfMemory;
     }

@@ -1,8 +1,5 @@
 // Coordinate3 and Normal: the node's numbers become the current level's
 // point (or normal) array, replacing one that the level read before.
-#include <new>
-#include <string>
-
 #include "driver/run.h"
 #include "geometry/geometry.h"
 
@@ -23,13 +20,8 @@ const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
 
 ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
                           const char* tail) {
-    try {
-        const std::string safe = SafeComment(defName);
-        return WriteCode(CodeOut(run), "%s/*** %s: %s %s ***/\n", Filler(run, depth), lead,
-                         safe.c_str(), tail);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory;
-    }
+    return WriteComment(CodeOut(run), "%s/*** %s: %s %s ***/\n", Filler(run, depth), lead,
+                        defName, tail);
 }
 
 static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const char* defName,

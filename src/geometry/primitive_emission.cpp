@@ -108,34 +108,14 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferS
     }
 }
 
-static Point3 UnitCrossProduct(const Point3& p0, const Point3& p1, const Point3& p2,
-                               double& length) {
+// Every point lies within the range of a GLfloat, so no product overflows.
+Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
     const Point3 a = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
     const Point3 b = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-    Point3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (length != 0.0) n = {n.x / length, n.y / length, n.z / length};
-    return n;
-}
-
-static Point3 Scaled(const Point3& p, double scale) {
-    return {p.x * scale, p.y * scale, p.z * scale};
-}
-
-Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
-    double length;
-    Point3 n = UnitCrossProduct(p0, p1, p2, length);
-    if (std::isfinite(length)) return n;
-    // Coordinates so large that the products overflow: the triangle scaled
-    // by a power of two (exactly) has the same normal.
-    double largest = 0.0;
-    for (const Point3* p : {&p0, &p1, &p2}) {
-        for (double c : {p->x, p->y, p->z}) largest = std::fmax(largest, std::fabs(c));
-    }
-    int exponent;
-    std::frexp(largest, &exponent);
-    const double scale = std::ldexp(1.0, -exponent);
-    return UnitCrossProduct(Scaled(p0, scale), Scaled(p1, scale), Scaled(p2, scale), length);
+    const Point3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (length == 0.0) return n;
+    return {n.x / length, n.y / length, n.z / length};
 }
 
 // An index must lie in 0..count-1; it is never used to read before that.

@@ -48,23 +48,55 @@ void ReportListStart(Run& run, ListKind kind) {
     }
 }
 
-// The first number of the line whose value is no finite double, if any of
+// Start of the line's number number `i` (from 0), as ReadLineNumbers found it.
+const char* NthNumberStart(const char* line, int i) {
+    const char* start = FindNumberStart(line);
+    for (int k = 0; k < i; ++k) start = FindNumberStart(start + NumberLength(start));
+    return start;
+}
+
+// The first number of the line whose value no GLfloat can hold, if any of
 // the `stored` values read from it is one.
 ErrorCode CheckLineRange(Run& run, const char* line, const double* values, int stored) {
     for (int i = 0; i < stored; ++i) {
-        if (std::isfinite(values[i])) continue;
-        const char* start = FindNumberStart(line);
-        for (int k = 0; k < i; ++k) start = FindNumberStart(start + NumberLength(start));
+        if (IsFloatValue(values[i])) continue;
+        const char* start = NthNumberStart(line, i);
         return ReportOutOfRange(run, start, NumberLength(start));
     }
     return Ok;
+}
+
+// The first number of a point list that, less its axis of the centre, no
+// GLfloat can hold. Its text is kept, as its line is gone when the points
+// are made.
+struct CentreOverflow {
+    const double* centre = nullptr;
+    int index = -1;  // position in the list; -1: none so far
+    int length = 0;
+    char text[kLineBufferSize] = {};
+};
+
+// `first` is the list position of the line's first stored value.
+void NoteCentreOverflow(const char* line, const double* values, int first, int stored,
+                        CentreOverflow& overflow) {
+    if (overflow.centre == nullptr || overflow.index >= 0) return;
+    for (int i = 0; i < stored; ++i) {
+        if (IsFloatValue(values[i] - overflow.centre[(first + i) % 3])) continue;
+        const char* start = NthNumberStart(line, i);
+        overflow.index = first + i;
+        overflow.length = NumberLength(start);
+        if (overflow.length > kLineBufferSize - 1) overflow.length = kLineBufferSize - 1;
+        std::memcpy(overflow.text, start, static_cast<std::size_t>(overflow.length));
+        return;
+    }
 }
 
 // Reads the list that starts in `buffer` (or on a later line) into the
 // destination, line by line, until a line ends it. Never stores at or beyond
 // `capacity`.
 [[nodiscard]] ErrorCode ReadList(Run& run, char* buffer, int& count, double* destination,
-                                 int capacity, FILE* cursor, ListKind kind) {
+                                 int capacity, FILE* cursor, ListKind kind,
+                                 CentreOverflow* overflow = nullptr) {
     count = 0;
     const ErrorCode seek = SeekNumber(buffer, cursor);
     if (seek == ReadError) return ReadError;
@@ -76,6 +108,9 @@ ErrorCode CheckLineRange(Run& run, const char* line, const double* values, int s
         const int read = ReadLineNumbers(buffer, destination + count, capacity - count, stored);
         const ErrorCode range = CheckLineRange(run, buffer, destination + count, stored);
         if (range != Ok) return range;
+        if (overflow != nullptr) {
+            NoteCentreOverflow(buffer, destination + count, count, stored, *overflow);
+        }
         count += stored;
         if (stored < std::abs(read)) return ReportTooMany(run, kind, count);
         if (read <= 0) break;
@@ -125,9 +160,15 @@ ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destinatio
 
 ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination, int capacity,
                          Point3*& records, FILE* cursor, bool subtractCentre) {
+    CentreOverflow overflow;
+    if (subtractCentre) overflow.centre = run.options.centre;
     const ErrorCode code =
-        ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Points);
+        ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Points, &overflow);
     if (code != Ok) return code;
+    // Only numbers that become points count; one or two left over are dropped.
+    if (overflow.index >= 0 && overflow.index < count / 3 * 3) {
+        return ReportOutOfRange(run, overflow.text, overflow.length);
+    }
     records = MakePoints(destination, count, subtractCentre ? run.options.centre : nullptr);
     return records == nullptr ? OutOfMemory : Ok;
 }

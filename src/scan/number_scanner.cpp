@@ -103,6 +103,21 @@ ErrorCode ReportOutOfRange(Run& run, const char* text, int length) {
     return SyntaxError;
 }
 
+const char* NumberTextEndingAt(const char* line, const char* end) {
+    for (const char* start = FindNumberStart(line); start != nullptr && start < end;
+         start = FindNumberStart(start + NumberLength(start))) {
+        if (start + NumberLength(start) == end) return start;
+    }
+    return nullptr;
+}
+
+ErrorCode CheckComputedValue(Run& run, double value, const char* line, const char* end) {
+    if (IsFloatValue(value)) return Ok;
+    const char* start = NumberTextEndingAt(line, end);
+    if (start == nullptr) start = end;  // cannot happen for a reader's scan position
+    return ReportOutOfRange(run, start, static_cast<int>(end - start));
+}
+
 ErrorCode SeekNumber(char* buffer, FILE* cursor) {
     while (FindNumberStart(buffer) == nullptr) {
         if (!ReadLine(buffer, cursor)) return std::ferror(cursor) ? ReadError : Ok;
@@ -121,7 +136,7 @@ ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor, do
     }
     const int length = NumberLength(start);
     value = ConvertNumber(start, length);
-    if (!std::isfinite(value)) return ReportOutOfRange(run, start, length);
+    if (!IsFloatValue(value)) return ReportOutOfRange(run, start, length);
     scan = start + length;
     return Found;
 }
@@ -140,11 +155,13 @@ ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3], FI
     return Found;
 }
 
-ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor) {
+ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor,
+                      bool* brokeOff) {
     for (int i = 0; i < 4; ++i) {
         const ErrorCode code = ReadNumber(run, buffer, scan, cursor, v[i]);
         if (code == Found) continue;
         if (code == Ok) {
+            if (brokeOff != nullptr) *brokeOff = true;
             Report(run, "Missing at least one component of 4 double unit\n");
             return SyntaxError;
         }

@@ -2,6 +2,8 @@
 // vectors and number lists read into the work array.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 
@@ -49,9 +51,21 @@ int ConvertInteger(const char* text, int length);
 // the longest decimal prefix counts, none gives 0.
 double ParseDecimalPrefix(const char* text);
 
-// A number beyond the range of a double cannot be written as C code: it is
+// Every value written goes to a GLfloat: its magnitude may be at most
+// FLT_MAX (which passes); infinities and NaN never pass.
+inline bool IsFloatValue(double value) { return std::fabs(value) <= FLT_MAX; }
+
+// A number beyond the range of a GLfloat cannot be written as C code: it is
 // refused with a message naming its text (SyntaxError).
 [[nodiscard]] ErrorCode ReportOutOfRange(Run& run, const char* text, int length);
+// Start of the number text that ends at `end`, the scan position a reader
+// left in `line`; found by walking the line's numbers from its start as the
+// readers do. nullptr when no number ends there.
+const char* NumberTextEndingAt(const char* line, const char* end);
+// Ok when `value`, computed from the number whose text ends at `end` in
+// `line`, fits a GLfloat; otherwise that number is reported out of range.
+[[nodiscard]] ErrorCode CheckComputedValue(Run& run, double value, const char* line,
+                                           const char* end);
 
 // Found (1) when the buffer, or a line read after it, holds a number start;
 // Ok (0) when the input ends first; ReadError (7).
@@ -64,9 +78,10 @@ double ParseDecimalPrefix(const char* text);
 // missing; SyntaxError with a message when a later one is missing.
 [[nodiscard]] ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3],
                                     FILE* cursor);
-// Ok when all four were read; SyntaxError with a message when any is missing.
+// Ok when all four were read; SyntaxError with a message when any is missing
+// (then `brokeOff`, when given, is set) or a number is out of range.
 [[nodiscard]] ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4],
-                                    FILE* cursor);
+                                    FILE* cursor, bool* brokeOff = nullptr);
 
 // ---- number lists -------------------------------------------------------
 

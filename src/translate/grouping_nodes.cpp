@@ -40,8 +40,8 @@ ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, con
     if (run.lodChildCounter > 1) return Ok;  // an INACTIVE child writes nothing more
     const char* filler = Filler(run, stack.depth);
     if (defName != nullptr) {
-        ErrorCode code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s { ***/\n", filler,
-                                   SafeComment(defName).c_str());
+        ErrorCode code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s { ***/\n", filler,
+                                      defName);
         if (code != Ok) return code;
         code = RegisterDef(run, Current(stack), stack.depth, defName);
         if (code != Ok) return code;
@@ -66,15 +66,15 @@ ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const c
         ++scope.subBraceDepth;
     }
     if (run.lodChildCounter > 1 || defName == nullptr) return Ok;
-    ErrorCode code = WriteCode(CodeOut(run), "%s/*** Start of DEF: %s  { ***/\n",
-                               Filler(run, stack.depth), SafeComment(defName).c_str());
+    ErrorCode code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s  { ***/\n",
+                                  Filler(run, stack.depth), defName);
     if (code != Ok) return code;
     return RegisterDef(run, scope, stack.depth, defName);
 }
 
 static ErrorCode WriteEndOfDef(Run& run, int depth, const char* name) {
-    return WriteCode(CodeOut(run), "%s/*** End of DEF: %s } ***/\n", Filler(run, depth),
-                     SafeComment(name).c_str());
+    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s } ***/\n", Filler(run, depth),
+                        name);
 }
 
 // Closes the innermost Group, Switch, LOD or TransformSeparator brace. A DEF

@@ -11,8 +11,8 @@ ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* li
                             const char* defName) {
     Progress(run, "Generic Node Found!\n");
     if (defName != nullptr) {
-        ErrorCode code = WriteCode(CodeOut(run), "%s/*** DEF: %s (IGNORED!) ***/\n",
-                                   Filler(run, stack.depth), SafeComment(defName).c_str());
+        ErrorCode code = WriteComment(CodeOut(run), "%s/*** DEF: %s (IGNORED!) ***/\n",
+                                      Filler(run, stack.depth), defName);
         if (code != Ok) return code;
     }
     // The dispatcher has already blanked the brace of the "{" row.

@@ -117,16 +117,15 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
     const Scope& scope = Current(t.stack);
     const bool framed = !(t.run.lodChildCounter > 1 && scope.inLod && scope.lodBraceDepth == -1);
     const int depth = t.stack.depth;
-    const std::string safeName = SafeComment(name);
     if (framed) {
-        ErrorCode code = WriteCode(CodeOut(t.run), "%s/*** Start of USE: %s { ***/\n",
-                                   Filler(t.run, depth), safeName.c_str());
+        ErrorCode code = WriteComment(CodeOut(t.run), "%s/*** Start of USE: %s { ***/\n",
+                                      Filler(t.run, depth), name.c_str());
         if (code != Ok) return code;
     }
     ErrorCode code = ReadDefinitionAndReturn(t, definition);
     if (code != Ok || !framed) return code;
-    return WriteCode(CodeOut(t.run), "%s/*** End of USE: %s } ***/\n", Filler(t.run, depth),
-                     safeName.c_str());
+    return WriteComment(CodeOut(t.run), "%s/*** End of USE: %s } ***/\n", Filler(t.run, depth),
+                        name.c_str());
 }
 
 // An unknown name draws nothing; the run goes on.

@@ -15,6 +15,7 @@ struct Message {
 const Message kMessages[] = {
     {2, "Error opening input file %s\n"},
     {2, "Error opening %s for writing\n"},
+    {2, "Header file name %s cannot be written in an #include line\n"},
     {3, "Expected array of numbers after Coordinate3 specifier\n"},
     {3, "Expected at least one complete 3D vertex after Coordinate3 specifier\n"},
     {3, "Missing at least one component of 3 double unit\n"},

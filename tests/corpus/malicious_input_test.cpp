@@ -122,7 +122,7 @@ TEST(MaliciousInput, ConvertedSoundly) {
          kHeader + "DEF A*/int_x;/* Separator {\n"
                    "Info { string \"end */ int y; /* more\" }\n"
                    "DEF M*/z Material { diffuseColor 1 0 0 }\n" + kTriangle + "}\n",
-         "\t\t/* end * / int y; /* more */\n"},
+         "\t\t/* end * / int y; / * more */\n"},
         {"a line of 12000 characters in a point list",
          Line("Coordinate3 { point [\n" + longNumbers + "\n] }\n"
               "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
@@ -149,15 +149,18 @@ TEST(MaliciousInput, ConvertedSoundly) {
     }
 }
 
-// A number beyond the range of a double would be written as "inf", which is
-// no C: it is refused where it is read, with its text.
-TEST(MaliciousInput, NumbersBeyondTheRangeOfADoubleAreRefused) {
+// Every value written goes to a GLfloat. A number beyond the largest one
+// (or beyond the range of a double, which would be written as "inf") is
+// refused where it is read, with its text; so is a value computed from
+// numbers that would go beyond it, with the text of the number it came from.
+TEST(MaliciousInput, NumbersBeyondTheRangeOfAGLfloatAreRefused) {
     struct Row {
         const char* name;
         std::string input;
         std::vector<std::string> switches;
         std::string number;
     };
+    const std::string rotation = "Rotation { rotation 0 0 1 ";
     const Row rows[] = {
         {"point 1e999", Line("Coordinate3 { point [ 0 0 0, 1e999 0 0, 0 1 0 ] }\n"
                              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {}, "1e999"},
@@ -171,6 +174,41 @@ TEST(MaliciousInput, NumbersBeyondTheRangeOfADoubleAreRefused) {
          "1e400"},
         {"pre-pass point", Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 -1e999 ] }\n"), {"-c"},
          "-1e999"},
+        {"point just beyond the largest GLfloat",
+         Line("Coordinate3 { point [ 0 0 0, 3.4028235e38 0 0, 0 1 0 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {}, "3.4028235e38"},
+        {"point 3.5e38 as a vertex of a face",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 3.5e38 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {}, "3.5e38"},
+        {"normal -1e300", Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+                               "Normal { vector [ 0 0 -1e300 ] }\n" + kTriangle), {}, "-1e300"},
+        {"colour 1e39", Line("Material { emissiveColor [ 0 0 0, 1 1e39 0 ] }\n" + kTriangle), {},
+         "1e39"},
+        {"transparency 5e38", Line("Material { transparency 5e38 }\n" + kTriangle), {}, "5e38"},
+        {"rotation angle 1e307 radians", Line(rotation + "1e307 }\n" + kTriangle), {"-it"},
+         "1e307"},
+        {"rotation angle beyond in degrees", Line(rotation + "3e38 }\n" + kTriangle), {"-it"},
+         "3e38"},
+        {"Transform rotation angle beyond in degrees",
+         Line("Transform {\n rotation 0 1 0\n -6e36\n}\n" + kTriangle), {"-it"}, "-6e36"},
+        {"rotation axis", Line(rotation.substr(0, 20) + "1e39 0 0 1 }\n" + kTriangle), {"-it"},
+         "1e39"},
+        {"scale factor", Line("Scale { scaleFactor 1 1 -1e300 }\n" + kTriangle), {"-it"},
+         "-1e300"},
+        {"Transform center", Line("Transform {\n center 4e38 0 0\n}\n" + kTriangle), {"-it"},
+         "4e38"},
+        {"matrix element", Line("MatrixTransform { matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1e39 }\n" +
+                                kTriangle), {"-it"}, "1e39"},
+        {"shininess times 128", Line("Material {\n shininess 3e37\n}\n" + kTriangle), {},
+         "3e37"},
+        {"point less the given centre",
+         Line("Coordinate3 { point [ 0 0 0, 3e38 0 0, 0 1 0 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-cx-1e38"}, "3e38"},
+        {"point less the given centre, on a later line",
+         Line("Coordinate3 { point [ 0 0 0,\n 1 0 0,\n 0 2E38 0 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-cy-3e38"}, "2E38"},
+        {"pre-pass point beyond the largest GLfloat",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 -4e38 ] }\n"), {"-c"}, "-4e38"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -183,15 +221,129 @@ TEST(MaliciousInput, NumbersBeyondTheRangeOfADoubleAreRefused) {
     }
 }
 
-// "/*" from the input stays inside its comment: the compiler may note it
-// (-Wcomment), but the comment still ends where the converter ends it.
+// Values up to the largest GLfloat (which itself passes) convert, and what
+// is computed from them stays within it; the files compile.
+TEST(MaliciousInput, ValuesUpToTheLargestGLfloatConvert) {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::vector<std::string> switches;
+        std::string expectedInCode;
+    };
+    const std::string largest = "340282346638528859811704183484516925440";
+    const Row rows[] = {
+        {"the largest GLfloat as a point",
+         Line("Coordinate3 { point [ 0 0 0, " + largest + " 0 0, 0 1 -" + largest + " ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {},
+         "\t\t\tglVertex3f(0.0000, 1.0000, -" + largest + ".0000);\n"},
+        {"a face normal from points at both ends of the range",
+         Line("Coordinate3 { point [ -3e38 0 0, 3e38 0 0, 0 0 -3e38 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {},
+         "\t\t\tglNormal3f(-0.0000, 1.0000, 0.0000);\n"},
+        {"a computed centre between both ends of the range",
+         Line("Coordinate3 { point [ -" + largest + " 0 0, " + largest + " 2 0, 0 0 1 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-c"},
+         "\t\t\tglVertex3f(" + largest + ".0000, 1.0000, -0.5000);\n"},
+        {"a number left over after the last point is not checked against the centre",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 3e38 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-cx-1e38"},
+         "\t\t\tglVertex3f(99999999999999997748809823456034029568.0000, 1.0000, 0.0000);\n"},
+        {"a rotation angle just within in degrees",
+         Line("Rotation { rotation 0 0 1 5e36 }\n" + kTriangle), {"-it"},
+         "\t\tglRotatef(286478897565410974755385471176682766336.0000, 0.0000, 0.0000, 1.0000);\n"},
+        {"a shininess just within times 128",
+         Line("Material { shininess 2.5e36 diffuseColor [ 1 0 0, 0 1 0 ] }\n" + kTriangle), {},
+         "\t\tglMaterialf(_MAT_FACE, GL_SHININESS, "
+         "319999999999999985240405062467876552704.0000);\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(row.input, row.switches);
+        ASSERT_EQ(run.result.code, 0) << run.result.err;
+        EXPECT_NE(run.code.find(row.expectedInCode), std::string::npos) << DrawingBody(run.code);
+        CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+        EXPECT_EQ(compiled.diagnostics, "");
+    }
+}
+
+// "/*" from the input is written "/ *": the comment ends where the converter
+// ends it, and the compiler has nothing to warn about (-Wcomment).
 TEST(MaliciousInput, CommentOpenersInTextStayInsideTheirComment) {
     Conversion run(kHeader + "DEF A/*x Separator {\nInfo { string \"a /* b\" }\n" + kTriangle + "}\n");
     ASSERT_EQ(run.result.code, 0) << run.result.err;
-    EXPECT_NE(run.code.find("\t\t/*** Start of DEF: A/*x { ***/\n"), std::string::npos);
-    EXPECT_NE(run.code.find("\t\t/* a /* b */\n"), std::string::npos);
+    EXPECT_NE(run.code.find("\t\t/*** Start of DEF: A/ *x { ***/\n"), std::string::npos);
+    EXPECT_NE(run.code.find("\t\t/* a / * b */\n"), std::string::npos);
     CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
     EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, "");
+}
+
+// Text from the input or the command line inside a comment of the code file
+// can neither end the comment nor join the next line to it, whatever way
+// the compiler reads line ends and trigraphs: every row compiles with gcc
+// and clang with every warning an error, and after preprocessing none of
+// its text is left.
+TEST(MaliciousInput, CommentTextCannotEscapeItsComment) {
+    struct Variant {
+        const char* name;
+        std::string text;  // each holds the call that must never be compiled
+    };
+    const Variant variants[] = {
+        {"lone carriage return", "a\rInjected(1);"},
+        {"line feed", "a\nInjected(1);"},
+        {"backslash and carriage return inside a closing mark", "a*\\\r/Injected(1);/*"},
+        {"trigraph backslash and carriage return inside a closing mark",
+         "a*?\?/\r/Injected(1);/*"},
+        {"opening mark", "a/*Injected(1);"},
+        {"closing and opening mark on one slash", "a*/*Injected(1);"},
+        {"star run before a slash", "a**/Injected(1);/*"},
+    };
+    struct Row {
+        std::string name;
+        std::string input;
+        std::vector<std::string> switches;
+    };
+    std::vector<Row> rows;
+    for (const Variant& v : variants) {
+        // A line feed ends the input line, so no DEF name can hold one.
+        if (v.text.find('\n') == std::string::npos) {
+            rows.push_back({std::string("DEF name, ") + v.name,
+                            kHeader + "DEF " + v.text + " Separator {\n" + kTriangle + "}\n", {}});
+        }
+        rows.push_back({std::string("Info text, ") + v.name,
+                        kHeader + "Info { string \"" + v.text + "\" }\n" + kTriangle, {}});
+        rows.push_back(
+            {std::string("-cx text, ") + v.name, kHeader + kTriangle, {"-cx1" + v.text}});
+    }
+    // The switches line ends right after the text: a final backslash, also
+    // as a trigraph, would join the next banner line and its "**" to a "/".
+    rows.push_back({"-cx text ending in a backslash", kHeader + kTriangle, {"-cx1Injected/\\"}});
+    rows.push_back({"-cx text ending in a trigraph backslash", kHeader + kTriangle,
+                    {"-cx1Injected/?\?/"}});
+    // Plain "clang" comes from its own package; clang-14 is what CI installs.
+    const std::string compilers[] = {FindCompiler({"gcc"}), FindCompiler({"clang", "clang-14"})};
+    for (const std::string& compiler : compilers) ASSERT_NE(compiler, "") << "gcc and clang needed";
+    const std::string flags = "-std=c99 -Wall -Wextra -pedantic -trigraphs -Werror";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(row.input, row.switches);
+        EXPECT_EQ(run.result.code, 0) << run.result.err;
+        // The text reached its comment, on one line.
+        EXPECT_NE(run.code.find("Injected"), std::string::npos);
+        EXPECT_EQ(run.code.find('\r'), std::string::npos);
+        EXPECT_EQ(run.code.find("\nInjected"), std::string::npos);
+        for (const std::string& compiler : compilers) {
+            SCOPED_TRACE(compiler);
+            CompileResult compiled =
+                CompileGenerated(run.dir.path, {"code.c", "data.c"}, compiler, flags);
+            EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+        }
+        CompileResult preprocessed = PreprocessGenerated(run.dir.path, "code.c", "cc", flags);
+        EXPECT_TRUE(preprocessed.ok);
+        EXPECT_EQ(preprocessed.diagnostics.find("Injected"), std::string::npos);
+        EXPECT_NE(preprocessed.diagnostics.find("glVertex3f"), std::string::npos);
+    }
 }
 
 TEST(MaliciousInput, DirectoryAsInputIsAReadError) {
@@ -250,6 +402,140 @@ TEST(MaliciousInput, FifoAsInputEndsAtTheFirstIndexedSet) {
     closer.join();
     EXPECT_EQ(result.code, 13);
     EXPECT_EQ(result.err, "Error getting file position\nError code 13 detected - aborted\n");
+}
+
+// `head`, blanks up to column `at`, then `token`: the token starts at `at`.
+std::string Straddle(const std::string& head, std::size_t at, const std::string& token) {
+    return head + std::string(at > head.size() ? at - head.size() : 0, ' ') + token;
+}
+
+// A line longer than a piece is cut between tokens: it converts as if it
+// were cut at the blank before the token that crosses the piece's end.
+TEST(MaliciousInput, LongLinesConvertAsIfCutAtABlank) {
+    struct Row {
+        const char* name;
+        std::string head;   // first part of the long line
+        std::string token;  // starts at column `at`, crossing column 255
+        std::size_t at;
+        std::string before, after;  // lines around the long one
+    };
+    const std::string square =
+        "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n";
+    const Row rows[] = {
+        {"a number across the cut", "Coordinate3 { point [ " + Repeat("0.5 0.5 0.5, ", 17),
+         "1.2345 0 0, 0 1 0, 1 1 0 ] }", 252, "",
+         "IndexedFaceSet { coordIndex [ 17, 18, 19, -1 ] }\n"},
+        {"a face end across the cut", "IndexedFaceSet { coordIndex [ 0, 1, 2,",
+         "-1, 1, 2, 3, -1 ] }", 254, square, ""},
+        {"a keyword across the cut", "ShapeHints { vertexOrdering", "COUNTERCLOCKWISE }", 248, "",
+         kTriangle},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string longLine = Straddle(row.head, row.at, row.token);
+        ASSERT_GT(longLine.size(), 256u);
+        Conversion whole(Line(row.before + longLine + "\n" + row.after));
+        Conversion cut(Line(row.before + Straddle(row.head, row.at, "\n" + row.token) + "\n" +
+                            row.after));
+        ASSERT_EQ(whole.result.code, 0) << whole.result.err;
+        ASSERT_EQ(cut.result.code, 0) << cut.result.err;
+        EXPECT_EQ(DrawingBody(whole.code), DrawingBody(cut.code));
+        CompileResult compiled = CompileGenerated(whole.dir.path, {"code.c", "data.c"});
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    }
+}
+
+// The largest face, 199 indices and its -1, on one line of about 690
+// characters converts like the same face written one index per line.
+TEST(MaliciousInput, LargestFaceOnOneLineConverts) {
+    std::string points = "Coordinate3 { point [\n";
+    std::string oneLine = "IndexedFaceSet { coordIndex [";
+    std::string perLine = oneLine + "\n";
+    for (int i = 0; i < 199; ++i) {
+        points += std::to_string(i) + " " + std::to_string(i % 7) + " 0,\n";
+        oneLine += " " + std::to_string(i);
+        perLine += std::to_string(i) + "\n";
+    }
+    oneLine += " -1 ] }";
+    ASSERT_GT(oneLine.size(), 680u);
+    Conversion whole(Line(points + "] }\n" + oneLine + "\n"));
+    Conversion cut(Line(points + "] }\n" + perLine + "-1 ] }\n"));
+    ASSERT_EQ(whole.result.code, 0) << whole.result.err;
+    ASSERT_EQ(cut.result.code, 0) << cut.result.err;
+    EXPECT_EQ(DrawingBody(whole.code), DrawingBody(cut.code));
+    EXPECT_NE(whole.code.find("\t\t\tglVertex3f(198.0000, 2.0000, 0.0000);\n\t\tglEnd();\n"),
+              std::string::npos);
+}
+
+// The comment lines of an Info string on one long line hold whole words.
+TEST(MaliciousInput, LongInfoStringIsCutBetweenWords) {
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "word" + std::to_string(i) + " ";
+    text += "end";
+    Conversion run(kHeader + "Info { string \"" + text + "\" }\n" + kTriangle);
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    std::istringstream lines(DrawingBody(run.code));
+    std::string line, joined;
+    int comments = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("\t/* ", 0) != 0) continue;
+        ASSERT_EQ(line.substr(line.size() - 3), " */");
+        const std::string piece = line.substr(4, line.size() - 7);
+        if (!joined.empty()) {
+            EXPECT_EQ(joined.back(), ' ') << "cut inside a word: " << piece;
+        }
+        joined += piece;
+        ++comments;
+    }
+    EXPECT_EQ(comments, 4);
+    EXPECT_EQ(joined, text);
+}
+
+// A header name that an #include line cannot hold is refused before any
+// output exists; only the name without its directories counts.
+TEST(MaliciousInput, HeaderNamesThatNoIncludeLineCanHoldAreRefused) {
+    struct Row {
+        const char* name;
+        std::string header;
+        std::string stripped;
+        bool refused;
+    };
+    const std::string injection = "stdio.h\"\nint injected = 1;\n#define Q \"";
+    const Row rows[] = {
+        {"declaration injected", injection, injection, true},
+        {"double quote", "a\"b.h", "a\"b.h", true},
+        {"carriage return", "a\rb.h", "a\rb.h", true},
+        {"line feed", "a\nb.h", "a\nb.h", true},
+        {"tab", "a\tb.h", "a\tb.h", true},
+        {"delete", "a\x7f" "b.h", "a\x7f" "b.h", true},
+        {"in the name after a directory", "sub/x\"y.h", "x\"y.h", true},
+        {"a quote in the directory only", "q\"d/head.h", "head.h", false},
+        {"bytes above 127", "k\xc3\xa4se.h", "k\xc3\xa4se.h", false},
+    };
+    const std::string model = kHeader + "Separator {\n" + kTriangle + "}\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), model);
+        ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(dir.File("q\"d").c_str(), 0700), 0);
+        RunResult result = RunConverter({"scene.wrl", "code.c", row.header, "data.c"}, dir.path);
+        if (!row.refused) {
+            EXPECT_EQ(result.code, 0) << result.err;
+            const std::string include = "\n#include \"" + row.stripped + "\"\n";
+            EXPECT_NE(ReadFile(dir.File("code.c")).find(include), std::string::npos);
+            EXPECT_NE(ReadFile(dir.File("data.c")).find(include), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err, "Header file name " + row.stripped +
+                                  " cannot be written in an #include line\n"
+                                  "Error code 2 detected - aborted\n");
+        EXPECT_EQ(CheckRunEnding(result.code, result.err), "");
+        EXPECT_FALSE(FileExists(dir.File("code.c")));
+        EXPECT_FALSE(FileExists(dir.File(row.header)));
+        EXPECT_FALSE(FileExists(dir.File("data.c")));
+    }
 }
 
 TEST(MaliciousInput, InputNamedAsAnOutputIsRefusedAndKept) {

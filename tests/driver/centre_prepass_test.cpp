@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -172,10 +173,9 @@ TEST(CentrePrepass, CentreIsTheMidpointOnEachAxis) {
         {"positive box", {{0, 0, 0}, {2, 4, 6}}, {1, 2, 3}},
         {"box around the origin", {{-3, -1, -5}, {1, 1, 5}}, {-1, 0, 0}},
         {"flat box", {{2, 2, 2}, {2, 2, 2}}, {2, 2, 2}},
-        {"extent beyond the range of a double",
-         {{-std::ldexp(1.0, 1023), 0, -std::ldexp(1.0, 1023)},
-          {std::ldexp(1.0, 1023), 2, std::ldexp(1.5, 1023)}},
-         {0, 1, std::ldexp(1.0, 1021)}},
+        // No point is beyond the largest GLfloat, so no extent overflows.
+        {"extent of twice the largest GLfloat",
+         {{-FLT_MAX, 0, -FLT_MAX}, {FLT_MAX, 2, FLT_MAX / 2}}, {0, 1, -FLT_MAX / 4}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,11 @@ TEST(ParseCommandLine, OutcomesAndOptions) {
              .ReverseNormals()},
         {"centre values", {"-cx 1.5D2", "-cy-2.5", "-czabc", "scene.wrl"},
          Convert(4).Applied("-cx 1.5D2 -cy-2.5 -czabc").Centre(CentreGiven, 150, -2.5)},
+        {"the largest GLfloat is a centre value",
+         {"-cx340282346638528859811704183484516925440", "-cy-3.4028234663852886e38", "scene.wrl"},
+         Convert(3)
+             .Applied("-cx340282346638528859811704183484516925440 -cy-3.4028234663852886e38")
+             .Centre(CentreGiven, FLT_MAX, -FLT_MAX)},
         {"no hexadecimal, infinity or nan", {"-cx0x10", "-cyinf", "-cznan", "scene.wrl"},
          Convert(4).Applied("-cx0x10 -cyinf -cznan").Centre(CentreGiven)},
         {"the last argument is never a switch", {"-it", "-rf"},
@@ -224,6 +230,9 @@ TEST(CommandLineRun, UsageAndHelpOpenNothing) {
         {"invalid base", {"-d", "-b-1", "scene.wrl"}, "", kUsageText},
         {"centre beyond the range of a double", {"-cy1e999", "scene.wrl"}, "", kUsageText},
         {"negative centre beyond the range", {"-it", "-cz-1D400", "scene.wrl"}, "", kUsageText},
+        {"centre beyond the largest GLfloat", {"-cx3.4028235e38", "scene.wrl"}, "", kUsageText},
+        {"negative centre beyond the largest GLfloat", {"-cy-1e39", "scene.wrl"}, "",
+         kUsageText},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -82,16 +82,24 @@ BannerInfo SampleBanner() {
 
 TEST(Frames, TextFromTheCommandLineCannotCloseABannerComment) {
     BannerInfo banner = SampleBanner();
-    banner.switchesText = "-cx1*/ -cy*/*/";
+    banner.switchesText = "-cx1*/ -cy*/*/ -cz/\\";
+    banner.inputName = "in*\r/x.wrl";
+    banner.outputNames[0] = "co/*de\n.c";
     testing::TestRun test(kHeaderOnly);
     ASSERT_EQ(WriteOpeningFrames(test.run.output, banner, "\t"), Ok);
     const std::string code = test.Code();
+    EXPECT_NE(code.find("** co/ *de .c - OpenGL C Code, File 1 of 3\n"
+                        "**\tGenerated on Sun Dec 20 14:03:09 2026 from \"in* /x.wrl\" by\n"),
+              std::string::npos);
     EXPECT_NE(code.find("\n**\tThe following command line switches were applied:\n"
-                        "**\t-cx1* / -cy* /* /\n"),
+                        "**\t-cx1* / -cy* / * / -cz/ \n"),
               std::string::npos);
     // The only comment end in the banner is its last line.
     const std::string bannerEnd = std::string(77, '*') + "/\n";
     EXPECT_EQ(code.find("*/"), code.find(bannerEnd) + 76);
+    // The data banner names the code file the same way.
+    const std::string data = test.Data();
+    EXPECT_NE(data.find("**\tSee co/ *de .c for more details.\n"), std::string::npos);
 }
 
 TEST(Frames, SwitchesInTheBannerFromAWholeRun) {

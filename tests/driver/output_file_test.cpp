@@ -175,31 +175,72 @@ TEST(OutputFile, MutedWritesSucceedAndLeaveNothing) {
         EXPECT_EQ(WriteCode(out, "code %5.4f\n", 2.0), Ok);
         EXPECT_TRUE(WriteText(out, std::string(kOutputBufferSize + 1, 'm')));
         EXPECT_EQ(WriteVectorCall(out, "\t", "glVertex3f", 1.0, 2.0, 3.0), Ok);
+        EXPECT_EQ(WriteComment(out, "/*** DEF: %s ***/\n", "Hidden"), Ok);
         out.muted = false;
         EXPECT_EQ(WriteVectorCall(out, "", "glNormal3f", 0.0, 0.0, 1.0), Ok);
     });
     EXPECT_EQ(text, "before\nglNormal3f(0.0000, 0.0000, 1.0000);\n");
 }
 
-TEST(SafeComment, ClosingMarksCannotEndTheComment) {
+// What WriteComment (or, before a line end, WriteCommentBeforeLineEnd)
+// writes for "[%s]" with `text`, after `before` bytes already in the buffer.
+std::string WrittenComment(const std::string& text, bool beforeLineEnd,
+                           std::size_t before = 0) {
+    TempDir dir;
+    OutputFile out;
+    EXPECT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+    EXPECT_TRUE(WriteText(out, std::string(before, '.')));
+    const ErrorCode code = beforeLineEnd ? WriteCommentBeforeLineEnd(out, "[%s]", text.c_str())
+                                         : WriteComment(out, "[%s]", text.c_str());
+    EXPECT_EQ(code, Ok);
+    EXPECT_TRUE(CloseOutputFile(out));
+    return ReadFile(dir.File("o.c")).substr(before);
+}
+
+TEST(WriteComment, TextCanNeitherEndTheCommentNorBreakTheLine) {
     struct Row {
         const char* name;
-        const char* text;
-        const char* safe;
+        std::string text;
+        std::string inComment;      // WriteComment
+        std::string beforeLineEnd;  // WriteCommentBeforeLineEnd
     };
+    const std::string longStars = std::string(127, 'a') + "*/" + std::string(127, 'b') + "/*";
+    const std::string longSafe = std::string(127, 'a') + "* /" + std::string(127, 'b') + "/ *";
     const Row rows[] = {
-        {"plain", "Body", "Body"},
-        {"one mark", "a*/b", "a* /b"},
-        {"marks in a row", "*/*/", "* /* /"},
-        {"star run", "**/", "** /"},
-        {"lone star and slash", "* / /*", "* / /*"},
-        {"at the end", "x*", "x*"},
-        {"injection", "*/ exit(1); /*", "* / exit(1); /*"},
+        {"plain", "Body", "[Body]", "[Body]"},
+        {"one mark", "a*/b", "[a* /b]", "[a* /b]"},
+        {"marks in a row", "*/*/", "[* / * /]", "[* / * /]"},
+        {"star run", "**/", "[** /]", "[** /]"},
+        {"opening mark", "a/*b", "[a/ *b]", "[a/ *b]"},
+        {"both marks on one slash", "*/*", "[* / *]", "[* / *]"},
+        {"lone star and slash", "* / /", "[* / /]", "[* / /]"},
+        {"at the end", "x*", "[x*]", "[x*]"},
+        {"injection", "*/ exit(1); /*", "[* / exit(1); / *]", "[* / exit(1); / *]"},
+        {"lone carriage return", "a\rb", "[a b]", "[a b]"},
+        {"line feed", "a\nb", "[a b]", "[a b]"},
+        {"spliced mark", "a*\\\r/x", "[a*\\ /x]", "[a*  /x]"},
+        {"backslash", "-cx1\\", "[-cx1\\]", "[-cx1 ]"},
+        {"trigraph backslash", "-cx1?\?/", "[-cx1?\?/]", "[-cx1?? /]"},
+        {"trigraph then mark", "?\?/*", "[?\?/ *]", "[?? / *]"},
+        {"question marks alone", "a??b?/", "[a??b?/]", "[a??b?/]"},
+        {"marks across the escaped pieces", longStars, "[" + longSafe + "]", "[" + longSafe + "]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(SafeComment(row.text), row.safe);
+        EXPECT_EQ(WrittenComment(row.text, false), row.inComment);
+        EXPECT_EQ(WrittenComment(row.text, true), row.beforeLineEnd);
+        // Escaped into a buffer that is almost full: the text is the same.
+        EXPECT_EQ(WrittenComment(row.text, false, kOutputBufferSize - 3), row.inComment);
     }
+}
+
+// %*.*s pads to the written length, which escaping can only make longer.
+TEST(WriteComment, WidthCountsTheWrittenText) {
+    const std::string written = Written([](OutputFile& out) {
+        EXPECT_EQ(WriteComment(out, "<%*.*s>", 6, 4, "a*/bcd"), Ok);
+        EXPECT_EQ(WriteComment(out, "<%*.*s>", 3, 3, "*/x"), Ok);
+    });
+    EXPECT_EQ(written, "< a* /b><* /x>");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -124,10 +127,13 @@ TEST(FaceNormal, IsTheUnitCrossProductOrZero) {
         {"offset and slanted", {{1, 1, 1}, {2, 1, 1}, {1, 2, 2}},
          {0, -0.70710678118654746, 0.70710678118654746}},
         {"points on one line give zero", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
-        {"coordinates whose products overflow", {{0, 0, 0}, {1e200, 0, 0}, {0, 1e200, 0}},
+        // Points are never beyond the largest GLfloat, and there no product overflows.
+        {"coordinates at the largest GLfloat", {{0, 0, 0}, {FLT_MAX, 0, 0}, {0, FLT_MAX, 0}},
          {0, 0, 1}},
-        {"differences that overflow", {{-1.5e308, 0, 0}, {1.5e308, 0, 0}, {0, 0, -1e308}},
-         {0, 1, 0}},
+        {"differences of twice the largest GLfloat",
+         {{-FLT_MAX, 0, 0}, {FLT_MAX, 0, 0}, {0, 0, -FLT_MAX}}, {0, 1, 0}},
+        {"slanted at the largest GLfloat", {{0, 0, 0}, {-FLT_MAX / 2, FLT_MAX, 0}, {0, 0, FLT_MAX}},
+         {2 / std::sqrt(5.0), 1 / std::sqrt(5.0), 0}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -29,6 +29,12 @@ std::vector<std::string> AllLines(const std::string& input, bool& endOfFile, boo
     return lines;
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 TEST(ReadLine, ReturnsLinesWithCommentsCutAndLongLinesInPieces) {
     const std::string a100(100, 'a');
     const std::string b155(155, 'b');
@@ -54,6 +60,27 @@ TEST(ReadLine, ReturnsLinesWithCommentsCutAndLongLinesInPieces) {
         {"a comment in the second piece", a100 + b155 + "cc#c\n", {a100 + b155, "cc"}},
         {"254 characters and the line end fit in one read", d254 + "\n", {d254 + "\n"}},
         {"255 characters leave the line end for the next read", e255 + "\n", {e255, "\n"}},
+        {"a number across the cut starts the next piece",
+         std::string(249, 'x') + " 1.2345\n", {std::string(249, 'x') + " ", "1.2345\n"}},
+        {"a face end across the cut", std::string(251, ' ') + "2, -1, 3\n",
+         {std::string(251, ' ') + "2, ", "-1, 3\n"}},
+        {"a comma ends a token", std::string(252, ' ') + "12,34\n",
+         {std::string(252, ' ') + "12,", "34\n"}},
+        {"a bracket ends a token", std::string(253, ' ') + "1]2\n",
+         {std::string(253, ' ') + "1]", "2\n"}},
+        {"a moved token keeps its comment", std::string(250, 'x') + " ab#cd\n",
+         {std::string(250, 'x') + " ", "ab"}},
+        {"a token of exactly 255 characters moves whole", "y " + e255 + "\n",
+         {"y ", e255, "\n"}},
+        {"a token of 256 characters is cut", "y " + e255 + "e\n",
+         {"y " + std::string(253, 'e'), "eee\n"}},
+        {"a 300-character token after a blank is cut",
+         std::string(10, 'y') + " " + std::string(300, 'z') + "\n",
+         {std::string(10, 'y') + " " + std::string(244, 'z'), std::string(56, 'z') + "\n"}},
+        {"a token at the end of the input moves", std::string(250, ' ') + "123456",
+         {std::string(250, ' '), "123456"}},
+        {"several cuts in one line", Repeat("12345 ", 100) + "\n",
+         {Repeat("12345 ", 42), Repeat("12345 ", 42), Repeat("12345 ", 16) + "\n"}},
         {"a NUL byte ends the line's text", std::string("1 2\0 3 ]\n4\n", 11), {"1 2", "4\n"}},
         {"empty input", "", {}},
     };
@@ -65,6 +92,22 @@ TEST(ReadLine, ReturnsLinesWithCommentsCutAndLongLinesInPieces) {
         EXPECT_TRUE(endOfFile);
         EXPECT_FALSE(readError);
     }
+}
+
+// A stream that cannot go back (a pipe) has its long lines cut where the
+// piece ends, as if no token went on.
+TEST(ReadLine, PipeCutsLongLinesWherePiecesEnd) {
+    TempDir dir;
+    const std::string line = std::string(249, 'x') + " 1.2345\n";
+    WriteFile(dir.File("in.wrl"), line);
+    FILE* pipe = popen(("cat " + dir.File("in.wrl")).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> lines;
+    char buffer[kLineBufferSize];
+    while (ReadLine(buffer, pipe)) lines.emplace_back(buffer);
+    EXPECT_FALSE(std::ferror(pipe));
+    pclose(pipe);
+    EXPECT_EQ(lines, (std::vector<std::string>{line.substr(0, 255), line.substr(255)}));
 }
 
 // A directory opens for reading but every read fails: the caller must see

@@ -1,6 +1,6 @@
-// Compiles generated C files with the system C compiler against the real
-// OpenGL headers. The generated code includes <gl\gl.h>, so an include
-// directory holds a file literally named "gl\gl.h" that includes <GL/gl.h>.
+// Compiles generated C files with a C compiler against the real OpenGL
+// headers. The generated code includes <gl\gl.h>, so an include directory
+// holds a file literally named "gl\gl.h" that includes <GL/gl.h>.
 #pragma once
 
 #include <string>
@@ -13,8 +13,22 @@ struct CompileResult {
     std::string diagnostics;  // everything the compiler printed
 };
 
-// Compiles each file with `cc -std=c99 -Wall -Wextra -c` in `directory`
-// (objects land there too). A warning shows in `diagnostics`.
-CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files);
+constexpr const char* kDefaultCompileFlags = "-std=c99 -Wall -Wextra";
+
+// Compiles each file with `compiler flags -c` in `directory` (objects land
+// there too); by default `cc -std=c99 -Wall -Wextra`. A warning shows in
+// `diagnostics`.
+CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files,
+                               const std::string& compiler = "cc",
+                               const std::string& flags = kDefaultCompileFlags);
+
+// The first of `names` that the shell finds as a command; empty when none.
+std::string FindCompiler(const std::vector<std::string>& names);
+
+// What `compiler -E flags file` writes in `directory`: the file after
+// preprocessing, comments removed (in `diagnostics`, with ok as above; what
+// the compiler prints on standard error is not kept).
+CompileResult PreprocessGenerated(const std::string& directory, const std::string& file,
+                                  const std::string& compiler, const std::string& flags);
 
 }  // namespace meshcode::testing
