@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "driver/driver.h"
 #include "scan/scan.h"
@@ -38,8 +39,9 @@ struct IndexReader {
 };
 
 // Found with a complete face in `face` and its length in `count`; Ok when
-// the array has ended; SyntaxError, ReadError or UnexpectedEof.
-[[nodiscard]] ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferSize],
+// the array has ended; SyntaxError, ReadError or UnexpectedEof. `face` holds
+// kFaceBufferSize indices; under -x it grows to the longest face instead.
+[[nodiscard]] ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face,
                                  int& count, NodeKind kind);
 // Found with the next index; Ok when the array has ended; ReadError or
 // UnexpectedEof.

@@ -34,8 +34,8 @@ constexpr int kRestart = -1;
 
 // One face's worth of everything the emitter reads.
 struct FaceData {
-    std::int32_t vertex[kFaceBufferSize];
-    std::int32_t normal[kFaceBufferSize];
+    std::vector<std::int32_t> vertex = std::vector<std::int32_t>(kFaceBufferSize);
+    std::vector<std::int32_t> normal = std::vector<std::int32_t>(kFaceBufferSize);
     int vertexCount;
     int normalCount;
     std::int32_t material;  // per face
@@ -89,7 +89,7 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index) {
     return Found;
 }
 
-ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferSize], int& count,
+ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
                    NodeKind kind) {
     const int shortest = kind == LineSetKind ? 2 : 3;
     count = 0;
@@ -101,10 +101,12 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferS
             count = 0;  // too short to draw: dropped
             continue;
         }
-        if (++count == kFaceBufferSize) {
+        if (++count < static_cast<int>(face.size())) continue;
+        if (!run.options.wholeScene) {
             Report(run, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
+        face.resize(2 * face.size());
     }
 }
 

@@ -77,11 +77,11 @@ TEST(ReadFace, SplitsTheArrayIntoFaces) {
         char buffer[kLineBufferSize];
         IndexReader reader = ReaderOnLine(test, 0, 1, buffer);
         std::vector<std::vector<std::int32_t>> faces;
-        std::int32_t face[kFaceBufferSize];
+        std::vector<std::int32_t> face(kFaceBufferSize);
         int count = 0;
         ErrorCode result;
         while ((result = ReadFace(test.run, reader, face, count, row.kind)) == Found) {
-            faces.emplace_back(face, face + count);
+            faces.emplace_back(face.begin(), face.begin() + count);
         }
         EXPECT_EQ(row.last, result);
         EXPECT_EQ(row.faces, faces);
