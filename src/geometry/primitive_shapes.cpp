@@ -287,9 +287,8 @@ ErrorCode WriteCone(ShapeWriter& w, const ShapeFields& f) {
         if (code == Ok) code = PartMaterial(w, 0);
         for (int k = 0; code == Ok && k < kRoundSlices; ++k) {
             code = SmoothVertex(w, sideNormal(middle, k), {0.0, top, 0.0});
-            if (code == Ok) code = SmoothVertex(w, sideNormal(circle, k), OnRing(circle, k, r, -top));
-            if (code == Ok) {
-                code = SmoothVertex(w, sideNormal(circle, k + 1), OnRing(circle, k + 1, r, -top));
+            for (int corner = k; code == Ok && corner <= k + 1; ++corner) {
+                code = SmoothVertex(w, sideNormal(circle, corner), OnRing(circle, corner, r, -top));
             }
         }
         if (code == Ok) code = End(w);

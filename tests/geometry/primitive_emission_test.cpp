@@ -89,6 +89,28 @@ TEST(ReadFace, SplitsTheArrayIntoFaces) {
     }
 }
 
+// Under -x the face buffer grows with the face; the indices of a long face
+// and of the faces after it are read whole and in order.
+TEST(ReadFace, UnderWholeSceneModeFacesHaveNoLengthLimit) {
+    Options whole;
+    whole.wholeScene = true;
+    for (int size : {199, 200, 201, 1000, 5000}) {
+        SCOPED_TRACE(size);
+        TestRun test("[ " + IndexText(size) + " -1 0 1 2 -1 ]\n", whole);
+        char buffer[kLineBufferSize];
+        IndexReader reader = ReaderOnLine(test, 0, 1, buffer);
+        std::vector<std::int32_t> face(kFaceBufferSize);
+        int count = 0;
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ(IndexRun(size), std::vector<std::int32_t>(face.begin(), face.begin() + count));
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ((std::vector<std::int32_t>{0, 1, 2}),
+                  std::vector<std::int32_t>(face.begin(), face.begin() + count));
+        EXPECT_EQ(Ok, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ("", test.Err());
+    }
+}
+
 TEST(ReadIndex, TakesEveryValueUpToTheBracket) {
     TestRun test("[ -1 4\n 2147483648 -2147483649 ] 9\n");
     char buffer[kLineBufferSize];

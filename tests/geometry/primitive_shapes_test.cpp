@@ -514,8 +514,9 @@ TEST(PrimitiveShapes, ShapesAreSkippedWithoutWholeSceneModeAndWhenTheKeywordName
         std::vector<std::string> args;
         const char* body;
     } rows[] = {
-        {"without -x", "DEF Ball Sphere { radius 2 }\nCube {}\nMaterialBinding { value PER_PART }\n",
-         {}, "\t/*** DEF: BallSphere (IGNORED!) ***/\n"},
+        {"without -x",
+         "DEF Ball Sphere { radius 2 }\nCube {}\nMaterialBinding { value PER_PART }\n", {},
+         "\t/*** DEF: BallSphere (IGNORED!) ***/\n"},
         {"keyword as a DEF name", "DEF Cone Texture2 { filename \"a.png\" }\n", {"-x"}, ""},
     };
     for (const Row& row : rows) {
