@@ -57,14 +57,35 @@ const char* FindWord(const char* text, const char* limit, const char* word) {
     return nullptr;
 }
 
-// The parts words after "parts" up to `limit`; none leaves the parts as they were.
-unsigned PartsOf(const char* text, const char* limit, unsigned parts) {
+// The parts words in [text, limit), 0 when there are none.
+unsigned PartsOf(const char* text, const char* limit) {
     if (FindWord(text, limit, "ALL") != nullptr) return kAllParts;
     unsigned found = 0;
     if (FindWord(text, limit, "SIDES") != nullptr) found |= kSides;
     if (FindWord(text, limit, "TOP") != nullptr) found |= kTop;
     if (FindWord(text, limit, "BOTTOM") != nullptr) found |= kBottom;
-    return found != 0 ? found : parts;
+    return found;
+}
+
+// The value of "parts" from `scan` on; a "(" not closed on this line lets
+// the value go on over the next lines (`open` stays set).
+const char* ReadParts(const char* scan, const char* limit, bool continued, bool& open,
+                      unsigned& parts) {
+    const char* close = std::strchr(scan, ')');
+    if (close != nullptr && close >= limit) close = nullptr;
+    const unsigned found = PartsOf(scan, close != nullptr ? close : limit);
+    if (continued) {
+        parts |= found;
+    } else if (found != 0) {
+        parts = found;  // none leaves the parts as they were
+    }
+    if (!continued) {
+        const char* paren = std::strchr(scan, '(');
+        open = paren != nullptr && paren < limit && close == nullptr;
+    } else {
+        open = close == nullptr;
+    }
+    return close != nullptr ? close + 1 : scan;
 }
 
 // The number after a size field, on its line or a later one, but before
@@ -104,15 +125,21 @@ bool NextField(const char* scan, const char* limit, int& row, const char*& at) {
 ErrorCode ReadShapeFields(Run& run, char* line, ShapeFields& fields) {
     FILE* cursor = MainCursor(run);
     const char* scan = line;
+    bool partsOpen = false;  // inside a "(" of the parts value
     for (;;) {
         const char* brace = std::strchr(scan, '}');
         const char* limit = brace != nullptr ? brace : scan + std::strlen(scan);
+        if (partsOpen) {
+            scan = ReadParts(scan, limit, true, partsOpen, fields.parts);
+            if (partsOpen) scan = limit;
+        }
         int row;
         const char* at;
         if (NextField(scan, limit, row, at)) {
             if (row < 0) {
                 scan = at + std::strlen("parts");
-                fields.parts = PartsOf(scan, limit, fields.parts);
+                scan = ReadParts(scan, limit, false, partsOpen, fields.parts);
+                if (partsOpen) scan = limit;
                 continue;
             }
             scan = at + std::strlen(kSizeFields[row].name);

@@ -42,6 +42,7 @@ const Message kMessages[] = {
     {3, "Could not find center vector after center specifier\n"},
     {3, "Could not find rotation data after rotation specifier\n"},
     {3, "Expected a 4x4 matrix after matrix specifier\n"},
+    {3, "Expected a number after %s\n"},
     {4, "VRML versions other than V1.0 are not supported\n"},
     {4, "Could not find or recognize VRML version string in first line\n"},
     {5, "Nested LOD nodes are not supported\n"},

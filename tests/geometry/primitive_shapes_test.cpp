@@ -483,6 +483,38 @@ TEST(PrimitiveShapes, FlatPartsHaveOneNormalCurvedPartsTheSurfaceNormal) {
 
 // ---- reading the nodes ----------------------------------------------------------
 
+// Fields may stand on lines of their own, values after them on later lines,
+// a parenthesised parts value may run over lines; nothing after the node's
+// closing brace belongs to it.
+TEST(PrimitiveShapes, FieldsAreReadAcrossLinesUpToTheClosingBrace) {
+    struct Row {
+        const char* name;
+        const char* scene;
+        const char* types;
+        double highX, highY;
+    } rows[] = {
+        {"parts over lines", "Cylinder { parts (SIDES |\n TOP) }\n",
+         "GL_QUAD_STRIP GL_POLYGON", 1, 1},
+        {"parts and a size on one line", "Cylinder { parts TOP radius 2 }\n", "GL_POLYGON", 2,
+         1},
+        {"value on the next line", "Cone {\n height\n 4\n}\n", "GL_TRIANGLES GL_POLYGON", 1,
+         2},
+        {"fields of a later node on the line", "Cone { } Cylinder { parts TOP radius 6 }\n",
+         "GL_TRIANGLES GL_POLYGON", 1, 1},
+        {"unknown field passed over", "Sphere { radius 0.5 foo 3 }\n", k16Strips.c_str(), 0.5,
+         0.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(row.scene), {"-x"});
+        ASSERT_EQ(0, c.result.code) << c.result.err;
+        const Drawing d = Read(c.code);
+        EXPECT_EQ(row.types, Types(d));
+        EXPECT_NEAR(row.highX, Bounds(d).high.x, 1e-4);
+        EXPECT_NEAR(row.highY, Bounds(d).high.y, 1e-4);
+    }
+}
+
 TEST(PrimitiveShapes, FieldErrorsAreReportedWithTheirCode) {
     struct Row {
         const char* name;
