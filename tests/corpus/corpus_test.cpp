@@ -225,7 +225,7 @@ TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
     CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
     EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
     EXPECT_EQ(compiled.diagnostics, "");
-    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; code not run";
     std::string code = ReadFile(dir.File("code.c"));
     DrawResult drawn = DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(code));
     ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
