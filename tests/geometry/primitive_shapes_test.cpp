@@ -572,6 +572,23 @@ TEST(PrimitiveShapes, ShapesInLaterLevelOfDetailChildrenAreSkipped) {
     EXPECT_NE(std::string::npos, first.code.find("glBegin(GL_QUADS)"));
 }
 
+// Names and progress lines: the shapes are framed like face sets, the
+// binding gets the one-line comment of a property node.
+TEST(PrimitiveShapes, DefNamesAndProgressLinesOfShapesAndBindings) {
+    Conversion c(Scene("DEF Parts MaterialBinding { value PER_PART }\n"
+                       "DEF Ball*/ Sphere { }\n"),
+                 {"-x", "-d"});
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    const std::string body = DrawingBody(c.code);
+    EXPECT_EQ(0u, body.find("\t/*** DEF: Parts (MaterialBinding) ***/\n"
+                            "\t/*** Start of DEF: Ball* / (Sphere) { ***/\n"
+                            "\tglFrontFace(GL_CCW);\n"));
+    const std::string end = "\t/*** End of DEF: Ball* / (Sphere) } ***/\n";
+    ASSERT_GE(body.size(), end.size());
+    EXPECT_EQ(end, body.substr(body.size() - end.size()));
+    EXPECT_NE(std::string::npos, c.result.out.find("MaterialBinding Found!\nSphere Found!\n"));
+}
+
 // ---- drawing ------------------------------------------------------------------------
 
 // The corpus model of primitives and part bindings: drawn in a real context
