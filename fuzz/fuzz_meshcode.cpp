@@ -3,8 +3,9 @@
 // a directory of this process, the standard streams to /dev/null.
 //
 // Byte 0, one bit per switch: -it -c -rf -rn -d -cx -cy -cz.
-// Byte 1 chooses -f and byte 2 -b: 0-9 give the digit (8 and 9 are
-// refused), 10 the TAB form "t", 11 no value, anything else no switch.
+// Byte 1 with its top bit cleared chooses -f, byte 2 -b: 0-9 give the digit
+// (8 and 9 are refused), 10 the TAB form "t", 11 no value, anything else no
+// switch. The top bit of byte 1 adds -x.
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,7 +65,8 @@ std::vector<std::string> Switches(const std::uint8_t* bytes) {
     for (int bit = 0; bit < 8; ++bit) {
         if ((bytes[0] >> bit) & 1) args.push_back(kFlags[bit]);
     }
-    AddIndentSwitch(args, "-f", bytes[1]);
+    if (bytes[1] & 0x80) args.push_back("-x");
+    AddIndentSwitch(args, "-f", bytes[1] & 0x7f);
     AddIndentSwitch(args, "-b", bytes[2]);
     return args;
 }

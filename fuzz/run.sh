@@ -21,7 +21,9 @@ grep -v '^#' "$root/fuzz/seeds.txt" | while read -r dir; do
   [ -n "$dir" ] && [ -d "$root/$dir" ] || continue
   find "$root/$dir" -type f -name '*.wrl' | while read -r seed; do
     name=$(basename "$seed" .wrl)
-    for prefix in "000 014 014" "001 014 014" "003 004 000" "014 012 012"; do
+    # The last two sets add -x (top bit of the second byte).
+    for prefix in "000 014 014" "001 014 014" "003 004 000" "014 012 012" "000 214 014" \
+                  "005 204 000"; do
       set -- $prefix
       printf "\\$1\\$2\\$3" > "$corpus/seed-$name-$1$2$3"
       cat "$seed" >> "$corpus/seed-$name-$1$2$3"

@@ -34,7 +34,7 @@ static_assert(sizeof kColourFieldRows / sizeof kColourFieldRows[0] == kColourFie
 struct MaterialLists {
     Point3* colours[kColourFields] = {};
     int colourCount[kColourFields] = {};
-    const double* transparency = nullptr;  // inside the work array
+    int transparencyStart = 0;  // offset in the work array, which may move under -x
     int transparencyCount = 0;
     int workPosition = 0;      // next free place of the work array
     double* padded = nullptr;  // transparency extended to the element count
@@ -54,7 +54,7 @@ void ReleaseLists(MaterialLists& lists) {
     Point3* colours = nullptr;
     double* destination = run.workArray.get() + lists.workPosition;
     ErrorCode code = ReadTripleArray(run, line, count, destination,
-                                     kWorkArrayCapacity - lists.workPosition, colours,
+                                     run.workCapacity - lists.workPosition, colours,
                                      MainCursor(run));
     if (code != Ok) return code;
     ReleasePoints(lists.colours[field]);
@@ -84,9 +84,9 @@ void ReleaseLists(MaterialLists& lists) {
     int count = 0;
     double* destination = run.workArray.get() + lists.workPosition;
     ErrorCode code = ReadNumberArray(run, line, count, destination,
-                                     kWorkArrayCapacity - lists.workPosition, MainCursor(run));
+                                     run.workCapacity - lists.workPosition, MainCursor(run));
     if (code != Ok) return code;
-    lists.transparency = destination;
+    lists.transparencyStart = lists.workPosition;
     lists.transparencyCount = count;
     lists.workPosition += count;
     return Ok;
@@ -127,14 +127,14 @@ int ElementCount(const MaterialLists& lists) {
 }
 
 // Elements without a transparency value of their own are opaque.
-[[nodiscard]] ErrorCode PadTransparency(MaterialLists& lists, int elementCount) {
+[[nodiscard]] ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount) {
     if (lists.transparencyCount == elementCount) return Ok;
+    const double* transparency = run.workArray.get() + lists.transparencyStart;
     lists.padded = new (std::nothrow) double[elementCount];
     if (lists.padded == nullptr) return OutOfMemory;
     for (int i = 0; i < elementCount; ++i) {
-        lists.padded[i] = i < lists.transparencyCount ? lists.transparency[i] : 0.0;
+        lists.padded[i] = i < lists.transparencyCount ? transparency[i] : 0.0;
     }
-    lists.transparency = lists.padded;
     return Ok;
 }
 
@@ -146,10 +146,13 @@ std::string ArrayName(const Run& run, const char* prefix) {
 }
 
 [[nodiscard]] ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
+    const double* transparency = lists.padded != nullptr
+                                     ? lists.padded
+                                     : run.workArray.get() + lists.transparencyStart;
     for (int field = 0; field < kColourFields; ++field) {
         const ColourFieldRow& row = kColourFieldRows[field];
         ErrorCode code = WriteMaterialArray(run, lists.colours[field], lists.colourCount[field],
-                                            elementCount, lists.transparency, row.defaultColour,
+                                            elementCount, transparency, row.defaultColour,
                                             ArrayName(run, row.arrayPrefix));
         if (code != Ok) return code;
     }
@@ -161,7 +164,7 @@ std::string ArrayName(const Run& run, const char* prefix) {
     Progress(run, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
     if (elementCount == 0) return Ok;
-    ErrorCode code = PadTransparency(lists, elementCount);
+    ErrorCode code = PadTransparency(run, lists, elementCount);
     if (code == Ok) code = WriteArrays(run, lists, elementCount);
     if (code != Ok) return code;
     scope.materialBlock = run.materialBlockCounter;

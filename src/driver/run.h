@@ -25,7 +25,8 @@ struct Run {
     InputCursors input;
     OutputStreams output;
     ObjectName objectName;
-    std::unique_ptr<double[]> workArray;  // kWorkArrayCapacity doubles
+    std::unique_ptr<double[]> workArray;  // workCapacity doubles
+    int workCapacity = 0;                 // kWorkArrayCapacity; grows only under -x
     // Line buffers of cursors 1 and 2 (material and normal indices).
     char indexLine[2][kLineBufferSize] = {};
     int lodChildCounter = 0;
@@ -35,6 +36,9 @@ struct Run {
 
 // Allocates the work array; OutOfMemory when it cannot be had.
 [[nodiscard]] ErrorCode PrepareWorkArray(Run& run);
+// Doubles the work array, keeping its numbers; OutOfMemory when the larger
+// one cannot be had (the old one stays).
+[[nodiscard]] ErrorCode GrowWorkArray(Run& run);
 
 inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
 inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }

@@ -179,6 +179,7 @@ ErrorCode ConvertSteps(Run& run, NodeTable& table, const Arguments& args, LocalC
     if (code == Ok) code = CheckVrmlHeader(run);
     if (code == Ok) {
         if (!run.options.includeTransforms) IgnoreTransformRows(table);
+        if (run.options.wholeScene) AddWholeSceneRows(table);
         code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
     }
     if (code == Ok) code = PrepareWorkArray(run);

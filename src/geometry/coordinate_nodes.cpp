@@ -47,7 +47,7 @@ static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const c
     int count = 0;
     Point3* records = nullptr;
     const bool subtractCentre = !node.isNormal && run.options.centreMode != CentreNone;
-    ErrorCode code = ReadPointArray(run, line, count, run.workArray.get(), kWorkArrayCapacity,
+    ErrorCode code = ReadPointArray(run, line, count, run.workArray.get(), run.workCapacity,
                                     records, MainCursor(run), subtractCentre);
     if (code != Ok) return code;
     array = records;

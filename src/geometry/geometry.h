@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "driver/driver.h"
 #include "scan/scan.h"
@@ -19,6 +20,23 @@ constexpr int kFaceBufferSize = 200;  // indices of one face, the ending -1 incl
                                      const char* defName);
 [[nodiscard]] ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                          const char* defName);
+// Whole-scene mode (-x) only: the primitive shapes, drawn at the origin of
+// the current transformation, and the binding of materials to their parts.
+[[nodiscard]] ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                   const char* defName);
+[[nodiscard]] ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                     const char* defName);
+[[nodiscard]] ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                   const char* defName);
+[[nodiscard]] ErrorCode HandleCylinder(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                       const char* defName);
+[[nodiscard]] ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind kind,
+                                              char* line, const char* defName);
+
+// Segments around the axis of a Sphere, Cone or Cylinder; bands of a Sphere.
+constexpr int kRoundSlices = 32;
+constexpr int kSphereBands = 16;
+
 [[nodiscard]] ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                          const char* defName);
 
@@ -38,14 +56,23 @@ struct IndexReader {
 };
 
 // Found with a complete face in `face` and its length in `count`; Ok when
-// the array has ended; SyntaxError, ReadError or UnexpectedEof.
-[[nodiscard]] ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferSize],
+// the array has ended; SyntaxError, ReadError or UnexpectedEof. `face` holds
+// kFaceBufferSize indices; under -x it grows to the longest face instead.
+[[nodiscard]] ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face,
                                  int& count, NodeKind kind);
 // Found with the next index; Ok when the array has ended; ReadError or
 // UnexpectedEof.
 [[nodiscard]] ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
 // Unit normal of the triangle, or the zero vector for a degenerate one.
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
+
+// Material lines at `depth`: the shininess line; the node material block
+// (shininess and the first element), nothing when the scope has no material;
+// the four lines naming one element, one filler deeper (inside a primitive).
+[[nodiscard]] ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth);
+[[nodiscard]] ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth);
+[[nodiscard]] ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth,
+                                             std::int32_t element);
 
 // The primitives of one indexed set at scope depth `depth`. The readers stand
 // at the start of the buffer holding the line with their array's first number.

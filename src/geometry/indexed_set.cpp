@@ -26,6 +26,14 @@ static ErrorCode LocateArrayStart(Run& run, IndexReader& reader, const char* fie
     return Ok;
 }
 
+// "[", then "]" with nothing but blanks, tabs and commas between.
+static bool IsEmptyArray(const char* text) {
+    text += std::strspn(text, " \t\r\n");
+    if (*text != '[') return false;
+    ++text;
+    return text[std::strspn(text, " \t\r\n,")] == ']';
+}
+
 // Searches the node line by line up to the first line holding "}". A
 // missing optional field leaves `found` clear; `setName` is given only for
 // the required field and names the node in its message.
@@ -33,7 +41,13 @@ static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* fie
                                   const char* setName, bool& found) {
     found = false;
     for (;;) {
-        if (std::strstr(reader.buffer, field) != nullptr) {
+        if (const char* at = std::strstr(reader.buffer, field)) {
+            // Under -x an optional field given as "[ ]" is no field, not
+            // the numbers of whatever follows.
+            if (setName == nullptr && run.options.wholeScene &&
+                IsEmptyArray(at + std::strlen(field))) {
+                return Ok;
+            }
             return LocateArrayStart(run, reader, field, found);
         }
         if (std::strchr(reader.buffer, '}') != nullptr) {

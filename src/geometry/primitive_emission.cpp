@@ -34,8 +34,8 @@ constexpr int kRestart = -1;
 
 // One face's worth of everything the emitter reads.
 struct FaceData {
-    std::int32_t vertex[kFaceBufferSize];
-    std::int32_t normal[kFaceBufferSize];
+    std::vector<std::int32_t> vertex = std::vector<std::int32_t>(kFaceBufferSize);
+    std::vector<std::int32_t> normal = std::vector<std::int32_t>(kFaceBufferSize);
     int vertexCount;
     int normalCount;
     std::int32_t material;  // per face
@@ -89,7 +89,7 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index) {
     return Found;
 }
 
-ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferSize], int& count,
+ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
                    NodeKind kind) {
     const int shortest = kind == LineSetKind ? 2 : 3;
     count = 0;
@@ -101,10 +101,12 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::int32_t face[kFaceBufferS
             count = 0;  // too short to draw: dropped
             continue;
         }
-        if (++count == kFaceBufferSize) {
+        if (++count < static_cast<int>(face.size())) continue;
+        if (!run.options.wholeScene) {
             Report(run, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
+        face.resize(2 * face.size());
     }
 }
 
@@ -133,24 +135,43 @@ static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
     return Ok;
 }
 
-static ErrorCode WriteOpeningLines(Emission& e) {
-    const char* filler = Filler(e.run, e.depth);
-    OutputFile& out = CodeOut(e.run);
-    if (e.variant.materialPerFace) {
-        return WriteCode(out, "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n", filler,
-                         e.scope.shininess);
-    }
-    if (e.scope.materialCount == 0) return Ok;
-    const char* name = e.run.objectName.c_str();
-    const int block = e.scope.materialBlock;
-    return WriteCode(out,
+ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth) {
+    return WriteCode(CodeOut(run), "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n",
+                     Filler(run, depth), scope.shininess);
+}
+
+ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth) {
+    if (scope.materialCount == 0) return Ok;
+    const char* filler = Filler(run, depth);
+    const char* name = run.objectName.c_str();
+    const int block = scope.materialBlock;
+    return WriteCode(CodeOut(run),
                      "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d);\n",
-                     filler, e.scope.shininess, filler, name, block, filler, name, block, filler,
+                     filler, scope.shininess, filler, name, block, filler, name, block, filler,
                      name, block, filler, name, block);
+}
+
+ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int32_t element) {
+    const char* filler = Filler(run, depth + 1);
+    const char* name = run.objectName.c_str();
+    const int block = scope.materialBlock;
+    const long offset = 4L * element;  // four GLfloat per element
+    return WriteCode(CodeOut(run),
+                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d+%ld);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d+%ld);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d+%ld);\n"
+                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d+%ld);\n",
+                     filler, name, block, offset, filler, name, block, offset, filler, name,
+                     block, offset, filler, name, block, offset);
+}
+
+static ErrorCode WriteOpeningLines(Emission& e) {
+    if (e.variant.materialPerFace) return WriteShininessLine(e.run, e.scope, e.depth);
+    return WriteNodeMaterial(e.run, e.scope, e.depth);
 }
 
 // The material index and the normal indices that go with the face just read.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "driver/run.h"
@@ -91,10 +92,33 @@ void NoteCentreOverflow(const char* line, const double* values, int first, int s
     }
 }
 
+// Whether the destination lies in the run's work array, which may grow.
+bool InWorkArray(const Run& run, const double* destination) {
+    const double* base = run.workArray.get();
+    if (base == nullptr) return false;
+    return std::less_equal<const double*>()(base, destination) &&
+           std::less<const double*>()(destination, base + run.workCapacity);
+}
+
+// In whole-scene mode a list in the work array grows it instead of filling
+// it: before each line, room for the most numbers a line can hold.
+[[nodiscard]] ErrorCode MakeRoom(Run& run, double*& destination, int& capacity, int count) {
+    while (capacity - count < kLineBufferSize) {
+        const double* base = run.workArray.get();
+        const int before = run.workCapacity;
+        const ErrorCode code = GrowWorkArray(run);
+        if (code != Ok) return code;
+        destination = run.workArray.get() + (destination - base);
+        capacity += run.workCapacity - before;
+    }
+    return Ok;
+}
+
 // Reads the list that starts in `buffer` (or on a later line) into the
 // destination, line by line, until a line ends it. Never stores at or beyond
-// `capacity`.
-[[nodiscard]] ErrorCode ReadList(Run& run, char* buffer, int& count, double* destination,
+// `capacity`; under -x a list in the work array moves it and `destination`
+// follows.
+[[nodiscard]] ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination,
                                  int capacity, FILE* cursor, ListKind kind,
                                  CentreOverflow* overflow = nullptr) {
     count = 0;
@@ -102,7 +126,12 @@ void NoteCentreOverflow(const char* line, const double* values, int first, int s
     if (seek == ReadError) return ReadError;
     if (seek == Ok) return ReportExpected(run, kind);
     ReportListStart(run, kind);
+    const bool grows = run.options.wholeScene && InWorkArray(run, destination);
     for (;;) {
+        if (grows) {
+            const ErrorCode room = MakeRoom(run, destination, capacity, count);
+            if (room != Ok) return room;
+        }
         if (count + kWorkArrayMargin >= capacity) return ReportTooMany(run, kind, count);
         int stored = 0;
         const int read = ReadLineNumbers(buffer, destination + count, capacity - count, stored);

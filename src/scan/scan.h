@@ -95,6 +95,8 @@ int ReadLineNumbers(const char* text, double* destination, int room, int& stored
 // Which list a reader reads; decides its messages and stops.
 enum class ListKind { Points, Numbers, Triples };
 
+// Under -x a list read into the run's work array grows it when full: the
+// array may move, the numbers keep their offset in it.
 [[nodiscard]] ErrorCode ReadNumberArray(Run& run, char* buffer, int& count, double* destination,
                                         int capacity, FILE* cursor);
 [[nodiscard]] ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destination,

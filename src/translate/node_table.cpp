@@ -32,10 +32,30 @@ static const NodeEntry kRows[kNodeRows + 1] = {
 };
 static_assert(sizeof kRows / sizeof kRows[0] == kNodeRows + 1, "every row and the end row");
 
+// Only -x translates these; without it they are found by their brace and
+// skipped like every other node without a row.
+static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
+    {"Cube", 0, HandleCube, ShapeKind},
+    {"Sphere", 0, HandleSphere, ShapeKind},
+    {"Cone", 0, HandleCone, ShapeKind},
+    {"Cylinder", 0, HandleCylinder, ShapeKind},
+    {"MaterialBinding", 0, HandleMaterialBinding, PropertyKind},
+};
+
 NodeTable BuildNodeTable() {
-    NodeTable table;
+    NodeTable table{};
     std::memcpy(table.row, kRows, sizeof kRows);
     return table;
+}
+
+void AddWholeSceneRows(NodeTable& table) {
+    NodeEntry* brace = table.row;
+    while (brace->keyword != nullptr && brace->kind != OpenBraceKind) ++brace;
+    NodeEntry* end = brace;
+    while (end->keyword != nullptr) ++end;
+    // The brace rows and the end row move behind the new rows.
+    std::memmove(brace + kWholeSceneRows, brace, sizeof(NodeEntry) * (end - brace + 1));
+    std::memcpy(brace, kWholeSceneRowList, sizeof kWholeSceneRowList);
 }
 
 void IgnoreTransformRows(NodeTable& table) {

@@ -22,6 +22,7 @@ void InitRootScope(Scope& scope) {
     scope.materialBlock = 0;
     scope.shininess = 25.6;
     scope.vertexOrdering = 1;
+    scope.materialPerPart = 0;
 }
 
 ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name) {

@@ -21,6 +21,7 @@ constexpr int kDefEntries = 50;
 enum NodeKind : unsigned char {
     RootKind = 0,
     PropertyKind = 1,
+    ShapeKind = 2,  // Cube, Sphere, Cone, Cylinder (rows present under -x only)
     TransformKind = 3,
     FaceSetKind = 4,
     LineSetKind = 5,
@@ -54,6 +55,7 @@ struct Scope {
     std::int32_t materialBlock;
     double shininess;             // OpenGL scale, 0 to 128
     unsigned char vertexOrdering; // 0 clockwise, 1 counterclockwise
+    unsigned char materialPerPart; // 1: parts of primitive shapes take successive materials
 };
 
 struct ScopeStack {
@@ -76,15 +78,19 @@ struct NodeEntry {
 };
 
 constexpr int kNodeRows = 19;
+constexpr int kWholeSceneRows = 5;  // the primitive shapes and MaterialBinding
 
 struct NodeTable {
-    NodeEntry row[kNodeRows + 1];  // the rows in their fixed order, then the end row
+    // The rows in their fixed order, then the end row; room for the rows of -x.
+    NodeEntry row[kNodeRows + kWholeSceneRows + 1];
 };
 
 // The rows in their fixed order, keyword lengths not yet filled.
 NodeTable BuildNodeTable();
 // Gives the transformation rows the ignored-node handler.
 void IgnoreTransformRows(NodeTable& table);
+// Adds the rows of the nodes only -x translates, in front of the brace rows.
+void AddWholeSceneRows(NodeTable& table);
 void FillKeywordLengths(NodeTable& table);
 // Where the row's keyword stands in the line as the dispatcher matches it.
 const char* FindKeyword(const char* line, const NodeEntry& row);

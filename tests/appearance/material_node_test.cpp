@@ -296,6 +296,42 @@ TEST(MaterialNode, NodesWithValuesAreNumberedThroughTheRun) {
     EXPECT_EQ(run.data.substr(first), arrays);
 }
 
+// 60,000 transparency values and then 20,000 colours (60,000 numbers) do
+// not fit the work array together: refused without -x; under -x the array
+// grows while the colours are read and the transparency values kept before
+// them stay the node's.
+TEST(MaterialNode, UnderWholeSceneModeListsGrowTheWorkArray) {
+    const int elements = 60000;
+    std::string input = "Material {\n transparency [\n";
+    for (int i = 0; i < elements; ++i) {
+        input += std::string(i % 2 == 0 ? "0.25" : "0.5") + (i % 8 == 7 ? ",\n" : ", ");
+    }
+    input += "]\n diffuseColor [\n";
+    for (int i = 0; i < elements / 3; ++i) {
+        input += std::string("1 0 0") + (i % 8 == 7 ? ",\n" : ", ");
+    }
+    input += "]\n}\n";
+    {
+        MaterialCall classic(input);
+        EXPECT_EQ(WorkArrayFull, classic.Call());
+    }
+    Options whole;
+    whole.wholeScene = true;
+    MaterialCall call(input, whole);
+    ASSERT_EQ(Ok, call.Call());
+    EXPECT_EQ("", call.test.Err());
+    EXPECT_EQ(elements, call.scope().materialCount);
+    const std::string data = call.test.Data();
+    // Diffuse: coloured elements with their own alphas, then black ones.
+    EXPECT_NE(std::string::npos,
+              data.find("GLfloat diffMatScene0000[]=\n{\n"
+                        "\t1.0000, 0.0000, 0.0000, 0.7500, 1.0000, 0.0000, 0.0000, 0.5000,\n"));
+    EXPECT_NE(std::string::npos,
+              data.find("\t0.0000, 0.0000, 0.0000, 0.7500, 0.0000, 0.0000, 0.0000, 0.5000\n};\n"
+                        "GLfloat specMatScene0000[]="));
+    EXPECT_GT(call.test.run.workCapacity, kWorkArrayCapacity);
+}
+
 TEST(MaterialNode, GeneratedMaterialsCompile) {
     Conversion run(kHeader +
                    "Separator {\n  Material {\n    diffuseColor [ 1 0 0, 0 1 0 ]\n"

@@ -211,6 +211,30 @@ TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
     }
 }
 
+// Whole-scene mode changes nothing that already converts into a failure:
+// every model the classic translation converts converts under -x too,
+// compiles without a warning and draws without a GL error.
+TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
+    const std::string& file = GetParam();
+    TempDir dir;
+    RunResult result = RunConverter({"-x", "-it", kCorpus + "/" + file, "code.c", "head.h",
+                                     "data.c"},
+                                    dir.path);
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
+    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, "");
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; code not run";
+    std::string code = ReadFile(dir.File("code.c"));
+    DrawResult drawn = DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(code));
+    ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+    EXPECT_EQ(drawn.glError, 0u);
+    if (HasFaces(code) || code.find("glBegin(GL_QUAD_STRIP)") != std::string::npos) {
+        EXPECT_GT(drawn.litPixels, 0) << "faces drew nothing";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusFiles()), TestName);
 INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel, ::testing::ValuesIn(ConvertingFiles()), TestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusModel);

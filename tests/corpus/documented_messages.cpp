@@ -45,6 +45,7 @@ const Message kMessages[] = {
     {3, "Expected a 4x4 matrix after matrix specifier\n"},
     {3, "USE %s stands inside its own definition (endless recursion)\n"},
     {3, "USE nested deeper than %d levels is not supported\n"},
+    {3, "Expected a number after %s\n"},
     {4, "VRML versions other than V1.0 are not supported\n"},
     {4, "Could not find or recognize VRML version string in first line\n"},
     {5, "Nested LOD nodes are not supported\n"},

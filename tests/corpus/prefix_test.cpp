@@ -93,6 +93,25 @@ TEST(Prefixes, EveryPrefixOfAModelWithUseAndSwitchEndsWithADocumentedCodeAndMess
     }
 }
 
+// The primitive shapes of -x: their fields cut anywhere, also inside a
+// field spread over lines.
+TEST(Prefixes, EveryPrefixOfAModelOfPrimitiveShapesEndsWellUnderWholeSceneMode) {
+    std::vector<std::string> texts = {
+        "#VRML V1.0 ascii\nSeparator {\n Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n"
+        " MaterialBinding {\n  value PER_PART\n }\n DEF A Cylinder {\n  radius\n  0.5\n"
+        "  parts (SIDES |\n TOP)\n }\n Cone { height 3 bottomRadius 2 }\n"
+        " Sphere { radius 1e2 }\n Cube { width 1 height 2 depth 3 }\n}\n"};
+    const std::string model = kSource + "/../shared/corpus/materials_parts_primitives.wrl";
+    if (FileExists(model)) texts.push_back(ReadFile(model));
+    for (const std::string& text : texts) {
+        for (const std::vector<std::string>& switches :
+             {std::vector<std::string>{"-x"}, {"-x", "-it", "-rf"}}) {
+            SCOPED_TRACE(text.substr(0, 40) + " with " + switches.back());
+            ConvertEveryPrefix(text, switches);
+        }
+    }
+}
+
 // The checker the test relies on must refuse what is not documented.
 TEST(Prefixes, RunEndingCheckerRefusesUndocumentedEndings) {
     struct Row {

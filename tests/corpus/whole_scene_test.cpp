@@ -44,6 +44,18 @@ bool HoldsAny(const std::string& text, bool (*keep)(const char*)) {
     return false;
 }
 
+// Under -x an empty normal or material index array counts as no field.
+bool HoldsEmptyIndexArray(const std::string& text) {
+    for (std::size_t at = text.find("Index"); at != std::string::npos;
+         at = text.find("Index", at + 1)) {
+        std::size_t next = text.find_first_not_of(" \t", at + 5);
+        if (next == std::string::npos || text[next] != '[') continue;
+        next = text.find_first_not_of(" \t", next + 1);
+        if (next != std::string::npos && text[next] == ']') return true;
+    }
+    return false;
+}
+
 struct Outputs {
     RunResult result;
     std::string files[3];
@@ -75,7 +87,9 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
     int compared = 0;
     for (const std::string& model : Models()) {
         const std::string text = ReadFile(kCorpus + "/" + model);
-        if (HoldsAny(text, [](const char*) { return true; })) continue;
+        if (HoldsAny(text, [](const char*) { return true; }) || HoldsEmptyIndexArray(text)) {
+            continue;
+        }
         SCOPED_TRACE(model);
         TempDir plainDir, sceneDir;
         const Outputs plain = Convert(model, {"-it", "-d"}, plainDir);

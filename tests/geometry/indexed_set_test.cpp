@@ -221,6 +221,78 @@ TEST(IndexedFaceSet, FaceOf199IndicesIsWrittenAndOf200Refused) {
     }
 }
 
+// A terrain-sized point list (63,488 points: 190,464 numbers, beyond the
+// work array's 100,000) and a face of 250 vertices over those points:
+// refused without -x, converted whole under -x.
+TEST(IndexedFaceSet, WholeSceneModeHasNoFixedLimitsForListsAndFaces) {
+    const int points = 63488;
+    std::string list = "Coordinate3 { point [\n";
+    for (int i = 0; i < points; ++i) {
+        list += std::to_string(i % 256) + " " + std::to_string(i / 256) + " " +
+                std::to_string(i % 7) + (i % 4 == 3 ? ",\n" : ", ");
+    }
+    list += "] }\n";
+    std::string face = "IndexedFaceSet {\n coordIndex [\n";
+    for (int i = 0; i < 250; ++i) {
+        face += std::to_string(points - 1 - i) + (i % 16 == 15 ? ",\n" : ", ");
+    }
+    face += "-1 ]\n}\n";
+    struct Row {
+        const char* name;
+        std::string scene;
+        const char* refusal;
+    } rows[] = {
+        {"long list", list + "IndexedFaceSet { coordIndex [ 0, 1, 63487, -1 ] }\n",
+         "Too many coordinates for internal work array (so far: 99984)\n"},
+        {"long face", std::string(kEightPoints) + "IndexedFaceSet {\n coordIndex [\n" +
+                          [] {
+                              std::string f;
+                              for (int i = 0; i < 250; ++i) f += std::to_string(i % 8) + ", ";
+                              return f;
+                          }() + "-1 ]\n}\n",
+         "Face vertex count exceeds 200\n"},
+        {"both", list + face, "Too many coordinates for internal work array (so far: 99984)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion classic(Scene(row.scene));
+        EXPECT_EQ(row.refusal[0] == 'T' ? 6 : 3, classic.result.code);
+        EXPECT_EQ(Aborted(row.refusal, classic.result.code), classic.result.err);
+        Conversion whole(Scene(row.scene), {"-x"});
+        ASSERT_EQ(0, whole.result.code) << whole.result.err;
+        EXPECT_EQ("", whole.result.err);
+    }
+    // The last point read is the list's last, and every vertex of the long
+    // face is written in order.
+    Conversion whole(Scene(list + face), {"-x"});
+    EXPECT_EQ(250, Count(whole.code, "glVertex3f("));
+    EXPECT_EQ(1, Count(whole.code, "glBegin(GL_POLYGON);\n"));
+    const std::size_t first = whole.code.find("glVertex3f(");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ("glVertex3f(255.0000, 247.0000, 4.0000);",
+              whole.code.substr(first, whole.code.find('\n', first) - first));
+}
+
+// Under -x an optional index field given as an empty array is no field:
+// the node is written as without it, not with the numbers that follow.
+TEST(IndexedFaceSet, EmptyOptionalIndexArrayCountsAsAbsentUnderWholeSceneMode) {
+    const std::string before =
+        std::string(kSquare) + "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n";
+    const std::string after = "}\nIndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n}\n";
+    Conversion plain(Scene(before + after), {"-x"});
+    ASSERT_EQ(0, plain.result.code) << plain.result.err;
+    for (const char* field : {" normalIndex [ ]\n", " materialIndex []\n",
+                              " normalIndex [ ]\n materialIndex [ , ]\n"}) {
+        SCOPED_TRACE(field);
+        Conversion empty(Scene(before + field + after), {"-x"});
+        ASSERT_EQ(0, empty.result.code) << empty.result.err;
+        EXPECT_EQ(DrawingBody(plain.code), DrawingBody(empty.code));
+    }
+    // Without -x the field still looks for its numbers further on.
+    Conversion classic(Scene(before + " normalIndex [ ]\n" + after));
+    EXPECT_EQ(3, classic.result.code);
+}
+
 const char* const kThreeMaterials =
     "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n";
 

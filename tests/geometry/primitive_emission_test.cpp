@@ -80,15 +80,37 @@ TEST(ReadFace, SplitsTheArrayIntoFaces) {
         char buffer[kLineBufferSize];
         IndexReader reader = ReaderOnLine(test, 0, 1, buffer);
         std::vector<std::vector<std::int32_t>> faces;
-        std::int32_t face[kFaceBufferSize];
+        std::vector<std::int32_t> face(kFaceBufferSize);
         int count = 0;
         ErrorCode result;
         while ((result = ReadFace(test.run, reader, face, count, row.kind)) == Found) {
-            faces.emplace_back(face, face + count);
+            faces.emplace_back(face.begin(), face.begin() + count);
         }
         EXPECT_EQ(row.last, result);
         EXPECT_EQ(row.faces, faces);
         EXPECT_EQ(row.err, test.Err());
+    }
+}
+
+// Under -x the face buffer grows with the face; the indices of a long face
+// and of the faces after it are read whole and in order.
+TEST(ReadFace, UnderWholeSceneModeFacesHaveNoLengthLimit) {
+    Options whole;
+    whole.wholeScene = true;
+    for (int size : {199, 200, 201, 1000, 5000}) {
+        SCOPED_TRACE(size);
+        TestRun test("[ " + IndexText(size) + " -1 0 1 2 -1 ]\n", whole);
+        char buffer[kLineBufferSize];
+        IndexReader reader = ReaderOnLine(test, 0, 1, buffer);
+        std::vector<std::int32_t> face(kFaceBufferSize);
+        int count = 0;
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ(IndexRun(size), std::vector<std::int32_t>(face.begin(), face.begin() + count));
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ((std::vector<std::int32_t>{0, 1, 2}),
+                  std::vector<std::int32_t>(face.begin(), face.begin() + count));
+        EXPECT_EQ(Ok, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ("", test.Err());
     }
 }
 

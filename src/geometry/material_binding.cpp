@@ -1,0 +1,40 @@
+// MaterialBinding (whole-scene mode): whether the parts of primitive shapes
+// take the current Material's successive values or all take the first.
+#include <cstring>
+
+#include "driver/run.h"
+#include "geometry/geometry.h"
+
+namespace meshcode {
+
+// The bindings by part or by face (indexed or not) give each part its own
+// material; every other value gives all parts the first.
+static unsigned char BindingOfLine(const char* line, unsigned char perPart) {
+    if (std::strstr(line, "PER_PART") != nullptr || std::strstr(line, "PER_FACE") != nullptr) {
+        return 1;
+    }
+    for (const char* word : {"OVERALL", "DEFAULT", "PER_VERTEX"}) {
+        if (std::strstr(line, word) != nullptr) return 0;
+    }
+    return perPart;
+}
+
+ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind, char* line,
+                                const char* defName) {
+    Progress(run, "MaterialBinding Found!\n");
+    if (defName != nullptr) {
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(MaterialBinding)");
+        if (code != Ok) return code;
+    }
+    Scope& scope = Current(stack);
+    unsigned char perPart = 0;  // a node without a value has the default binding
+    FILE* cursor = MainCursor(run);
+    for (;;) {
+        perPart = BindingOfLine(line, perPart);
+        if (std::strchr(line, '}') != nullptr || !ReadLine(line, cursor)) break;
+    }
+    scope.materialPerPart = perPart;
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
+}  // namespace meshcode

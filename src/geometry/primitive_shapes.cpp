@@ -1,0 +1,419 @@
+// Cube, Sphere, Cone and Cylinder (whole-scene mode): centred at the origin
+// of the current transformation, the outside always wound counterclockwise,
+// flat normals on flat parts and smooth ones on curved parts.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/run.h"
+#include "geometry/geometry.h"
+
+namespace meshcode {
+
+namespace {
+
+enum ShapeType { CubeShape, SphereShape, ConeShape, CylinderShape };
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Bits of the parts field.
+constexpr unsigned kSides = 1, kTop = 2, kBottom = 4, kAllParts = 7;
+
+// The fields of all four shapes, with the defaults of the file format.
+struct ShapeFields {
+    double width = 2.0;
+    double height = 2.0;
+    double depth = 2.0;
+    double radius = 1.0;
+    double bottomRadius = 1.0;
+    unsigned parts = kAllParts;
+};
+
+struct SizeField {
+    const char* name;
+    double ShapeFields::*value;
+};
+
+const SizeField kSizeFields[] = {
+    {"width", &ShapeFields::width},   {"height", &ShapeFields::height},
+    {"depth", &ShapeFields::depth},   {"bottomRadius", &ShapeFields::bottomRadius},
+    {"radius", &ShapeFields::radius},
+};
+
+const char* const kShapeNames[] = {"Cube", "Sphere", "Cone", "Cylinder"};
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The first whole-word occurrence of `word` in [text, limit), or nullptr.
+const char* FindWord(const char* text, const char* limit, const char* word) {
+    const std::size_t length = std::strlen(word);
+    for (const char* at = std::strstr(text, word); at != nullptr && at < limit;
+         at = std::strstr(at + 1, word)) {
+        const bool leftOk = at == text || !IsNameChar(at[-1]);
+        if (leftOk && !IsNameChar(at[length])) return at;
+    }
+    return nullptr;
+}
+
+// The parts words in [text, limit), 0 when there are none.
+unsigned PartsOf(const char* text, const char* limit) {
+    if (FindWord(text, limit, "ALL") != nullptr) return kAllParts;
+    unsigned found = 0;
+    if (FindWord(text, limit, "SIDES") != nullptr) found |= kSides;
+    if (FindWord(text, limit, "TOP") != nullptr) found |= kTop;
+    if (FindWord(text, limit, "BOTTOM") != nullptr) found |= kBottom;
+    return found;
+}
+
+// The value of "parts" from `scan` on; a "(" not closed on this line lets
+// the value go on over the next lines (`open` stays set).
+const char* ReadParts(const char* scan, const char* limit, bool continued, bool& open,
+                      unsigned& parts) {
+    const char* close = std::strchr(scan, ')');
+    if (close != nullptr && close >= limit) close = nullptr;
+    const unsigned found = PartsOf(scan, close != nullptr ? close : limit);
+    if (continued) {
+        parts |= found;
+    } else if (found != 0) {
+        parts = found;  // none leaves the parts as they were
+    }
+    if (!continued) {
+        const char* paren = std::strchr(scan, '(');
+        open = paren != nullptr && paren < limit && close == nullptr;
+    } else {
+        open = close == nullptr;
+    }
+    return close != nullptr ? close + 1 : scan;
+}
+
+// The number after a size field, on its line or a later one, but before
+// the node's closing brace.
+ErrorCode ReadSize(Run& run, char* line, const char*& scan, const char* name, double& value) {
+    FILE* cursor = MainCursor(run);
+    for (;;) {
+        const char* brace = std::strchr(scan, '}');
+        const char* number = FindNumberStart(scan);
+        if (number != nullptr && (brace == nullptr || number < brace)) {
+            return ReadNumber(run, line, scan, cursor, value);
+        }
+        if (brace != nullptr) break;
+        if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : UnexpectedEof;
+        scan = line;
+    }
+    Report(run, "Expected a number after %s\n", name);
+    return SyntaxError;
+}
+
+// The earliest size field or "parts" in [scan, limit): its row (-1 for
+// "parts"), or nothing.
+bool NextField(const char* scan, const char* limit, int& row, const char*& at) {
+    at = FindWord(scan, limit, "parts");
+    row = -1;
+    for (int i = 0; i < static_cast<int>(sizeof kSizeFields / sizeof kSizeFields[0]); ++i) {
+        const char* found = FindWord(scan, limit, kSizeFields[i].name);
+        if (found != nullptr && (at == nullptr || found < at)) {
+            at = found;
+            row = i;
+        }
+    }
+    return at != nullptr;
+}
+
+// Reads the node's fields up to the line holding its closing brace.
+ErrorCode ReadShapeFields(Run& run, char* line, ShapeFields& fields) {
+    FILE* cursor = MainCursor(run);
+    const char* scan = line;
+    bool partsOpen = false;  // inside a "(" of the parts value
+    for (;;) {
+        const char* brace = std::strchr(scan, '}');
+        const char* limit = brace != nullptr ? brace : scan + std::strlen(scan);
+        if (partsOpen) {
+            scan = ReadParts(scan, limit, true, partsOpen, fields.parts);
+            if (partsOpen) scan = limit;
+        }
+        int row;
+        const char* at;
+        if (NextField(scan, limit, row, at)) {
+            if (row < 0) {
+                scan = at + std::strlen("parts");
+                scan = ReadParts(scan, limit, false, partsOpen, fields.parts);
+                if (partsOpen) scan = limit;
+                continue;
+            }
+            scan = at + std::strlen(kSizeFields[row].name);
+            ErrorCode code = ReadSize(run, line, scan, kSizeFields[row].name,
+                                      fields.*kSizeFields[row].value);
+            if (code != Found) return code;
+            continue;
+        }
+        if (brace != nullptr || !ReadLine(line, cursor)) break;
+        scan = line;
+    }
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
+// What every part of one shape is written with.
+struct ShapeWriter {
+    Run& run;
+    const Scope& scope;
+    int depth;
+    bool perPart;  // parts take successive materials
+};
+
+// No "-0.0000" in the code: a negative zero becomes a positive one.
+double Tidy(double v) { return v + 0.0; }
+
+ErrorCode Begin(ShapeWriter& w, const char* primitive) {
+    return WriteCode(CodeOut(w.run), "%sglBegin(%s);\n", Filler(w.run, w.depth), primitive);
+}
+
+ErrorCode End(ShapeWriter& w) {
+    return WriteCode(CodeOut(w.run), "%sglEnd();\n", Filler(w.run, w.depth));
+}
+
+// An outward normal, turned over by -rn.
+ErrorCode Normal(ShapeWriter& w, const Point3& n) {
+    const double sign = w.run.options.reverseNormals ? -1.0 : 1.0;
+    return WriteVectorCall(CodeOut(w.run), Filler(w.run, w.depth + 1), "glNormal3f",
+                           Tidy(sign * n.x), Tidy(sign * n.y), Tidy(sign * n.z));
+}
+
+ErrorCode Vertex(ShapeWriter& w, const Point3& p) {
+    return WriteVectorCall(CodeOut(w.run), Filler(w.run, w.depth + 1), "glVertex3f", Tidy(p.x),
+                           Tidy(p.y), Tidy(p.z));
+}
+
+ErrorCode SmoothVertex(ShapeWriter& w, const Point3& n, const Point3& p) {
+    ErrorCode code = Normal(w, n);
+    return code == Ok ? Vertex(w, p) : code;
+}
+
+// Part `part` takes the material element of its number, cycling through the
+// elements when the material has fewer.
+ErrorCode PartMaterial(ShapeWriter& w, int part) {
+    if (!w.perPart || w.scope.materialCount <= 0) return Ok;
+    return WriteElementMaterial(w.run, w.scope, w.depth, part % w.scope.materialCount);
+}
+
+// ---- the unit circle ------------------------------------------------------
+
+// Point k of kRoundSlices around the y axis, counterclockwise seen from +y:
+// (cos, -sin) in x and z. The quarter points are exact.
+struct Circle {
+    double c[kRoundSlices + 1];
+    double s[kRoundSlices + 1];
+};
+
+Circle MakeCircle(double offset) {
+    Circle circle;
+    const double step = 2.0 * kPi / kRoundSlices;
+    for (int k = 0; k <= kRoundSlices; ++k) {
+        const double angle = (k + offset) * step;
+        double c = std::cos(angle), s = std::sin(angle);
+        if (std::fabs(c) < 1e-12) c = 0.0;
+        if (std::fabs(s) < 1e-12) s = 0.0;
+        circle.c[k] = c;
+        circle.s[k] = s;
+    }
+    return circle;
+}
+
+Point3 OnRing(const Circle& circle, int k, double radius, double y) {
+    return {radius * circle.c[k], y, -radius * circle.s[k]};
+}
+
+Point3 Unit(const Point3& v) {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length == 0.0 || !std::isfinite(length)) return v;
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+// A flat disc at height y, facing up or down, wound counterclockwise seen
+// from the side it faces.
+ErrorCode WriteDisc(ShapeWriter& w, const Circle& circle, double radius, double y, bool up,
+                    int part) {
+    ErrorCode code = Begin(w, "GL_POLYGON");
+    if (code == Ok) code = PartMaterial(w, part);
+    if (code == Ok) code = Normal(w, {0.0, up ? 1.0 : -1.0, 0.0});
+    for (int i = 0; code == Ok && i < kRoundSlices; ++i) {
+        const int k = up ? i : (kRoundSlices - i) % kRoundSlices;
+        code = Vertex(w, OnRing(circle, k, radius, y));
+    }
+    return code == Ok ? End(w) : code;
+}
+
+// ---- the four shapes --------------------------------------------------------
+
+struct CubeFace {
+    Point3 normal;
+    Point3 corner[4];  // signs of the half extents, counterclockwise from outside
+};
+
+// In the order materials are bound to them: front, back, left, right, top, bottom.
+const CubeFace kCubeFaces[6] = {
+    {{0, 0, 1}, {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}},
+    {{0, 0, -1}, {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}}},
+    {{-1, 0, 0}, {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}},
+    {{1, 0, 0}, {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}}},
+    {{0, 1, 0}, {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}}},
+    {{0, -1, 0}, {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}},
+};
+
+ErrorCode WriteCube(ShapeWriter& w, const ShapeFields& f) {
+    const Point3 half = {f.width / 2.0, f.height / 2.0, f.depth / 2.0};
+    ErrorCode code = Begin(w, "GL_QUADS");
+    for (int part = 0; code == Ok && part < 6; ++part) {
+        const CubeFace& face = kCubeFaces[part];
+        code = PartMaterial(w, part);
+        if (code == Ok) code = Normal(w, face.normal);
+        for (int i = 0; code == Ok && i < 4; ++i) {
+            const Point3& c = face.corner[i];
+            code = Vertex(w, {c.x * half.x, c.y * half.y, c.z * half.z});
+        }
+    }
+    return code == Ok ? End(w) : code;
+}
+
+// Bands from the north pole down, each a strip of quads.
+ErrorCode WriteSphere(ShapeWriter& w, const ShapeFields& f) {
+    const Circle circle = MakeCircle(0.0);
+    double ringY[kSphereBands + 1], ringRadius[kSphereBands + 1];
+    for (int j = 0; j <= kSphereBands; ++j) {
+        const double angle = kPi * j / kSphereBands;
+        ringY[j] = std::fabs(std::cos(angle)) < 1e-12 ? 0.0 : std::cos(angle);
+        ringRadius[j] = std::fabs(std::sin(angle)) < 1e-12 ? 0.0 : std::sin(angle);
+    }
+    ErrorCode code = Ok;
+    for (int j = 0; code == Ok && j < kSphereBands; ++j) {
+        code = Begin(w, "GL_QUAD_STRIP");
+        for (int k = 0; code == Ok && k <= kRoundSlices; ++k) {
+            for (int ring = j; code == Ok && ring <= j + 1; ++ring) {
+                const Point3 n = OnRing(circle, k, ringRadius[ring], ringY[ring]);
+                code = SmoothVertex(w, n, {n.x * f.radius, n.y * f.radius, n.z * f.radius});
+            }
+        }
+        if (code == Ok) code = End(w);
+    }
+    return code;
+}
+
+// Parts: sides (material 0), bottom (1). Each side triangle has its apex
+// normal half-way between its base normals.
+ErrorCode WriteCone(ShapeWriter& w, const ShapeFields& f) {
+    const Circle circle = MakeCircle(0.0);
+    const Circle middle = MakeCircle(0.5);
+    const double top = f.height / 2.0, r = f.bottomRadius;
+    const auto sideNormal = [&](const Circle& at, int k) {
+        return Unit({f.height * at.c[k], r, -f.height * at.s[k]});
+    };
+    ErrorCode code = Ok;
+    if (f.parts & kSides) {
+        code = Begin(w, "GL_TRIANGLES");
+        if (code == Ok) code = PartMaterial(w, 0);
+        for (int k = 0; code == Ok && k < kRoundSlices; ++k) {
+            code = SmoothVertex(w, sideNormal(middle, k), {0.0, top, 0.0});
+            for (int corner = k; code == Ok && corner <= k + 1; ++corner) {
+                code = SmoothVertex(w, sideNormal(circle, corner), OnRing(circle, corner, r, -top));
+            }
+        }
+        if (code == Ok) code = End(w);
+    }
+    if (code == Ok && (f.parts & kBottom)) code = WriteDisc(w, circle, r, -top, false, 1);
+    return code;
+}
+
+// Parts: sides (material 0), top (1), bottom (2).
+ErrorCode WriteCylinder(ShapeWriter& w, const ShapeFields& f) {
+    const Circle circle = MakeCircle(0.0);
+    const double top = f.height / 2.0, r = f.radius;
+    ErrorCode code = Ok;
+    if (f.parts & kSides) {
+        code = Begin(w, "GL_QUAD_STRIP");
+        if (code == Ok) code = PartMaterial(w, 0);
+        for (int k = 0; code == Ok && k <= kRoundSlices; ++k) {
+            const Point3 n = OnRing(circle, k, 1.0, 0.0);
+            code = SmoothVertex(w, n, OnRing(circle, k, r, top));
+            if (code == Ok) code = SmoothVertex(w, n, OnRing(circle, k, r, -top));
+        }
+        if (code == Ok) code = End(w);
+    }
+    if (code == Ok && (f.parts & kTop)) code = WriteDisc(w, circle, r, top, true, 1);
+    if (code == Ok && (f.parts & kBottom)) code = WriteDisc(w, circle, r, -top, false, 2);
+    return code;
+}
+
+ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
+    switch (type) {
+        case CubeShape: return WriteCube(w, f);
+        case SphereShape: return WriteSphere(w, f);
+        case ConeShape: return WriteCone(w, f);
+        case CylinderShape: return WriteCylinder(w, f);
+    }
+    return Ok;
+}
+
+// The outside is wound counterclockwise whatever the vertex ordering in
+// force; -rf turns it over like every face.
+ErrorCode DrawShape(Run& run, ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
+    const Scope& scope = Current(stack);
+    ShapeWriter w{run, scope, stack.depth, scope.materialPerPart != 0 && type != SphereShape};
+    ErrorCode code = WriteCode(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+                               FrontFaceText(1, run.options.reverseFaces));
+    if (code != Ok) return code;
+    if (w.perPart && scope.materialCount > 0) {
+        code = WriteShininessLine(run, scope, stack.depth);
+    } else {
+        code = WriteNodeMaterial(run, scope, stack.depth);
+    }
+    return code == Ok ? WriteShape(w, type, fields) : code;
+}
+
+// Only the keyword's own node is a shape: "DEF Cone Texture2 {" names a
+// node without a row, which is skipped as before.
+bool StartsNode(const char* rest) {
+    rest += std::strspn(rest, " \t\r\n");
+    return *rest == '\0' || *rest == '{';
+}
+
+ErrorCode HandleShape(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName,
+                      ShapeType type) {
+    if (!StartsNode(line)) return HandleIgnoredNode(run, stack, kind, line, defName);
+    const char* name = kShapeNames[type];
+    Progress(run, "%s Found!\n", name);
+    char tail[32];
+    if (defName != nullptr) {
+        std::snprintf(tail, sizeof tail, "(%s) {", name);
+        ErrorCode code = WriteDefComment(run, stack.depth, "Start of DEF", defName, tail);
+        if (code != Ok) return code;
+    }
+    ShapeFields fields;
+    ErrorCode code = ReadShapeFields(run, line, fields);
+    if (code == Ok) code = DrawShape(run, stack, type, fields);
+    if (code != Ok || defName == nullptr) return code;
+    std::snprintf(tail, sizeof tail, "(%s) }", name);
+    return WriteDefComment(run, stack.depth, "End of DEF", defName, tail);
+}
+
+}  // namespace
+
+ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName) {
+    return HandleShape(run, stack, kind, line, defName, CubeShape);
+}
+
+ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                       const char* defName) {
+    return HandleShape(run, stack, kind, line, defName, SphereShape);
+}
+
+ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName) {
+    return HandleShape(run, stack, kind, line, defName, ConeShape);
+}
+
+ErrorCode HandleCylinder(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                         const char* defName) {
+    return HandleShape(run, stack, kind, line, defName, CylinderShape);
+}
+
+}  // namespace meshcode
