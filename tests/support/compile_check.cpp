@@ -19,7 +19,8 @@ static std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files) {
+CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files,
+                               const std::string& extraFlags) {
     const std::string include = directory + "/glshim";
     std::string mkdir = "mkdir -p " + Quote(include);
     CompileResult result;
@@ -27,6 +28,7 @@ CompileResult CompileGenerated(const std::string& directory, const std::vector<s
     WriteFile(include + "/gl\\gl.h", "#include <GL/gl.h>\n");
     std::string command = "cd " + Quote(directory) + " && cc -std=c99 -Wall -Wextra -I" +
                           Quote(include) + " -c";
+    if (!extraFlags.empty()) command += " " + extraFlags;
     for (const std::string& file : files) command += " " + Quote(file);
     command += " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -13,8 +13,9 @@ struct CompileResult {
     std::string diagnostics;  // everything the compiler printed
 };
 
-// Compiles each file with `cc -std=c99 -Wall -Wextra -c` in `directory`
-// (objects land there too). A warning shows in `diagnostics`.
-CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files);
+// Compiles each file with `cc -std=c99 -Wall -Wextra -c` and `extraFlags` in
+// `directory` (objects land there too). A warning shows in `diagnostics`.
+CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files,
+                               const std::string& extraFlags = "");
 
 }  // namespace meshcode::testing
