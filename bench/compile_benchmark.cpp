@@ -76,7 +76,7 @@ struct Measured {
 
 // Converts `input` into `directory` (best of three) and compiles the result.
 Measured MeasureMode(const std::string& meshcode, const std::string& input,
-                     const std::string& directory, bool vertexArrays) {
+                     const std::string& directory, bool vertexArrays, bool compile = true) {
     Measured m;
     if (std::system(("mkdir -p '" + directory + "/gl'").c_str()) != 0) return m;
     FILE* shim = std::fopen((directory + "/gl\\gl.h").c_str(), "w");
@@ -93,15 +93,24 @@ Measured MeasureMode(const std::string& meshcode, const std::string& input,
     }
     m.sourceMb = FileMb(directory + "/code.c") + FileMb(directory + "/head.h") +
                  FileMb(directory + "/data.c");
+    if (!compile) {
+        m.ok = true;
+        return m;
+    }
     m.compile = RunChild({"gcc", "-O2", "-std=c99", "-I.", "-c", "code.c", "data.c"}, directory);
     m.ok = m.compile.status == 0;
     return m;
 }
 
-void PrintMode(const char* mode, const Measured& m) {
+void PrintMode(const char* mode, const Measured& m, bool compiled = true) {
     if (!m.ok) {
         std::printf("  %-10s conversion or compile failed (compile status %d)\n", mode,
                     m.compile.status);
+        return;
+    }
+    if (!compiled) {
+        std::printf("  %-10s source %8.2f MB   conversion %7.3f s   (not compiled)\n", mode,
+                    m.sourceMb, m.convertSeconds);
         return;
     }
     std::printf("  %-10s source %8.2f MB   conversion %7.3f s   gcc -O2 %8.2f s  %8.1f MB peak\n",
@@ -137,18 +146,25 @@ bool CompareModes(const std::string& meshcode, const std::string& name, const st
     return met;
 }
 
+// Immediate mode converted only: its code would take gcc far too long.
 bool VertexArraysOnly(const std::string& meshcode, const std::string& name,
                       const std::string& input, const std::string& work) {
-    std::printf("%s (immediate mode not compiled: minutes and gigabytes)\n", name.c_str());
+    std::printf("%s (immediate-mode code not compiled: too large)\n", name.c_str());
+    Measured immediate = MeasureMode(meshcode, input, work + "/immediate", false, false);
     Measured arrays = MeasureMode(meshcode, input, work + "/arrays", true);
+    PrintMode("immediate", immediate, false);
     PrintMode("-va", arrays);
+    if (!immediate.ok || !arrays.ok) return false;
+    const double conversion = arrays.convertSeconds / immediate.convertSeconds;
+    const double source = arrays.sourceMb / immediate.sourceMb;
+    std::printf("  -va: %.2fx the source, %.2fx the conversion time\n", source, conversion);
     return arrays.ok;
 }
 
-bool Generate(const std::string& path, std::size_t bytes) {
+bool Generate(const std::string& path, std::size_t bytes, int pointDivisor) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    meshcode::bench::WriteModel(file, bytes);
+    meshcode::bench::WriteModel(file, bytes, pointDivisor);
     return std::fclose(file) == 0;
 }
 
@@ -174,23 +190,26 @@ int main(int argc, char** argv) {
     struct Generated {
         const char* name;
         std::size_t bytes;
+        int pointDivisor;  // the generator's smallest model at full size is 4.5 MB
         bool compareModes;
     };
-    const Generated generated[] = {{"generated 1 MB model", 1u << 20, true},
-                                   {"generated 5 MB model", 5u << 20, false},
-                                   {"generated 50 MB model", 50u << 20, false}};
+    const Generated generated[] = {
+        {"generated 1 MB model (objects 20 times smaller)", 1u << 20, 20, true},
+        {"generated 5 MB model", 5u << 20, 1, false},
+        {"generated 50 MB model", 50u << 20, 1, false}};
     bool met = true;
     int index = 0;
     for (const Generated& model : generated) {
         const std::string dir = work + "/gen" + std::to_string(index++);
         const std::string path = dir + ".wrl";
-        if (!Generate(path, model.bytes)) {
+        if (!Generate(path, model.bytes, model.pointDivisor)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 2;
         }
         met = (model.compareModes ? CompareModes(meshcode, model.name, path, dir)
                                   : VertexArraysOnly(meshcode, model.name, path, dir)) &&
               met;
+        std::fflush(stdout);
         if (index == 1) {
             // The corpus models come after the 1 MB model, before the large ones.
             for (const char* file : {"sgi-indigo.wrl", "cages.wrl", "forest.wrl",
@@ -201,6 +220,7 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 met = CompareModes(meshcode, file, input, work + "/" + file) && met;
+                std::fflush(stdout);
             }
         }
     }

@@ -57,6 +57,9 @@ enum ArrayMode { ArrayNoRun, ArrayTriangles, ArrayQuads, ArrayPolygons, ArrayLin
 // One face or line set written as an interleaved array (normal, then vertex,
 // per row; the vertex alone for lines without normals) in the data file and
 // draw calls in the code file. The arrays are begun with the first face.
+// With a material per face the runs are entries of a table (mode, first
+// row, row count, material offset) drawn by one loop when the set ends, so
+// a set whose material changes often costs no code per run.
 struct ArraySet {
     int depth = 0;
     bool withNormals = true;       // rows hold a normal before the vertex
@@ -70,10 +73,12 @@ struct ArraySet {
     long faceFirst = 0;            // first row of the current face
     std::size_t runTableStart = 0;  // first table value of the open run
     std::vector<long> table;       // first row and row count of each polygon or polyline
+    std::vector<long> runs;        // with a material per face: four values per run
 };
 
-// Starts a face: ends the open run when the mode or the material changes and
-// then begins the next with the material calls of its faces.
+// Starts a face: a change of mode ends the open run (and its draw call is
+// written); with a material per face a change of material does too, and
+// every polygon or polyline is an entry of its own in the run table.
 [[nodiscard]] ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode,
                                        std::int32_t material);
 // One row; `normal` is ignored for a set without normals.

@@ -1,7 +1,9 @@
 // Face and line sets as vertex arrays: the rows go to the data file while
 // the faces are read, the draw calls to the code file as each run ends, so
 // nothing but the small first/count table is held in memory.
+#include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "driver/run.h"
 #include "geometry/geometry.h"
@@ -29,18 +31,60 @@ ErrorCode BeginArrays(Run& run, ArraySet& set) {
     return WriteCode(CodeOut(run), "%sglNormal3f(0.0, 0.0, 0.0);\n", filler);
 }
 
-ErrorCode WriteRunMaterial(Run& run, const ArraySet& set) {
+ErrorCode PushValues(std::vector<long>& values, std::initializer_list<long> more) {
+    try {
+        values.insert(values.end(), more);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+    return Ok;
+}
+
+// A run of a set with a material per face: triangles and quads continue
+// the last entry while the material stays; every other face starts one.
+ErrorCode BeginMaterialRun(ArraySet& set, ArrayMode mode, std::int32_t material) {
+    const bool continues = !set.runs.empty() && mode == set.mode && material == set.material &&
+                           !DrawnByTable(mode);
+    set.mode = mode;
+    set.material = material;
+    if (continues) return Ok;
+    return PushValues(set.runs, {mode, set.rowCount, 0, 4L * material});  // four GLfloat each
+}
+
+// One loop over the run table: the four material calls of each run, then
+// its draw call.
+ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
     const char* filler = Filler(run, set.depth);
+    const char* inner = Filler(run, set.depth + 1);
+    const char* body = Filler(run, set.depth + 2);
     const char* name = run.objectName.c_str();
     const int block = set.materialBlock;
-    const long offset = 4L * set.material;  // four GLfloat per element
-    return WriteCode(CodeOut(run),
-                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d+%ld);\n",
-                     filler, name, block, offset, filler, name, block, offset, filler, name,
-                     block, offset, filler, name, block, offset);
+    const int number = set.number;
+    return WriteCode(
+        CodeOut(run),
+        "%s{\n%sGLint i;\n%sfor (i = 0; i < %ld; i += 4) {\n"
+        "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
+        "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
+        "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
+        "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
+        "%sglDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], runs%s%4.4d[i + 2]);\n"
+        "%s}\n%s}\n",
+        filler, inner, inner, static_cast<long>(set.runs.size()), body, name, block, name,
+        number, body, name, block, name, number, body, name, block, name, number, body, name,
+        block, name, number, body, name, number, name, number, name, number, inner, filler);
+}
+
+ErrorCode WriteRunTable(Run& run, const ArraySet& set) {
+    const char* name = run.objectName.c_str();
+    ErrorCode code = WriteCode(HeaderOut(run), "extern GLint runs%s%4.4d[];\n", name, set.number);
+    if (code == Ok) code = WriteCode(DataOut(run), "GLint runs%s%4.4d[]=\n{\n", name, set.number);
+    for (std::size_t i = 0; code == Ok && i < set.runs.size(); i += 4) {
+        code = WriteCode(DataOut(run), "%s\t%s, %ld, %ld, %ld", i == 0 ? "" : ",\n",
+                         kModeName[set.runs[i]], set.runs[i + 1], set.runs[i + 2],
+                         set.runs[i + 3]);
+    }
+    if (code == Ok) code = WriteCode(DataOut(run), "\n};\n");
+    return code;
 }
 
 // Polygons and polylines: one call for a run of one, else a loop over the
@@ -92,15 +136,14 @@ ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode, std::int32_t m
     ErrorCode code = set.number < 0 ? BeginArrays(run, set) : Ok;
     if (code != Ok) return code;
     set.faceFirst = set.rowCount;
-    const bool sameMaterial = !set.materialPerFace || material == set.material;
-    if (mode == set.mode && sameMaterial) return Ok;
+    if (set.materialPerFace) return BeginMaterialRun(set, mode, material);
+    if (mode == set.mode) return Ok;
     code = EndRun(run, set);
     if (code != Ok) return code;
     set.mode = mode;
-    set.material = material;
     set.runFirst = set.rowCount;
     set.runTableStart = set.table.size();
-    return set.materialPerFace ? WriteRunMaterial(run, set) : Ok;
+    return Ok;
 }
 
 ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point3& point) {
@@ -115,21 +158,21 @@ ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point
 }
 
 ErrorCode EndArrayFace(ArraySet& set) {
-    if (!DrawnByTable(set.mode)) return Ok;
-    try {
-        set.table.push_back(set.faceFirst);
-        set.table.push_back(set.rowCount - set.faceFirst);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory;
+    if (set.materialPerFace) {
+        const std::size_t last = set.runs.size() - 4;
+        set.runs[last + 2] = set.rowCount - set.runs[last + 1];
+        return Ok;
     }
-    return Ok;
+    if (!DrawnByTable(set.mode)) return Ok;
+    return PushValues(set.table, {set.faceFirst, set.rowCount - set.faceFirst});
 }
 
 ErrorCode FinishArraySet(Run& run, ArraySet& set) {
     if (set.number < 0) return Ok;
-    ErrorCode code = EndRun(run, set);
+    ErrorCode code = set.materialPerFace ? WriteMaterialRunLoop(run, set) : EndRun(run, set);
     if (code == Ok) code = WriteCode(DataOut(run), "\n};\n");
     if (code == Ok && !set.table.empty()) code = WriteTable(run, set);
+    if (code == Ok && !set.runs.empty()) code = WriteRunTable(run, set);
     return code;
 }
 

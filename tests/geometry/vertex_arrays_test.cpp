@@ -3,6 +3,7 @@
 // immediate-mode text the emitter tests already pin down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,16 +154,6 @@ TEST(VertexArrays, RowsHoldTheNormalThenTheVertex) {
     ExpectScenes(scenes, std::size(scenes));
 }
 
-const std::string kFirstMaterial =
-    "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000+0);\n"
-    "\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000+0);\n"
-    "\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000+0);\n"
-    "\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000+0);\n";
-const std::string kSecondMaterial =
-    "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000+4);\n"
-    "\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000+4);\n"
-    "\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000+4);\n"
-    "\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000+4);\n";
 const std::string kMaterialArrays =
     "extern GLfloat ambMatScene0000[];\nextern GLfloat diffMatScene0000[];\n"
     "extern GLfloat specMatScene0000[];\nextern GLfloat emissMatScene0000[];\n";
@@ -176,28 +167,24 @@ std::string ArraysAfterMaterial(const std::string& data) {
     return data.substr(at + 3);
 }
 
-// A change of the face material ends a run; each run begins with the four
-// calls of its material, so triangles and polygon loops split alike.
+// With a material per face each run is an entry of the run table: mode,
+// first row, row count and the offset of its material element. A change of
+// material ends a run of triangles; every polygon is an entry of its own.
+// One loop sets each run's material and draws it.
 TEST(VertexArrays, MaterialChangesSplitTheRuns) {
     struct Row {
         const char* name;
         std::string faces;
         std::string materials;
-        std::string body;  // after the shininess line and the pointer call
-        std::string table;
+        std::string runs;  // the rows of the run table
     };
     const Row rows[] = {
         {"triangles", "0, 1, 2, -1, 0, 2, 3, -1, 1, 2, 3, -1, 0, 1, 3, -1", "0, 0, 1, 0",
-         kFirstMaterial + "\tglDrawArrays(GL_TRIANGLES, 0, 6);\n" + kSecondMaterial +
-             "\tglDrawArrays(GL_TRIANGLES, 6, 3);\n" + kFirstMaterial +
-             "\tglDrawArrays(GL_TRIANGLES, 9, 3);\n",
-         ""},
+         "\tGL_TRIANGLES, 0, 6, 0,\n\tGL_TRIANGLES, 6, 3, 4,\n\tGL_TRIANGLES, 9, 3, 0"},
+        {"quads, then triangles of the same material", "0, 1, 2, 3, -1, 0, 1, 2, -1", "1, 1",
+         "\tGL_QUADS, 0, 4, 4,\n\tGL_TRIANGLES, 4, 3, 4"},
         {"pentagons", "0, 1, 2, 4, 3, -1, 0, 1, 2, 4, 3, -1, 0, 1, 2, 4, 3, -1", "1, 1, 0",
-         kSecondMaterial +
-             "\t{\n\t\tGLint i;\n\t\tfor (i = 0; i < 4; i += 2) "
-             "glDrawArrays(GL_POLYGON, primScene0000[i], primScene0000[i + 1]);\n\t}\n" +
-             kFirstMaterial + "\tglDrawArrays(GL_POLYGON, 10, 5);\n",
-         "GLint primScene0000[]=\n{\n\t0, 5,\n\t5, 5\n};\n"},
+         "\tGL_POLYGON, 0, 5, 4,\n\tGL_POLYGON, 5, 5, 4,\n\tGL_POLYGON, 10, 5, 0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -205,15 +192,29 @@ TEST(VertexArrays, MaterialChangesSplitTheRuns) {
                          row.faces + " ]\n materialIndex [ " + row.materials + " ]\n}\n",
                      {"-va"});
         ASSERT_EQ(c.result.code, 0) << c.result.err;
+        const std::size_t entries = 1 + std::count(row.runs.begin(), row.runs.end(), '\n');
         EXPECT_EQ(DrawingBody(c.code),
                   "\tglFrontFace(GL_CCW);\n\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
-                  "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n" +
-                      row.body);
-        const std::string table = row.table.empty() ? "" : "extern GLint primScene0000[];\n";
-        EXPECT_EQ(Declarations(c.header), kMaterialArrays + kOneArray + table);
+                  "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
+                  "\t{\n\t\tGLint i;\n\t\tfor (i = 0; i < " + std::to_string(4 * entries) +
+                      "; i += 4) {\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_AMBIENT, "
+                      "ambMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, "
+                      "diffMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_SPECULAR, "
+                      "specMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_EMISSION, "
+                      "emissMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglDrawArrays((GLenum)runsScene0000[i], runsScene0000[i + 1], "
+                      "runsScene0000[i + 2]);\n"
+                      "\t\t}\n\t}\n");
+        EXPECT_EQ(Declarations(c.header),
+                  kMaterialArrays + kOneArray + "extern GLint runsScene0000[];\n");
         const std::string arrays = ArraysAfterMaterial(c.data);
-        const std::size_t tableAt = arrays.find("GLint prim");
-        EXPECT_EQ(tableAt == std::string::npos ? "" : arrays.substr(tableAt), row.table);
+        const std::size_t tableAt = arrays.find("GLint ");
+        EXPECT_EQ(tableAt == std::string::npos ? "" : arrays.substr(tableAt),
+                  "GLint runsScene0000[]=\n{\n" + row.runs + "\n};\n");
     }
 }
 
