@@ -17,6 +17,15 @@ if(MESHCODE_BENCHMARK)
   target_link_libraries(meshcode_bench PRIVATE meshcode_warnings)
   target_compile_definitions(meshcode_bench PRIVATE MESHCODE_BINARY="$<TARGET_FILE:meshcode>")
   add_dependencies(meshcode_bench meshcode)
+  # Compile cost of the generated code with and without -va (needs gcc and
+  # the OpenGL headers; takes minutes).
+  add_executable(meshcode_compile_bench bench/compile_benchmark.cpp bench/model_generator.cpp)
+  target_include_directories(meshcode_compile_bench PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(meshcode_compile_bench PRIVATE meshcode_warnings)
+  target_compile_definitions(meshcode_compile_bench PRIVATE
+    MESHCODE_BINARY="$<TARGET_FILE:meshcode>"
+    MESHCODE_CORPUS="${CMAKE_SOURCE_DIR}/../shared/corpus")
+  add_dependencies(meshcode_compile_bench meshcode)
 endif()
 
 if(MESHCODE_FUZZ)

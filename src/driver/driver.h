@@ -75,6 +75,7 @@ struct BannerInfo {
     std::string centreText;    // empty: no centre
     std::string headerGuard;
     std::string drawFunctionName;
+    bool clientArrays = false;  // the drawing function saves and restores the client state
 };
 
 // ---- indentation fillers ------------------------------------------------
@@ -130,6 +131,10 @@ std::size_t FormatFixedPortable(char* text, double value, int precision);
 // value as "%5.4f", written without interpreting a format.
 [[nodiscard]] ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
                                         double x, double y, double z);
+// `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
+// vertex array, without its line end.
+[[nodiscard]] ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
+                                      int count);
 // WriteF, and on failure the file's error code.
 [[nodiscard]] ErrorCode WriteCode(OutputFile& out, const char* format, ...)
     MESHCODE_PRINTF(2, 3);

@@ -49,10 +49,17 @@ ErrorCode WriteCodeOpening(OutputFile& out, const BannerInfo& banner, const char
     if (code == Ok) code = WriteSwitchLines(out, banner);
     if (code == Ok) code = WriteCentreLines(out, banner);
     if (code != Ok) return code;
+    code = WriteCode(out,
+                     "%s\n\n#include <gl\\gl.h>\n#include \"%s\"\n\nvoid %s(void)\n{\n"
+                     "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n",
+                     kBannerEnd, banner.outputNames[HeaderFile].c_str(),
+                     banner.drawFunctionName.c_str(), filler);
+    if (code == Ok && banner.clientArrays) {
+        code = WriteCode(out, "%sglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);\n", filler);
+    }
+    if (code != Ok) return code;
     const char* title = banner.programTitle.c_str();
     return WriteCode(out,
-                     "%s\n\n#include <gl\\gl.h>\n#include \"%s\"\n\nvoid %s(void)\n{\n"
-                     "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n"
                      "%s/*** The following lines have been inserted by %s ***/\n"
                      "%sglEnable(GL_NORMALIZE);\n"
                      "%sglCullFace(_CULL_FACE);\n"
@@ -60,9 +67,7 @@ ErrorCode WriteCodeOpening(OutputFile& out, const BannerInfo& banner, const char
                      "%sglBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);\n"
                      "%sglEnable(GL_BLEND);\n"
                      "%s%s\n",
-                     kBannerEnd, banner.outputNames[HeaderFile].c_str(),
-                     banner.drawFunctionName.c_str(), filler, filler, title, filler, filler,
-                     filler, filler, filler, filler, kInsertEnd);
+                     filler, title, filler, filler, filler, filler, filler, filler, kInsertEnd);
 }
 
 // Line 5 of the header and data banners.
@@ -112,11 +117,13 @@ ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
                                "%sglDisable(GL_BLEND);\n"
                                "%sglDisable(GL_CULL_FACE);\n"
                                "%sglDisable(GL_NORMALIZE);\n"
-                               "%s%s\n"
-                               "%sglPopAttrib();\n"
-                               "}\n",
+                               "%s%s\n",
                                filler, banner.programTitle.c_str(), filler, filler, filler,
-                               filler, kInsertEnd, filler);
+                               filler, kInsertEnd);
+    if (code == Ok && banner.clientArrays) {
+        code = WriteCode(streams.file[CodeFile], "%sglPopClientAttrib();\n", filler);
+    }
+    if (code == Ok) code = WriteCode(streams.file[CodeFile], "%sglPopAttrib();\n}\n", filler);
     if (code != Ok) return code;
     return WriteCode(streams.file[HeaderFile], "\n#endif /* %s */\n",
                      banner.headerGuard.c_str());

@@ -473,6 +473,14 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
     return ok && !out.failed ? Ok : out.failCode;
 }
 
+ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count) {
+    bool ok = Append(out, lead, std::strlen(lead));
+    for (int i = 0; ok && i < count; ++i) {
+        ok = (i == 0 || Append(out, ", ", 2)) && AppendFixed(out, values[i], 5, 4);
+    }
+    return ok && !out.failed ? Ok : out.failCode;
+}
+
 bool WriteText(OutputFile& out, std::string_view text) {
     return Append(out, text.data(), text.size()) && !out.failed;
 }

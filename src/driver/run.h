@@ -32,6 +32,7 @@ struct Run {
     int lodChildCounter = 0;
     int materialBlockCounter = 0;
     int matrixCounter = 0;
+    int vertexArrayCounter = 0;  // face and line sets written as vertex arrays so far
 };
 
 // Allocates the work array; OutOfMemory when it cannot be had.

@@ -144,6 +144,7 @@ BannerInfo MakeBanner(const Run& run, const char* inputPath, const std::string n
     banner.dateText = MakeDateText(clock());
     banner.programTitle = kProgramTitle;
     banner.switchesText = run.options.appliedSwitches;
+    banner.clientArrays = run.options.vertexArrays;
     if (run.options.centreMode != CentreNone) banner.centreText = MakeCentreText(run.options.centre);
     return banner;
 }

@@ -74,6 +74,47 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
 [[nodiscard]] ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth,
                                              std::int32_t element);
 
+// ---- vertex-array output (-va) ------------------------------------------
+
+// How a run of faces is drawn: one glDrawArrays for triangles and quads, a
+// loop over a first/count table for polygons and polylines.
+enum ArrayMode { ArrayNoRun, ArrayTriangles, ArrayQuads, ArrayPolygons, ArrayLineStrips };
+
+// One face or line set written as an interleaved array (normal, then vertex,
+// per row; the vertex alone for lines without normals) in the data file and
+// draw calls in the code file. The arrays are begun with the first face.
+// With a material per face the runs are entries of a table (mode, first
+// row, row count, material offset) drawn by one loop when the set ends, so
+// a set whose material changes often costs no code per run.
+struct ArraySet {
+    int depth = 0;
+    bool withNormals = true;       // rows hold a normal before the vertex
+    bool materialPerFace = false;  // a run ends where the face material changes
+    int materialBlock = 0;         // names the material arrays of the runs
+    int number = -1;               // running number of the set's arrays; -1: none yet
+    ArrayMode mode = ArrayNoRun;   // of the open run
+    std::int32_t material = 0;     // of the open run
+    long rowCount = 0;             // rows written so far
+    long runFirst = 0;             // first row of the open run
+    long faceFirst = 0;            // first row of the current face
+    std::size_t runTableStart = 0;  // first table value of the open run
+    std::vector<long> table;       // first row and row count of each polygon or polyline
+    std::vector<long> runs;        // with a material per face: four values per run
+};
+
+// Starts a face: a change of mode ends the open run (and its draw call is
+// written); with a material per face a change of material does too, and
+// every polygon or polyline is an entry of its own in the run table.
+[[nodiscard]] ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode,
+                                       std::int32_t material);
+// One row; `normal` is ignored for a set without normals.
+[[nodiscard]] ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal,
+                                    const Point3& point);
+// Enters a polygon or polyline in the table; OutOfMemory when it cannot grow.
+[[nodiscard]] ErrorCode EndArrayFace(ArraySet& set);
+// Draws the last run and closes the arrays; nothing for a set without faces.
+[[nodiscard]] ErrorCode FinishArraySet(Run& run, ArraySet& set);
+
 // The primitives of one indexed set at scope depth `depth`. The readers stand
 // at the start of the buffer holding the line with their array's first number.
 [[nodiscard]] ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope,

@@ -58,6 +58,7 @@ struct Emission {
     std::string materialPrefix[4];
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
+    ArraySet* arrays = nullptr;  // with -va: the set's arrays
 };
 
 // Nouns of the index checks: in the message, then in its text.
@@ -217,15 +218,22 @@ static ErrorCode BeginFacePrimitive(Emission& e, int vertexCount) {
 
 // One normal per face from its first three points, turned to the front
 // that the vertex ordering and -rn give.
-static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
+static ErrorCode ComputeFaceNormal(Emission& e, const FaceData& face, Point3& n) {
     for (int i = 0; i < 3; ++i) {
         ErrorCode code = CheckIndex(e.run, kVertexNoun, face.vertex[i], e.scope.pointCount);
         if (code != Ok) return code;
     }
     const Point3* p = e.scope.points;
-    Point3 n = FaceNormal(p[face.vertex[0]], p[face.vertex[1]], p[face.vertex[2]]);
+    n = FaceNormal(p[face.vertex[0]], p[face.vertex[1]], p[face.vertex[2]]);
     const bool counterclockwise = e.scope.vertexOrdering != 0;
     if (counterclockwise == e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
+    return Ok;
+}
+
+static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
+    Point3 n;
+    ErrorCode code = ComputeFaceNormal(e, face, n);
+    if (code != Ok) return code;
     return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
 }
 
@@ -286,12 +294,41 @@ static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
     return WriteVectorCall(out, filler, "glVertex3f", p.x, p.y, p.z);
 }
 
+static ArrayMode FaceArrayMode(const Emission& e, int vertexCount) {
+    if (e.kind == LineSetKind) return ArrayLineStrips;
+    if (vertexCount == 3) return ArrayTriangles;
+    return vertexCount == 4 ? ArrayQuads : ArrayPolygons;
+}
+
+// The face as rows of the set's arrays. Every index is checked, in the
+// order the immediate-mode lines check them, before the face is begun.
+static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
+    const bool lineSet = e.kind == LineSetKind;
+    Point3 faceNormal = {0.0, 0.0, 0.0};
+    ErrorCode code = Ok;
+    if (!lineSet && !e.variant.normalsPerVertex) code = ComputeFaceNormal(e, face, faceNormal);
+    for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
+    if (code == Ok) {
+        code = BeginArrayFace(e.run, *e.arrays, FaceArrayMode(e, face.vertexCount), face.material);
+    }
+    for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
+        Point3 n = faceNormal;
+        if (e.variant.normalsPerVertex) {
+            n = e.scope.normals[face.normal[i]];
+            if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
+        }
+        code = AddArrayRow(e.run, *e.arrays, n, e.scope.points[face.vertex[i]]);
+    }
+    return code == Ok ? EndArrayFace(*e.arrays) : code;
+}
+
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     if (e.variant.normalsPerVertex && face.normalCount != face.vertexCount) {
         Report(e.run,
                "The amount of vertecis for this face does not match the amount of normals\n");
         return SyntaxError;
     }
+    if (e.arrays != nullptr) return WriteArrayFace(e, face);
     const bool lineSet = e.kind == LineSetKind;
     ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
     if (code == Ok && !lineSet && !e.variant.normalsPerVertex) code = WriteFaceNormal(e, face);
@@ -308,6 +345,14 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run, "%s", e.variant.progress);
     ErrorCode code = WriteOpeningLines(e);
     if (code != Ok) return code;
+    ArraySet arrays;
+    if (e.run.options.vertexArrays) {
+        arrays.depth = e.depth;
+        arrays.withNormals = e.kind != LineSetKind || e.variant.normalsPerVertex;
+        arrays.materialPerFace = e.variant.materialPerFace;
+        arrays.materialBlock = e.scope.materialBlock;
+        e.arrays = &arrays;
+    }
     FaceData face;
     face.material = 0;
     face.normalCount = 0;
@@ -320,32 +365,37 @@ static ErrorCode EmitIndexedSet(Emission& e) {
         result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
     }
     if (result != Ok) return result;
+    if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);
     if (e.open == kNoPrimitive) return Ok;
     return WriteCode(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
 }
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
                          NodeKind kind) {
-    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
+    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind,
+               kNoPrimitive, {}, {}, 0, false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
                                       const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
+    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind,
+               kNoPrimitive, {}, {}, 0, false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
                                     const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
+    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind,
+               kNoPrimitive, {}, {}, 0, false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
                                                 IndexReader& materials, IndexReader& normals,
                                                 const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind, kNoPrimitive, {}, {}, 0, false};
+    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind,
+               kNoPrimitive, {}, {}, 0, false, nullptr};
     return EmitIndexedSet(e);
 }
 

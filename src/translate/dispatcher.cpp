@@ -84,6 +84,7 @@ ErrorCode TranslateNodes(Run& run, const NodeTable& table) {
     run.lodChildCounter = 0;
     run.materialBlockCounter = 0;
     run.matrixCounter = 0;
+    run.vertexArrayCounter = 0;
     std::unique_ptr<ScopeStack> stack(new (std::nothrow) ScopeStack);
     if (!stack) return OutOfMemory;
     stack->depth = 0;

@@ -235,6 +235,90 @@ TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
     }
 }
 
+// ---- vertex arrays (-va) ---------------------------------------------------
+
+// The values of every vertex line in drawing order, and the normal current
+// at each, from immediate-mode code: "normal | vertex" per vertex. (Read
+// without std::regex, whose recursion overflows the stack on large files.)
+std::vector<std::string> ImmediateRows(const std::string& code) {
+    std::vector<std::string> rows;
+    std::string normal;
+    for (std::size_t at = code.find("gl"); at != std::string::npos; at = code.find("gl", at + 1)) {
+        const bool isNormal = code.compare(at, 11, "glNormal3f(") == 0;
+        if (!isNormal && code.compare(at, 11, "glVertex3f(") != 0) continue;
+        std::string values = code.substr(at + 11, code.find(')', at) - at - 11);
+        if (isNormal) {
+            normal = values;
+        } else {
+            rows.push_back(normal + " | " + values);
+        }
+    }
+    return rows;
+}
+
+// The rows of the vertex arrays in the data file, in the same form; the
+// arrays of lines without normals carry the zero normal of immediate mode.
+std::vector<std::string> ArrayRows(const std::string& data) {
+    std::vector<std::string> rows;
+    const std::string head = "GLfloat vert";
+    for (std::size_t at = data.find(head); at != std::string::npos; at = data.find(head, at)) {
+        const std::size_t end = data.find("\n};", at);
+        std::size_t line = data.find("{\n", at) + 2;
+        at = end;
+        while (line < end) {
+            std::size_t lineEnd = std::min(data.find('\n', line), end);
+            std::string values = data.substr(line + 1, lineEnd - line - 1);  // past the TAB
+            if (!values.empty() && values.back() == ',') values.pop_back();
+            std::vector<std::string> parts;
+            for (std::size_t p = 0; p != std::string::npos;) {
+                std::size_t next = values.find(", ", p);
+                parts.push_back(values.substr(p, next == std::string::npos ? next : next - p));
+                p = next == std::string::npos ? next : next + 2;
+            }
+            if (parts.size() == 3) parts.insert(parts.begin(), {"0.0", "0.0", "0.0"});
+            if (parts.size() != 6) return {"a row of " + std::to_string(parts.size()) + " values"};
+            rows.push_back(parts[0] + ", " + parts[1] + ", " + parts[2] + " | " + parts[3] +
+                           ", " + parts[4] + ", " + parts[5]);
+            line = lineEnd + 1;
+        }
+    }
+    return rows;
+}
+
+// -va writes the same vertices and normals in the same order, its code
+// compiles without a warning under -pedantic, and it draws the same picture
+// under lighting, pixel for pixel, with no GL error.
+TEST_P(ConvertingModel, VertexArraysDrawTheSamePicture) {
+    const std::string& file = GetParam();
+    TempDir immediate, arrays;
+    const std::vector<std::string> names = {kCorpus + "/" + file, "code.c", "head.h", "data.c"};
+    ASSERT_EQ(RunConverter(names, immediate.path).code, 0);
+    std::vector<std::string> args = {"-va"};
+    args.insert(args.end(), names.begin(), names.end());
+    RunResult result = RunConverter(args, arrays.path);
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string code = ReadFile(immediate.File("code.c"));
+    const std::string arrayCode = ReadFile(arrays.File("code.c"));
+    EXPECT_EQ(arrayCode.find("glBegin"), std::string::npos);
+    EXPECT_EQ(ImmediateRows(code), ArrayRows(ReadFile(arrays.File("data.c"))));
+    CompileResult compiled = CompileGenerated(arrays.path, {"code.c", "data.c"}, "cc",
+                                              std::string(kDefaultCompileFlags) + " -pedantic");
+    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, "");
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; pictures not compared";
+    const std::string function = DrawFunctionName(code);
+    DrawResult expected = DrawWithOsMesa(immediate.path, "code.c", "data.c", function, true);
+    DrawResult drawn = DrawWithOsMesa(arrays.path, "code.c", "data.c", function, true);
+    ASSERT_TRUE(expected.ran) << expected.diagnostics;
+    ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+    EXPECT_EQ(drawn.glError, 0u);
+    EXPECT_EQ(expected.glError, 0u);
+    EXPECT_EQ(drawn.litPixels, expected.litPixels);
+    EXPECT_EQ(drawn.image.size(), 6u * 64 * 64 * 4);
+    EXPECT_TRUE(drawn.image == expected.image) << "the pictures differ";
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusFiles()), TestName);
 INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel, ::testing::ValuesIn(ConvertingFiles()), TestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusModel);

@@ -16,8 +16,12 @@ namespace {
 const char* const kShim = R"(#include <GL/gl.h>
 void HarnessBegin(GLenum mode);
 void HarnessVertex3f(GLfloat x, GLfloat y, GLfloat z);
+void HarnessInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer);
+void HarnessDrawArrays(GLenum mode, GLint first, GLsizei count);
 #define glBegin HarnessBegin
 #define glVertex3f HarnessVertex3f
+#define glInterleavedArrays HarnessInterleavedArrays
+#define glDrawArrays HarnessDrawArrays
 )";
 
 const char* const kProgram = R"(#include <GL/osmesa.h>
@@ -49,6 +53,31 @@ void HarnessVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     glVertex3f(x, y, z);
 }
 
+// Vertex arrays: the rows that a draw call takes are measured like vertices.
+static const GLfloat* arrayRows;
+static int rowFloats, vertexOffset;
+
+void HarnessInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer) {
+    arrayRows = pointer;
+    rowFloats = format == GL_N3F_V3F ? 6 : 3;
+    vertexOffset = format == GL_N3F_V3F ? 3 : 0;
+    if (stride != 0) rowFloats = 0;  /* not written by the converter: measures nothing */
+    glInterleavedArrays(format, stride, pointer);
+}
+
+void HarnessDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    if (measuring) glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    for (GLint i = first; measuring && rowFloats != 0 && i < first + count; ++i) {
+        const GLfloat* v = arrayRows + i * rowFloats + vertexOffset;
+        for (int k = 0; k < 3; ++k) {
+            double p = matrix[k] * v[0] + matrix[4 + k] * v[1] + matrix[8 + k] * v[2] + matrix[12 + k];
+            if (p < low[k]) low[k] = p;
+            if (p > high[k]) high[k] = p;
+        }
+    }
+    glDrawArrays(mode, first, count);
+}
+
 static long CountLit(const unsigned char* image) {
     long lit = 0;
     for (int i = 0; i < SIZE * SIZE; ++i) {
@@ -65,6 +94,11 @@ int main(void) {
     if (image == NULL || context == NULL) return 2;
     if (!OSMesaMakeCurrent(context, image, GL_UNSIGNED_BYTE, SIZE, SIZE)) return 3;
     glViewport(0, 0, SIZE, SIZE);
+#ifdef HARNESS_LIGHTING
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+#endif
     measuring = 1;
     DRAW_FUNCTION();
     measuring = 0;
@@ -76,6 +110,8 @@ int main(void) {
         if (0.55 * (high[i] - low[i]) > radius) radius = 0.55 * (high[i] - low[i]);
     }
     long lit = 0;
+    FILE* pixels = fopen("harness_image.rgba", "wb");
+    if (pixels == NULL) return 4;
     for (int v = 0; v < 6; ++v) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -90,7 +126,9 @@ int main(void) {
         glFinish();
         if (error == 0) error = glGetError();
         lit += CountLit(image);
+        if (fwrite(image, 4, SIZE * SIZE, pixels) != SIZE * SIZE) return 5;
     }
+    if (fclose(pixels) != 0) return 6;
     printf("glError %u litPixels %ld\n", error, lit);
     OSMesaDestroyContext(context);
     free(image);
@@ -129,14 +167,16 @@ bool OsMesaAvailable() {
 }
 
 DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeFile,
-                          const std::string& dataFile, const std::string& drawFunction) {
+                          const std::string& dataFile, const std::string& drawFunction,
+                          bool lighting) {
     DrawResult result;
     const std::string shim = directory + "/harness_shim";
     if (RunCommand("mkdir -p " + Quote(shim), result.diagnostics) != 0) return result;
     WriteFile(shim + "/gl\\gl.h", kShim);
     WriteFile(directory + "/harness_main.c", kProgram);
     std::string build = "cd " + Quote(directory) + " && cc -std=c99 -O0 -I. -I" + Quote(shim) +
-                        " -DDRAW_FUNCTION=" + Quote(drawFunction) + " harness_main.c " +
+                        " -DDRAW_FUNCTION=" + Quote(drawFunction) +
+                        (lighting ? " -DHARNESS_LIGHTING" : "") + " harness_main.c " +
                         Quote(codeFile) + " " + Quote(dataFile) + " -o harness -lOSMesa -lm";
     if (RunCommand(build, result.diagnostics) != 0) return result;
     result.built = true;
@@ -151,6 +191,7 @@ DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeF
         result.ran = true;
         result.glError = error;
         result.litPixels = lit;
+        result.image = ReadFile(directory + "/harness_image.rgba");
     }
     return result;
 }

@@ -3,7 +3,8 @@
 // program that calls the drawing function once to measure where its
 // vertices land, fits an orthographic view around them, draws the model
 // from six directions into a 64 x 64 image and reports glGetError() and
-// the count of pixels that are not the background.
+// the count of pixels that are not the background, and keeps the images.
+// Vertex arrays drawn with glDrawArrays are measured as well.
 #pragma once
 
 #include <string>
@@ -18,14 +19,17 @@ struct DrawResult {
     bool ran = false;         // it made a context and reported its figures
     unsigned glError = 0;     // glGetError() after the draws (0: GL_NO_ERROR)
     long litPixels = 0;       // non-background pixels over the six views
+    std::string image;        // RGBA bytes of the six views, one after the other
     std::string diagnostics;  // compiler and program output
 };
 
 // Builds the program in `directory` from the code and data files there
 // (their header beside them) and runs it; `drawFunction` is the name of
-// the generated function, e.g. "DrawCube".
+// the generated function, e.g. "DrawCube". With `lighting`, the views are
+// drawn with light 0 and the depth test on, so normals and materials show.
 DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeFile,
-                          const std::string& dataFile, const std::string& drawFunction);
+                          const std::string& dataFile, const std::string& drawFunction,
+                          bool lighting = false);
 
 // The drawing function's name as the code file declares it ("void %s(void)").
 std::string DrawFunctionName(const std::string& code);

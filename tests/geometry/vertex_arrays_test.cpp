@@ -1,0 +1,420 @@
+// Face and line sets written as vertex arrays (-va): the draw calls, the
+// arrays in the data file and their declarations, for small scenes whose
+// immediate-mode text the emitter tests already pin down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/compile_check.h"
+#include "support/gl_harness.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+using testing::Conversion;
+using testing::DrawingBody;
+
+const std::string kHead = "#VRML V1.0 ascii\n";
+// A square and a point above it: triangles, quads and pentagons over them.
+const std::string kPoints = "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0.5 1.5 0 ] }\n";
+const std::string kTwoMaterials = "Material {\n diffuseColor [ 1 0 0, 0 1 0 ]\n}\n";
+
+// What the header declares after the drawing function.
+std::string Declarations(const std::string& header) {
+    const std::string start = "extern void DrawScene(void);\n\n";
+    std::size_t at = header.find(start);
+    if (at == std::string::npos) return "(no declaration of DrawScene)";
+    at += start.size();
+    return header.substr(at, header.find("\n#endif", at) - at);
+}
+
+// The data file after its opening frame.
+std::string Arrays(const std::string& data) {
+    const std::string start = "#include \"head.h\"\n\n";
+    std::size_t at = data.find(start);
+    return at == std::string::npos ? "(no opening frame)" : data.substr(at + start.size());
+}
+
+const std::string kTriangleRow = "\t0.0000, 0.0000, 1.0000, ";
+
+struct SceneRow {
+    const char* name;
+    std::string scene;  // after the header line
+    std::vector<std::string> switches;
+    std::string body;          // the drawing code between the frames
+    std::string declarations;  // the header after the drawing function
+    std::string arrays;        // the data file after its frame
+};
+
+void ExpectScenes(const SceneRow* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const SceneRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> switches = row.switches;
+        switches.insert(switches.begin(), "-va");
+        Conversion c(kHead + row.scene, switches);
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        EXPECT_EQ(c.result.err, "");
+        EXPECT_EQ(DrawingBody(c.code), row.body);
+        EXPECT_EQ(Declarations(c.header), row.declarations);
+        EXPECT_EQ(Arrays(c.data), row.arrays);
+    }
+}
+
+// Faces of 3, 3, 4, 5, 5 and 3 indices: runs of one kind share a call, the
+// two pentagons one loop over their table entries, all in file order.
+TEST(VertexArrays, DrawEachRunOfOneKindWithOneCallInFileOrder) {
+    std::string rows;
+    const char* const points[] = {"0.0000, 0.0000, 0.0000", "1.0000, 0.0000, 0.0000",
+                                  "1.0000, 1.0000, 0.0000", "0.0000, 1.0000, 0.0000",
+                                  "0.5000, 1.5000, 0.0000"};
+    const int order[] = {0, 1, 2, 0, 2, 3, 0, 1, 2, 3, 0, 1, 2, 4, 3, 0, 1, 2, 4, 3, 2, 3, 0};
+    for (int index : order) {
+        rows += (rows.empty() ? "" : ",\n") + kTriangleRow + points[index];
+    }
+    const SceneRow scenes[] = {
+        {"mixed faces", kPoints +
+             "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1, 0, 1, 2, 3, -1,\n"
+             "  0, 1, 2, 4, 3, -1, 0, 1, 2, 4, 3, -1, 2, 3, 0, -1 ]\n}\n",
+         {},
+         "\tglFrontFace(GL_CCW);\n"
+         "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
+         "\tglDrawArrays(GL_TRIANGLES, 0, 6);\n"
+         "\tglDrawArrays(GL_QUADS, 6, 4);\n"
+         "\t{\n"
+         "\t\tGLint i;\n"
+         "\t\tfor (i = 0; i < 4; i += 2) "
+         "glDrawArrays(GL_POLYGON, primScene0000[i], primScene0000[i + 1]);\n"
+         "\t}\n"
+         "\tglDrawArrays(GL_TRIANGLES, 20, 3);\n",
+         "extern GLfloat vertScene0000[];\nextern GLint primScene0000[];\n",
+         "GLfloat vertScene0000[]=\n{\n" + rows + "\n};\n"
+         "GLint primScene0000[]=\n{\n\t10, 5,\n\t15, 5\n};\n"},
+    };
+    ExpectScenes(scenes, std::size(scenes));
+}
+
+std::string Rows(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += (text.empty() ? "\t" : ",\n\t") + row;
+    return text;
+}
+
+const std::string kTriangle = "IndexedFaceSet { coordIndex [ 0, 1, 3, -1 ] }\n";
+const std::string kTriangleBody =
+    "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
+    "\tglDrawArrays(GL_TRIANGLES, 0, 3);\n";
+const std::string kOneArray = "extern GLfloat vertScene0000[];\n";
+
+// Each row carries the normal the immediate-mode lines give the vertex:
+// computed per face and turned by the vertex ordering and -rn, or given
+// and turned by -rn alone; the points carry the centre subtracted.
+TEST(VertexArrays, RowsHoldTheNormalThenTheVertex) {
+    const SceneRow scenes[] = {
+        {"computed, counterclockwise", kPoints + kTriangle, {},
+         "\tglFrontFace(GL_CCW);\n" + kTriangleBody, kOneArray,
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"0.0000, 0.0000, 1.0000, 0.0000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, 1.0000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, 0.0000, 1.0000, 0.0000"}) +
+             "\n};\n"},
+        {"computed, clockwise", "ShapeHints { vertexOrdering CLOCKWISE }\n" + kPoints + kTriangle,
+         {}, "\tglFrontFace(GL_CW);\n" + kTriangleBody, kOneArray,
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"-0.0000, -0.0000, -1.0000, 0.0000, 0.0000, 0.0000",
+                   "-0.0000, -0.0000, -1.0000, 1.0000, 0.0000, 0.0000",
+                   "-0.0000, -0.0000, -1.0000, 0.0000, 1.0000, 0.0000"}) +
+             "\n};\n"},
+        {"computed, clockwise, -rn", "ShapeHints { vertexOrdering CLOCKWISE }\n" + kPoints +
+             kTriangle, {"-rn"}, "\tglFrontFace(GL_CW);\n" + kTriangleBody, kOneArray,
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"0.0000, 0.0000, 1.0000, 0.0000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, 1.0000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, 0.0000, 1.0000, 0.0000"}) +
+             "\n};\n"},
+        {"given, -rn", kPoints + "Normal { vector [ 0 0 1, 1 0 0, 0 1 0 ] }\n"
+             "IndexedFaceSet {\n coordIndex [ 0, 1, 3, -1 ]\n normalIndex [ 0, 1, 2, -1 ]\n}\n",
+         {"-rn"}, "\tglFrontFace(GL_CCW);\n" + kTriangleBody, kOneArray,
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"-0.0000, -0.0000, -1.0000, 0.0000, 0.0000, 0.0000",
+                   "-1.0000, -0.0000, -0.0000, 1.0000, 0.0000, 0.0000",
+                   "-0.0000, -1.0000, -0.0000, 0.0000, 1.0000, 0.0000"}) +
+             "\n};\n"},
+        {"centre given with -cx", kPoints + kTriangle, {"-cx0.5"},
+         "\tglFrontFace(GL_CCW);\n" + kTriangleBody, kOneArray,
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"0.0000, 0.0000, 1.0000, -0.5000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, 0.5000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, -0.5000, 1.0000, 0.0000"}) +
+             "\n};\n"},
+    };
+    ExpectScenes(scenes, std::size(scenes));
+}
+
+const std::string kMaterialArrays =
+    "extern GLfloat ambMatScene0000[];\nextern GLfloat diffMatScene0000[];\n"
+    "extern GLfloat specMatScene0000[];\nextern GLfloat emissMatScene0000[];\n";
+
+// The data file after the four colour arrays of the scene's one material.
+std::string ArraysAfterMaterial(const std::string& data) {
+    const std::string last = "GLfloat emissMatScene0000[]=\n{\n";
+    std::size_t at = data.find(last);
+    if (at == std::string::npos) return "(no emissive array)";
+    at = data.find("};\n", at);
+    return data.substr(at + 3);
+}
+
+// With a material per face each run is an entry of the run table: mode,
+// first row, row count and the offset of its material element. A change of
+// material ends a run of triangles; every polygon is an entry of its own.
+// One loop sets each run's material and draws it.
+TEST(VertexArrays, MaterialChangesSplitTheRuns) {
+    struct Row {
+        const char* name;
+        std::string faces;
+        std::string materials;
+        std::string runs;  // the rows of the run table
+    };
+    const Row rows[] = {
+        {"triangles", "0, 1, 2, -1, 0, 2, 3, -1, 1, 2, 3, -1, 0, 1, 3, -1", "0, 0, 1, 0",
+         "\tGL_TRIANGLES, 0, 6, 0,\n\tGL_TRIANGLES, 6, 3, 4,\n\tGL_TRIANGLES, 9, 3, 0"},
+        {"quads, then triangles of the same material", "0, 1, 2, 3, -1, 0, 1, 2, -1", "1, 1",
+         "\tGL_QUADS, 0, 4, 4,\n\tGL_TRIANGLES, 4, 3, 4"},
+        {"pentagons", "0, 1, 2, 4, 3, -1, 0, 1, 2, 4, 3, -1, 0, 1, 2, 4, 3, -1", "1, 1, 0",
+         "\tGL_POLYGON, 0, 5, 4,\n\tGL_POLYGON, 5, 5, 4,\n\tGL_POLYGON, 10, 5, 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion c(kHead + kPoints + kTwoMaterials + "IndexedFaceSet {\n coordIndex [ " +
+                         row.faces + " ]\n materialIndex [ " + row.materials + " ]\n}\n",
+                     {"-va"});
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        const std::size_t entries = 1 + std::count(row.runs.begin(), row.runs.end(), '\n');
+        EXPECT_EQ(DrawingBody(c.code),
+                  "\tglFrontFace(GL_CCW);\n\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
+                  "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
+                  "\t{\n\t\tGLint i;\n\t\tfor (i = 0; i < " + std::to_string(4 * entries) +
+                      "; i += 4) {\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_AMBIENT, "
+                      "ambMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, "
+                      "diffMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_SPECULAR, "
+                      "specMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglMaterialfv(_MAT_FACE, GL_EMISSION, "
+                      "emissMatScene0000 + runsScene0000[i + 3]);\n"
+                      "\t\t\tglDrawArrays((GLenum)runsScene0000[i], runsScene0000[i + 1], "
+                      "runsScene0000[i + 2]);\n"
+                      "\t\t}\n\t}\n");
+        EXPECT_EQ(Declarations(c.header),
+                  kMaterialArrays + kOneArray + "extern GLint runsScene0000[];\n");
+        const std::string arrays = ArraysAfterMaterial(c.data);
+        const std::size_t tableAt = arrays.find("GLint ");
+        EXPECT_EQ(tableAt == std::string::npos ? "" : arrays.substr(tableAt),
+                  "GLint runsScene0000[]=\n{\n" + row.runs + "\n};\n");
+    }
+}
+
+// Lines without normals keep their zero normal and have rows of the vertex
+// alone; lines with normals have both. A set whose faces are all dropped
+// writes no array, and the next set takes the number.
+TEST(VertexArrays, LinesAndEmptySets) {
+    const SceneRow scenes[] = {
+        {"polylines with and without a table",
+         kPoints + "IndexedLineSet { coordIndex [ 0, 1, 2, -1, 2, 3, -1, 4, 0, -1 ] }\n"
+                   "IndexedLineSet { coordIndex [ 3, 4, -1 ] }\n",
+         {},
+         "\tglFrontFace(GL_CCW);\n"
+         "\tglInterleavedArrays(GL_V3F, 0, vertScene0000);\n"
+         "\tglNormal3f(0.0, 0.0, 0.0);\n"
+         "\t{\n\t\tGLint i;\n\t\tfor (i = 0; i < 6; i += 2) "
+         "glDrawArrays(GL_LINE_STRIP, primScene0000[i], primScene0000[i + 1]);\n\t}\n"
+         "\tglFrontFace(GL_CCW);\n"
+         "\tglInterleavedArrays(GL_V3F, 0, vertScene0001);\n"
+         "\tglNormal3f(0.0, 0.0, 0.0);\n"
+         "\tglDrawArrays(GL_LINE_STRIP, 0, 2);\n",
+         "extern GLfloat vertScene0000[];\nextern GLint primScene0000[];\n"
+         "extern GLfloat vertScene0001[];\n",
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"0.0000, 0.0000, 0.0000", "1.0000, 0.0000, 0.0000", "1.0000, 1.0000, 0.0000",
+                   "1.0000, 1.0000, 0.0000", "0.0000, 1.0000, 0.0000", "0.5000, 1.5000, 0.0000",
+                   "0.0000, 0.0000, 0.0000"}) +
+             "\n};\nGLint primScene0000[]=\n{\n\t0, 3,\n\t3, 2,\n\t5, 2\n};\n"
+             "GLfloat vertScene0001[]=\n{\n" +
+             Rows({"0.0000, 1.0000, 0.0000", "0.5000, 1.5000, 0.0000"}) + "\n};\n"},
+        {"polyline with normals", kPoints + "Normal { vector [ 0 0 1, 1 0 0 ] }\n"
+             "IndexedLineSet {\n coordIndex [ 0, 1, -1 ]\n normalIndex [ 0, 1, -1 ]\n}\n",
+         {},
+         "\tglFrontFace(GL_CCW);\n"
+         "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
+         "\tglDrawArrays(GL_LINE_STRIP, 0, 2);\n",
+         kOneArray,
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"0.0000, 0.0000, 1.0000, 0.0000, 0.0000, 0.0000",
+                   "1.0000, 0.0000, 0.0000, 1.0000, 0.0000, 0.0000"}) +
+             "\n};\n"},
+        {"all faces dropped", kPoints + "IndexedFaceSet { coordIndex [ 0, 1, -1, 2, -1 ] }\n" +
+             kTriangle,
+         {}, "\tglFrontFace(GL_CCW);\n\tglFrontFace(GL_CCW);\n" + kTriangleBody, kOneArray,
+         "GLfloat vertScene0000[]=\n{\n" +
+             Rows({"0.0000, 0.0000, 1.0000, 0.0000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, 1.0000, 0.0000, 0.0000",
+                   "0.0000, 0.0000, 1.0000, 0.0000, 1.0000, 0.0000"}) +
+             "\n};\n"},
+    };
+    ExpectScenes(scenes, std::size(scenes));
+}
+
+// A faulty set stops the run with the message and code of immediate mode,
+// because every index of a face is checked in the same order before it is
+// written.
+TEST(VertexArrays, FaultsEndTheRunAsWithoutTheSwitch) {
+    struct Row {
+        const char* name;
+        std::string scene;
+        std::string err;
+    };
+    const std::string error3 = "Error code 3 detected - aborted\n";
+    const Row rows[] = {
+        {"vertex index in the face normal", kPoints + kTwoMaterials +
+             "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1, 0, 9, 2, 3, -1 ]\n"
+             " materialIndex [ 0, 5 ]\n}\n",
+         "Vertex index references non-existant vertex (9>=5)\n" + error3},
+        {"material index before a later vertex", kPoints + kTwoMaterials +
+             "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 7, -1 ]\n materialIndex [ 2 ]\n}\n",
+         "Material index references non-existant material (2>=2)\n" + error3},
+        {"normal index", kPoints + "Normal { vector [ 0 0 1 ] }\n"
+             "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n normalIndex [ 0, 0, 1, -1 ]\n}\n",
+         "Normal index references non-existant normal (1>=1)\n" + error3},
+        {"negative vertex index in a line set",
+         kPoints + "IndexedLineSet { coordIndex [ 0, 1, -1, 2, -3, -1 ] }\n",
+         "Vertex index references non-existant vertex (-3<0)\n" + error3},
+        {"normal and vertex counts differ", kPoints + "Normal { vector [ 0 0 1 ] }\n"
+             "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n normalIndex [ 0, 0, 0, 0, -1 ]\n}\n",
+         "The amount of vertecis for this face does not match the amount of normals\n" + error3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion immediate(kHead + row.scene);
+        Conversion arrays(kHead + row.scene, {"-va"});
+        EXPECT_EQ(immediate.result.err, row.err);
+        EXPECT_EQ(arrays.result.err, row.err);
+        EXPECT_EQ(arrays.result.code, 3);
+    }
+}
+
+// The client state is saved first and restored last, inside the attribute
+// push of the frame; without the switch neither call is written.
+TEST(VertexArrays, TheFrameSavesAndRestoresTheClientState) {
+    Conversion immediate(kHead);
+    Conversion arrays(kHead, {"-va"});
+    ASSERT_EQ(arrays.result.code, 0);
+    std::string expected = immediate.code;
+    auto insertAfter = [&expected](const std::string& anchor, const std::string& text) {
+        std::size_t at = expected.find(anchor);
+        ASSERT_NE(at, std::string::npos) << anchor;
+        expected.insert(at + anchor.size(), text);
+    };
+    expected.replace(expected.find("**\tNo command line switches were applied.\n"),
+                     std::string("**\tNo command line switches were applied.\n").size(),
+                     "**\tThe following command line switches were applied:\n**\t-va\n");
+    insertAfter("{\n\tglPushAttrib(GL_ALL_ATTRIB_BITS);\n",
+                "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);\n");
+    insertAfter("\tglDisable(GL_NORMALIZE);\n"
+                "\t/*** End of insert *********************************************/\n",
+                "\tglPopClientAttrib();\n");
+    EXPECT_EQ(arrays.code, expected);
+    EXPECT_EQ(immediate.code.find("ClientAttrib"), std::string::npos);
+    EXPECT_EQ(arrays.header, immediate.header);
+    EXPECT_EQ(arrays.data, immediate.data);
+}
+
+// A data file that cannot be written ends the run with its code while the
+// arrays are written, not only at the close.
+TEST(VertexArrays, AFailedDataFileEndsTheRun) {
+    if (!testing::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::string faces;
+    for (int i = 0; i < 2000; ++i) faces += "0, 1, 2, -1,\n";  // about 150 kB of rows
+    testing::TempDir dir;
+    testing::WriteFile(dir.File("scene.wrl"),
+                       kHead + kPoints + "IndexedFaceSet {\n coordIndex [\n" + faces + "]\n}\n");
+    testing::RunResult result =
+        testing::RunConverter({"-va", "scene.wrl", "a.c", "b.h", "/dev/full"}, dir.path);
+    EXPECT_EQ(result.code, 9);
+    EXPECT_EQ(result.err, "Error writing to data file\nError code 9 detected - aborted\n");
+    // Translation stopped: the code file has no closing frame.
+    EXPECT_EQ(testing::ReadFile(dir.File("a.c")).find("glPopClientAttrib"), std::string::npos);
+}
+
+// ---- in a real OpenGL context ---------------------------------------------
+
+bool SkipWithoutOsMesa() { return !testing::OsMesaAvailable(); }
+
+// The harness behind the corpus picture test must see what it compares:
+// under lighting a turned normal changes the image, and a quad drawn from
+// an array far from the origin is measured and lands in the view.
+TEST(VertexArrayHarness, SeesNormalsUnderLightingAndMeasuresArrays) {
+    if (SkipWithoutOsMesa()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing";
+    const char* const bodies[] = {
+        "glBegin(GL_QUADS); glNormal3f(0.0f, 0.0f, 1.0f); glVertex3f(100.0f, 100.0f, 5.0f);"
+        " glVertex3f(102.0f, 100.0f, 5.0f); glVertex3f(102.0f, 102.0f, 5.0f);"
+        " glVertex3f(100.0f, 102.0f, 5.0f); glEnd();",
+        "glBegin(GL_QUADS); glNormal3f(0.0f, 0.0f, -1.0f); glVertex3f(100.0f, 100.0f, 5.0f);"
+        " glVertex3f(102.0f, 100.0f, 5.0f); glVertex3f(102.0f, 102.0f, 5.0f);"
+        " glVertex3f(100.0f, 102.0f, 5.0f); glEnd();",
+        "static const GLfloat rows[] = {0, 0, 1, 100, 100, 5, 0, 0, 1, 102, 100, 5,"
+        " 0, 0, 1, 102, 102, 5, 0, 0, 1, 100, 102, 5};"
+        " glInterleavedArrays(GL_N3F_V3F, 0, rows); glDrawArrays(GL_QUADS, 0, 4);"
+        " glDisableClientState(GL_VERTEX_ARRAY); glDisableClientState(GL_NORMAL_ARRAY);",
+    };
+    testing::DrawResult drawn[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(bodies[i]);
+        testing::TempDir dir;
+        testing::WriteFile(dir.File("code.c"), std::string("#include <gl\\gl.h>\n"
+                                                           "void DrawTest(void)\n{\n") +
+                                                   bodies[i] + "\n}\n");
+        testing::WriteFile(dir.File("data.c"), "#include <gl\\gl.h>\nGLfloat unusedTest[] = {0};\n");
+        drawn[i] = testing::DrawWithOsMesa(dir.path, "code.c", "data.c", "DrawTest", true);
+        ASSERT_TRUE(drawn[i].ran) << drawn[i].diagnostics;
+        EXPECT_EQ(drawn[i].glError, 0u);
+        EXPECT_GT(drawn[i].litPixels, 0);
+    }
+    EXPECT_FALSE(drawn[0].image == drawn[1].image) << "the light does not show the normal";
+    EXPECT_TRUE(drawn[0].image == drawn[2].image) << "the array quad was not measured alike";
+}
+
+// The drawing function leaves the client state as the caller had it, and a
+// colour array the caller left on does not reach the drawing.
+TEST(VertexArrays, LeaveTheCallersClientStateAlone) {
+    if (SkipWithoutOsMesa()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing";
+    Conversion c(kHead + kPoints + "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"
+                                   "IndexedLineSet { coordIndex [ 0, 2, -1 ] }\n",
+                 {"-va"});
+    ASSERT_EQ(c.result.code, 0) << c.result.err;
+    // A wrong state after the call is turned into a GL error with glEnd.
+    testing::WriteFile(c.dir.File("wrap.c"),
+                       "#include \"code.c\"\n"
+                       "static GLfloat black[64];\n"
+                       "void DrawTest(void)\n{\n"
+                       "\tglColorPointer(4, GL_FLOAT, 0, black);\n"
+                       "\tglEnableClientState(GL_COLOR_ARRAY);\n"
+                       "\tglEnableClientState(GL_NORMAL_ARRAY);\n"
+                       "\tDrawScene();\n"
+                       "\tif (!glIsEnabled(GL_COLOR_ARRAY) || !glIsEnabled(GL_NORMAL_ARRAY) ||\n"
+                       "\t    glIsEnabled(GL_VERTEX_ARRAY)) glEnd();\n"
+                       "\tglDisableClientState(GL_COLOR_ARRAY);\n"
+                       "\tglDisableClientState(GL_NORMAL_ARRAY);\n"
+                       "}\n");
+    testing::DrawResult drawn =
+        testing::DrawWithOsMesa(c.dir.path, "wrap.c", "data.c", "DrawTest");
+    ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+    EXPECT_EQ(drawn.glError, 0u);
+    EXPECT_GT(drawn.litPixels, 0) << "the caller's black colour array was drawn";
+}
+
+}  // namespace
+}  // namespace meshcode
