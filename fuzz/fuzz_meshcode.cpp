@@ -5,6 +5,7 @@
 // Byte 0, one bit per switch: -it -c -rf -rn -d -cx -cy -cz.
 // Byte 1 chooses -f and byte 2 -b: 0-9 give the digit (8 and 9 are
 // refused), 10 the TAB form "t", 11 no value, anything else no switch.
+// The high bit of byte 1 adds -va; its other bits choose -f as above.
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,7 +65,8 @@ std::vector<std::string> Switches(const std::uint8_t* bytes) {
     for (int bit = 0; bit < 8; ++bit) {
         if ((bytes[0] >> bit) & 1) args.push_back(kFlags[bit]);
     }
-    AddIndentSwitch(args, "-f", bytes[1]);
+    if ((bytes[1] & 0x80) != 0) args.push_back("-va");
+    AddIndentSwitch(args, "-f", static_cast<std::uint8_t>(bytes[1] & 0x7f));
     AddIndentSwitch(args, "-b", bytes[2]);
     return args;
 }

@@ -21,7 +21,7 @@ grep -v '^#' "$root/fuzz/seeds.txt" | while read -r dir; do
   [ -n "$dir" ] && [ -d "$root/$dir" ] || continue
   find "$root/$dir" -type f -name '*.wrl' | while read -r seed; do
     name=$(basename "$seed" .wrl)
-    for prefix in "000 014 014" "001 014 014" "003 004 000" "014 012 012"; do
+    for prefix in "000 014 014" "001 014 014" "003 004 000" "014 012 012" "001 214 014"; do
       set -- $prefix
       printf "\\$1\\$2\\$3" > "$corpus/seed-$name-$1$2$3"
       cat "$seed" >> "$corpus/seed-$name-$1$2$3"
