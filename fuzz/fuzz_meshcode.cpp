@@ -3,9 +3,9 @@
 // a directory of this process, the standard streams to /dev/null.
 //
 // Byte 0, one bit per switch: -it -c -rf -rn -d -cx -cy -cz.
-// Byte 1 with its top bit cleared chooses -f, byte 2 -b: 0-9 give the digit
-// (8 and 9 are refused), 10 the TAB form "t", 11 no value, anything else no
-// switch. The top bit of byte 1 adds -x.
+// Byte 1 with its top bit cleared chooses -f, byte 2 likewise -b: 0-9 give
+// the digit (8 and 9 are refused), 10 the TAB form "t", 11 no value,
+// anything else no switch. The top bit of byte 1 adds -x, that of byte 2 -va.
 #include <unistd.h>
 
 #include <cstdint>
@@ -65,9 +65,10 @@ std::vector<std::string> Switches(const std::uint8_t* bytes) {
     for (int bit = 0; bit < 8; ++bit) {
         if ((bytes[0] >> bit) & 1) args.push_back(kFlags[bit]);
     }
-    if (bytes[1] & 0x80) args.push_back("-x");
-    AddIndentSwitch(args, "-f", bytes[1] & 0x7f);
-    AddIndentSwitch(args, "-b", bytes[2]);
+    if ((bytes[1] & 0x80) != 0) args.push_back("-x");
+    if ((bytes[2] & 0x80) != 0) args.push_back("-va");
+    AddIndentSwitch(args, "-f", static_cast<std::uint8_t>(bytes[1] & 0x7f));
+    AddIndentSwitch(args, "-b", static_cast<std::uint8_t>(bytes[2] & 0x7f));
     return args;
 }
 

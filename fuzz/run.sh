@@ -21,9 +21,9 @@ grep -v '^#' "$root/fuzz/seeds.txt" | while read -r dir; do
   [ -n "$dir" ] && [ -d "$root/$dir" ] || continue
   find "$root/$dir" -type f -name '*.wrl' | while read -r seed; do
     name=$(basename "$seed" .wrl)
-    # The last two sets add -x (top bit of the second byte).
+    # Sets with a top bit add -x (second byte) or -va (third byte).
     for prefix in "000 014 014" "001 014 014" "003 004 000" "014 012 012" "000 214 014" \
-                  "005 204 000"; do
+                  "005 204 000" "001 014 214" "001 214 214"; do
       set -- $prefix
       printf "\\$1\\$2\\$3" > "$corpus/seed-$name-$1$2$3"
       cat "$seed" >> "$corpus/seed-$name-$1$2$3"

@@ -287,36 +287,39 @@ std::vector<std::string> ArrayRows(const std::string& data) {
 
 // -va writes the same vertices and normals in the same order, its code
 // compiles without a warning under -pedantic, and it draws the same picture
-// under lighting, pixel for pixel, with no GL error.
+// under lighting, pixel for pixel, with no GL error; without and with -it.
 TEST_P(ConvertingModel, VertexArraysDrawTheSamePicture) {
     const std::string& file = GetParam();
-    TempDir immediate, arrays;
-    const std::vector<std::string> names = {kCorpus + "/" + file, "code.c", "head.h", "data.c"};
-    ASSERT_EQ(RunConverter(names, immediate.path).code, 0);
-    std::vector<std::string> args = {"-va"};
-    args.insert(args.end(), names.begin(), names.end());
-    RunResult result = RunConverter(args, arrays.path);
-    ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    const std::string code = ReadFile(immediate.File("code.c"));
-    const std::string arrayCode = ReadFile(arrays.File("code.c"));
-    EXPECT_EQ(arrayCode.find("glBegin"), std::string::npos);
-    EXPECT_EQ(ImmediateRows(code), ArrayRows(ReadFile(arrays.File("data.c"))));
-    CompileResult compiled = CompileGenerated(arrays.path, {"code.c", "data.c"}, "cc",
-                                              std::string(kDefaultCompileFlags) + " -pedantic");
-    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
-    EXPECT_EQ(compiled.diagnostics, "");
-    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; pictures not compared";
-    const std::string function = DrawFunctionName(code);
-    DrawResult expected = DrawWithOsMesa(immediate.path, "code.c", "data.c", function, true);
-    DrawResult drawn = DrawWithOsMesa(arrays.path, "code.c", "data.c", function, true);
-    ASSERT_TRUE(expected.ran) << expected.diagnostics;
-    ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
-    EXPECT_EQ(drawn.glError, 0u);
-    EXPECT_EQ(expected.glError, 0u);
-    EXPECT_EQ(drawn.litPixels, expected.litPixels);
-    EXPECT_EQ(drawn.image.size(), 6u * 64 * 64 * 4);
-    EXPECT_TRUE(drawn.image == expected.image) << "the pictures differ";
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"-it"}}) {
+        SCOPED_TRACE(switches.empty() ? "no switch" : "-it");
+        TempDir immediate, arrays;
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {kCorpus + "/" + file, "code.c", "head.h", "data.c"});
+        ASSERT_EQ(RunConverter(args, immediate.path).code, 0);
+        args.insert(args.begin(), "-va");
+        RunResult result = RunConverter(args, arrays.path);
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::string code = ReadFile(immediate.File("code.c"));
+        const std::string arrayCode = ReadFile(arrays.File("code.c"));
+        EXPECT_EQ(arrayCode.find("glBegin"), std::string::npos);
+        EXPECT_EQ(ImmediateRows(code), ArrayRows(ReadFile(arrays.File("data.c"))));
+        const std::string flags = std::string(kDefaultCompileFlags) + " -pedantic";
+        CompileResult compiled = CompileGenerated(arrays.path, {"code.c", "data.c"}, "cc", flags);
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+        EXPECT_EQ(compiled.diagnostics, "");
+        if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; no pictures";
+        const std::string function = DrawFunctionName(code);
+        DrawResult expected = DrawWithOsMesa(immediate.path, "code.c", "data.c", function, true);
+        DrawResult drawn = DrawWithOsMesa(arrays.path, "code.c", "data.c", function, true);
+        ASSERT_TRUE(expected.ran) << expected.diagnostics;
+        ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+        EXPECT_EQ(drawn.glError, 0u);
+        EXPECT_EQ(expected.glError, 0u);
+        EXPECT_EQ(drawn.litPixels, expected.litPixels);
+        EXPECT_EQ(drawn.image.size(), 6u * 64 * 64 * 4);
+        EXPECT_TRUE(drawn.image == expected.image) << "the pictures differ";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusFiles()), TestName);
