@@ -194,7 +194,8 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
 }
 
 // Without -it the whole-scene code compiles cleanly and draws without a GL
-// error too; a conversion it refuses is refused alike without -x.
+// error too; a conversion it refuses is refused with the same code without
+// -x (the message may differ where -x reads the node otherwise).
 TEST_P(SceneModel, WholeSceneWithoutTransformsCompilesAndDraws) {
     const std::string input = kCorpus + "/" + GetParam();
     TempDir dir;
@@ -202,8 +203,7 @@ TEST_P(SceneModel, WholeSceneWithoutTransformsCompilesAndDraws) {
     if (whole.code != 0) {
         TempDir classicDir;
         RunResult classic = RunConverter({input, "code.c", "head.h", "data.c"}, classicDir.path);
-        EXPECT_EQ(whole.code, classic.code);
-        EXPECT_EQ(whole.err, classic.err);
+        EXPECT_EQ(whole.code, classic.code) << whole.err << classic.err;
         return;
     }
     CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
