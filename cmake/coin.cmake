@@ -4,7 +4,8 @@
 # comparison test skips.
 find_package(Coin CONFIG QUIET)
 if(NOT Coin_FOUND)
-  message(STATUS "meshcode_coin_triangles not built: no Coin3D (libcoin-dev); scene comparison skips")
+  message(STATUS
+    "meshcode_coin_triangles not built: no Coin3D (libcoin-dev); scene comparison skips")
   return()
 endif()
 

@@ -2,13 +2,16 @@
 // Coin3D and prints every triangle that Coin's callback action generates, in
 // world coordinates, one "t x y z x y z x y z" line each, plus one
 // "shape <type>" line per shape node traversed and one "l" line per line
-// segment. Exit status 0 when the file was read, 1 when Coin refused it,
-// 2 on a wrong command line.
+// segment. Curved shapes are tessellated at Coin's finest complexity, which
+// comes nearest their true surface, unless the file sets its own. Exit
+// status 0 when the file was read, 1 when Coin refused it, 2 on a wrong
+// command line.
 #include <Inventor/SbLinear.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
 
@@ -50,9 +53,14 @@ int main(int argc, char** argv) {
     SoDB::init();
     SoInput input;
     if (!input.openFile(argv[1])) return 1;
-    SoSeparator* root = SoDB::readAll(&input);
-    if (root == nullptr) return 1;
+    SoSeparator* scene = SoDB::readAll(&input);
+    if (scene == nullptr) return 1;
+    SoSeparator* root = new SoSeparator;
     root->ref();
+    SoComplexity* complexity = new SoComplexity;
+    complexity->value = 1.0f;
+    root->addChild(complexity);
+    root->addChild(scene);
     SoCallbackAction action;
     action.addPreCallback(SoShape::getClassTypeId(), Shape, nullptr);
     action.addTriangleCallback(SoShape::getClassTypeId(), Triangle, nullptr);

@@ -179,7 +179,8 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
     std::string report = "scene " + file + " | Coin (" + ShapeList(coin) + "): " +
                          DescribeScene(reference) + " | -x -it: " + Describe(whole) + " -> " +
                          (wholeAgrees.same ? "same" : "differs: " + wholeAgrees.why) +
-                         " | -it: " + (classicAgrees.same ? "same" : "differs: " + classicAgrees.why);
+                         " | -it: " +
+                         (classicAgrees.same ? "same" : "differs: " + classicAgrees.why);
     std::cout << report << "\n";
     if (row == nullptr) {
         EXPECT_TRUE(wholeAgrees.same) << report;
@@ -209,7 +210,9 @@ TEST_P(SceneModel, WholeSceneWithoutTransformsCompilesAndDraws) {
     CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
     EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
     EXPECT_EQ(compiled.diagnostics, "");
-    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable()) {
+        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    }
     std::string code = ReadFile(dir.File("code.c"));
     DrawResult real = DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(code));
     ASSERT_TRUE(real.ran) << real.diagnostics;
@@ -324,6 +327,11 @@ TEST(SceneCompareRecorder, TurnsEveryPrimitiveIntoTrianglesAndNamesMisuses) {
          " glVertexPointer(3, GL_FLOAT, 0, v); glDrawArrays(GL_TRIANGLES, 0, 3);"
          " glPopClientAttrib(); glDrawArrays(GL_TRIANGLES, 0, 3);",
          1, 3, {0, 0, 0}, {3, 2, 0}, {"glDrawArrays without an enabled vertex array"}},
+        {"interleaved normals and vertices",
+         "static const GLfloat v[] = {0, 0, 1, 0, 0, 0, 0, 0, 1, 4, 0, 0, 0, 0, 1, 0, 1, 0};"
+         " glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT); glInterleavedArrays(GL_N3F_V3F, 0, v);"
+         " glDrawArrays(GL_TRIANGLES, 0, 3); glPopClientAttrib();",
+         1, 2, {0, 0, 0}, {4, 1, 0}, {}},
         {"glEnd without glBegin", "glEnd();", 0, 0, {0, 0, 0}, {0, 0, 0},
          {"glEnd without glBegin"}},
         {"push between glBegin and glEnd", "glBegin(GL_TRIANGLES); glPushMatrix(); glEnd();", 0, 0,
@@ -396,7 +404,8 @@ TEST(SceneCompareFigures, CountPiecesThroughSharedCornersAndCompareWithinOnePerc
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        SceneAgreement agreement = CompareScenes(reference, MeasureScene(row.drawn), row.comparePieces);
+        SceneAgreement agreement =
+            CompareScenes(reference, MeasureScene(row.drawn), row.comparePieces);
         EXPECT_EQ(agreement.same, row.same);
         EXPECT_EQ(agreement.why, row.why);
     }

@@ -20,8 +20,8 @@ CoinScene ReadWithCoin(const std::string& path) {
     // Coin's warnings go elsewhere so that they cannot cut a triangle line.
     const std::string command = ShellQuote(MESHCODE_COIN_TRIANGLES) + " " + ShellQuote(path);
     std::string output;
-    if (RunCommand("(" + command + " 2>/dev/null)", output) != 0) {
-        RunCommand("(" + command + " >/dev/null)", scene.diagnostics);
+    if (RunShell("(" + command + " 2>/dev/null)", output) != 0) {
+        RunShell("(" + command + " >/dev/null)", scene.diagnostics);
         return scene;
     }
     scene.read = true;

@@ -1,5 +1,7 @@
 #include "support/gl_harness.h"
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -96,6 +98,23 @@ int main(void) {
 }
 )";
 
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs a shell command; its exit status and everything it printed.
+int RunCommand(const std::string& command, std::string& output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
 
 bool OsMesaAvailable() {
@@ -104,7 +123,7 @@ bool OsMesaAvailable() {
         WriteFile(dir.File("probe.c"),
                   "#include <GL/osmesa.h>\nint main(void) { return OSMesaGetCurrentContext() != 0; }\n");
         std::string output;
-        return RunCommand("cd " + ShellQuote(dir.path) + " && cc probe.c -o probe -lOSMesa", output) == 0;
+        return RunCommand("cd " + Quote(dir.path) + " && cc probe.c -o probe -lOSMesa", output) == 0;
     }();
     return available;
 }
@@ -113,16 +132,16 @@ DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeF
                           const std::string& dataFile, const std::string& drawFunction) {
     DrawResult result;
     const std::string shim = directory + "/harness_shim";
-    if (RunCommand("mkdir -p " + ShellQuote(shim), result.diagnostics) != 0) return result;
+    if (RunCommand("mkdir -p " + Quote(shim), result.diagnostics) != 0) return result;
     WriteFile(shim + "/gl\\gl.h", kShim);
     WriteFile(directory + "/harness_main.c", kProgram);
-    std::string build = "cd " + ShellQuote(directory) + " && cc -std=c99 -O0 -I. -I" + ShellQuote(shim) +
-                        " -DDRAW_FUNCTION=" + ShellQuote(drawFunction) + " harness_main.c " +
-                        ShellQuote(codeFile) + " " + ShellQuote(dataFile) + " -o harness -lOSMesa -lm";
+    std::string build = "cd " + Quote(directory) + " && cc -std=c99 -O0 -I. -I" + Quote(shim) +
+                        " -DDRAW_FUNCTION=" + Quote(drawFunction) + " harness_main.c " +
+                        Quote(codeFile) + " " + Quote(dataFile) + " -o harness -lOSMesa -lm";
     if (RunCommand(build, result.diagnostics) != 0) return result;
     result.built = true;
     std::string output;
-    int status = RunCommand("cd " + ShellQuote(directory) + " && ./harness", output);
+    int status = RunCommand("cd " + Quote(directory) + " && ./harness", output);
     result.diagnostics += output;
     unsigned error = 0;
     long lit = 0;

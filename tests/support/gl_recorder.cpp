@@ -271,7 +271,9 @@ void glPopAttrib(void) {
 void glPushClientAttrib(GLbitfield mask) {
     (void)mask;
     Outside("glPushClientAttrib");
-    if (clientDepth == ATTRIB_DEPTH) Misuse("glPushClientAttrib beyond a stack of %d", ATTRIB_DEPTH);
+    if (clientDepth == ATTRIB_DEPTH) {
+        Misuse("glPushClientAttrib beyond a stack of %d", ATTRIB_DEPTH);
+    }
     else savedArrays[clientDepth++] = vertexArray;
 }
 
@@ -319,6 +321,31 @@ void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer) {
     (void)pointer;
     Outside("glNormalPointer");
     if ((type != GL_FLOAT && type != GL_DOUBLE) || stride < 0) Misuse("glNormalPointer invalid");
+}
+
+/* The float layouts of glInterleavedArrays: row width, vertex offset, size. */
+static const struct {
+    GLenum format;
+    int width, offset, size;
+} kInterleaved[] = {
+    {GL_V2F, 2, 0, 2},          {GL_V3F, 3, 0, 3},          {GL_C3F_V3F, 6, 3, 3},
+    {GL_N3F_V3F, 6, 3, 3},      {GL_C4F_N3F_V3F, 10, 7, 3}, {GL_T2F_V3F, 5, 2, 3},
+    {GL_T4F_V4F, 8, 4, 4},      {GL_T2F_C3F_V3F, 8, 5, 3},  {GL_T2F_N3F_V3F, 8, 5, 3},
+    {GL_T2F_C4F_N3F_V3F, 12, 9, 3}, {GL_T4F_C4F_N3F_V4F, 15, 11, 4},
+};
+
+void glInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer) {
+    Outside("glInterleavedArrays");
+    for (size_t i = 0; i < sizeof kInterleaved / sizeof kInterleaved[0]; ++i) {
+        if (kInterleaved[i].format != format) continue;
+        vertexArray.size = kInterleaved[i].size;
+        vertexArray.type = GL_FLOAT;
+        vertexArray.stride = stride ? stride : kInterleaved[i].width * (GLsizei)sizeof(GLfloat);
+        vertexArray.pointer = (const GLfloat*)pointer + kInterleaved[i].offset;
+        vertexArray.enabled = 1;
+        return;
+    }
+    Misuse("glInterleavedArrays format 0x%x not known to the stand-in", (unsigned)format);
 }
 
 static void ArrayPoint(GLint index) {
@@ -398,9 +425,9 @@ Recording RecordDrawing(const std::string& directory, const std::vector<std::str
                        ShellQuote(drawFunction) + " recorder.c";
     for (const std::string& object : objects) link += " " + ShellQuote(object);
     link += " -o recorder -lm";
-    if (RunCommand(link, result.diagnostics) != 0) return result;
+    if (RunShell(link, result.diagnostics) != 0) return result;
     result.built = true;
-    if (RunCommand("cd " + ShellQuote(directory) + " && ./recorder", result.diagnostics) != 0) {
+    if (RunShell("cd " + ShellQuote(directory) + " && ./recorder", result.diagnostics) != 0) {
         return result;
     }
     std::string text = ReadFile(directory + "/recorded.txt");

@@ -47,7 +47,7 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
-int RunCommand(const std::string& command, std::string& output) {
+int RunShell(const std::string& command, std::string& output) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return -1;
     char chunk[4096];

@@ -31,7 +31,7 @@ std::string ShellQuote(const std::string& text);
 // Runs a shell command with its standard error joined to its output; returns
 // its exit status (-1 when it did not exit normally) and appends what it
 // printed to `output`.
-int RunCommand(const std::string& command, std::string& output);
+int RunShell(const std::string& command, std::string& output);
 
 // The fixed clock of the tests: "Sun Dec 20 14:03:09 2026".
 std::tm FixedClock();
