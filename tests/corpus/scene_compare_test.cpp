@@ -38,6 +38,7 @@ const Reason kReasons[] = {
     {"braceOnNextLine", "an opening brace on the line after its keyword skips the node"},
     {"commentInList", "a line holding only a comment ends a point list"},
     {"emptySpecularColor", "an empty list swallows the numbers of the next node"},
+    {"normalIndexWithoutNormals", "normal indices while no Normal node came before"},
     // Nodes and fields the translation leaves out.
     {"openFace", "a last face without its closing -1 is dropped"},
     {"bindings", "normals bound per face still take one index per vertex"},
@@ -59,6 +60,7 @@ const Difference kDiffering[] = {
     {"concave.wrl", "openFace"},
     {"conformance_test.wrl", "oneLineSeparator"},
     {"inlined_pixel_textures.wrl", "braceOnNextLine"},
+    {"indexedlineset.wrl", "normalIndexWithoutNormals"},
     {"lod.wrl", "lod"},
     {"material_per_face_vertex.wrl", "emptySpecularColor"},
     {"normals.wrl", "openFace"},
