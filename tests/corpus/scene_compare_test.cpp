@@ -98,13 +98,36 @@ struct Drawn {
     std::string drawFunction;
 };
 
+// A generated file after its banner, which names the switches.
+std::string AfterBanner(const std::string& text) {
+    std::size_t end = text.find("*/\n");
+    return end == std::string::npos ? text : text.substr(end);
+}
+
+bool SameOutput(const TempDir& one, const TempDir& other) {
+    for (const char* name : {"code.c", "data.c"}) {
+        if (AfterBanner(ReadFile(one.File(name))) != AfterBanner(ReadFile(other.File(name)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Converts and, unless the code and data files are those of `same` after
+// their banners (then its figures hold), compiles and records the drawing.
 Drawn ConvertAndRecord(const std::string& input, const std::vector<std::string>& switches,
-                       const TempDir& dir) {
+                       const TempDir& dir, const Drawn* same = nullptr,
+                       const TempDir* sameDir = nullptr) {
     Drawn drawn;
     std::vector<std::string> args = switches;
     args.insert(args.end(), {input, "code.c", "head.h", "data.c"});
     drawn.run = RunConverter(args, dir.path);
     if (drawn.run.code != 0) return drawn;
+    if (same != nullptr && same->run.code == 0 && SameOutput(dir, *sameDir)) {
+        Drawn copy = *same;
+        copy.run = drawn.run;
+        return copy;
+    }
     drawn.compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
     if (!drawn.compiled.ok) return drawn;
     drawn.drawFunction = DrawFunctionName(ReadFile(dir.File("code.c")));
@@ -201,7 +224,7 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
         return;
     }
     SceneFigures reference = MeasureScene(coin.triangles);
-    Drawn classic = ConvertAndRecord(input, {"-it"}, classicDir);
+    Drawn classic = ConvertAndRecord(input, {"-it"}, classicDir, &whole, &wholeDir);
     SceneAgreement wholeAgrees = Compare(coin, reference, whole);
     SceneAgreement classicAgrees = Compare(coin, reference, classic);
     std::string report = "scene " + file + " | Coin (" + ShapeList(coin) + "): " +
