@@ -174,9 +174,6 @@ class SceneModel : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
-        if (!CoinReaderAvailable()) {
-            GTEST_SKIP() << "Coin3D (libcoin-dev) missing: meshcode_coin_triangles not built";
-        }
     }
 };
 
@@ -215,6 +212,10 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
     if (whole.run.code == 0) {
         ExpectSoundDrawing(whole);
         ExpectRealDrawing(wholeDir, whole);
+    }
+    if (!CoinReaderAvailable()) {
+        GTEST_SKIP() << "Coin3D (libcoin-dev) missing: meshcode_coin_triangles not built; "
+                        "the drawing is not compared";
     }
     CoinScene coin = ReadWithCoin(input);
     if (!coin.read) {
