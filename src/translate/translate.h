@@ -78,7 +78,7 @@ struct NodeEntry {
 };
 
 constexpr int kNodeRows = 19;
-constexpr int kWholeSceneRows = 5;  // the primitive shapes and MaterialBinding
+constexpr int kWholeSceneRows = 6;  // primitive shapes, MaterialBinding, WWWAnchor
 
 struct NodeTable {
     // The rows in their fixed order, then the end row; room for the rows of -x.

@@ -296,6 +296,96 @@ TEST(IndexedFaceSet, EmptyOptionalIndexArrayCountsAsAbsentUnderWholeSceneMode) {
 const char* const kThreeMaterials =
     "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n";
 
+// Under -x a last face or polyline whose list ends without -1 is drawn as
+// if it had it, its material and normal indices lining up as for a closed
+// face; without -x it is dropped, as before.
+TEST(IndexedFaceSet, LastFaceWithoutClosingMinusOneIsDrawnUnderWholeSceneMode) {
+    const std::string points = std::string(kThreeMaterials) + kSquare +
+                               "Normal { vector [ 0 0 1, 0 1 0, 1 0 0, 0 0 -1 ] }\n";
+    struct Row {
+        const char* name;
+        const char* node;  // "%" is where the closing -1 of the last face stands or not
+        int vertices;      // written when the last face is drawn
+    } rows[] = {
+        {"face", "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1, 0, 2, 3% ]\n}\n", 6},
+        {"face with material indices",
+         "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1, 0, 2, 3% ]\n materialIndex [ 1, 2 ]\n}\n",
+         6},
+        {"face with normal indices",
+         "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1, 0, 2, 3% ]\n"
+         " normalIndex [ 0, 0, 0, -1, 1, 2, 3% ]\n}\n",
+         6},
+        {"face with both",
+         "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1, 2, 1,\n 0% ]\n"
+         " materialIndex [ 0, 2 ]\n normalIndex [ 3, 3, 3, 3, -1, 2, 1, 0% ]\n}\n",
+         7},
+        {"only face", "IndexedFaceSet { coordIndex [ 0, 1, 2, 3%, ] }\n", 4},
+        {"polyline", "IndexedLineSet {\n coordIndex [ 0, 1, -1, 1, 2, 3% ]\n}\n", 5},
+        {"polyline with normal indices",
+         "IndexedLineSet {\n coordIndex [ 0, 1, 2% ]\n normalIndex [ 2, 1, 0% ]\n}\n", 3},
+    };
+    auto withEnd = [](std::string node, const char* end) {
+        for (std::size_t at = node.find('%'); at != std::string::npos; at = node.find('%')) {
+            node.replace(at, 1, end);
+        }
+        return node;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string open = Scene(points + withEnd(row.node, ""));
+        const std::string closed = Scene(points + withEnd(row.node, ", -1"));
+        for (const std::vector<std::string>& switches :
+             {std::vector<std::string>{"-x"}, std::vector<std::string>{"-x", "-va"}}) {
+            SCOPED_TRACE(switches.size() == 1 ? "-x" : "-x -va");
+            Conversion drawn(open, switches);
+            Conversion reference(closed, switches);
+            ASSERT_EQ(0, drawn.result.code) << drawn.result.err;
+            ASSERT_EQ(0, reference.result.code) << reference.result.err;
+            EXPECT_EQ(DrawingBody(reference.code), DrawingBody(drawn.code));
+            EXPECT_EQ(reference.data, drawn.data);
+            EXPECT_EQ(reference.result.err, drawn.result.err);
+        }
+        Conversion whole(open, {"-x"});
+        EXPECT_EQ(row.vertices, Count(whole.code, "glVertex3f("));
+        // Without -x the open face is dropped: fewer vertices, and the
+        // conversion is otherwise the one it was.
+        Conversion classic(open);
+        ASSERT_EQ(0, classic.result.code) << classic.result.err;
+        EXPECT_GT(row.vertices, Count(classic.code, "glVertex3f("));
+    }
+}
+
+// The index checks stay as they are for an open last face: its bad index is
+// refused with the message a closed face gets.
+TEST(IndexedFaceSet, OpenLastFaceIndicesAreCheckedUnderWholeSceneMode) {
+    struct Row {
+        const char* name;
+        const char* node;
+        const char* message;
+    } rows[] = {
+        {"vertex", "IndexedFaceSet { coordIndex [ 0, 1, 9 ] }\n",
+         "Vertex index references non-existant vertex (9>=4)\n"},
+        {"material", "IndexedFaceSet {\n coordIndex [ 0, 1, 2 ]\n materialIndex [ 5 ]\n}\n",
+         "Material index references non-existant material (5>=3)\n"},
+        {"normal count",
+         "Normal { vector [ 0 0 1 ] }\n"
+         "IndexedFaceSet {\n coordIndex [ 0, 1, 2 ]\n normalIndex [ 0, 0, 0, 0 ]\n}\n",
+         "The amount of vertecis for this face does not match the amount of normals\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string scene = Scene(std::string(kThreeMaterials) + kSquare + row.node);
+        for (const std::vector<std::string>& switches :
+             {std::vector<std::string>{"-x"}, std::vector<std::string>{"-x", "-va"}}) {
+            Conversion c(scene, switches);
+            EXPECT_EQ(3, c.result.code);
+            EXPECT_EQ(Aborted(row.message, 3), c.result.err);
+        }
+        Conversion classic(scene);
+        EXPECT_EQ(0, classic.result.code) << classic.result.err;
+    }
+}
+
 TEST(IndexedFaceSet, MaterialIndexPerFaceNamesTheElementOffset) {
     Conversion c(Scene(std::string(kThreeMaterials) + kSquare +
                        "IndexedFaceSet {\n coordIndex [ 0, 1, 3, -1 ]\n materialIndex [ 2 ]\n}\n"));
