@@ -96,8 +96,6 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
     count = 0;
     for (;;) {
         ErrorCode result = ReadIndex(reader, face[count]);
-        // Under -x the last face may omit its closing -1.
-        if (result == Ok && count >= shortest && run.options.wholeScene) return Found;
         if (result != Found) return result;
         if (face[count] == -1) {
             if (count >= shortest) return Found;

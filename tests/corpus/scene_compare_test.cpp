@@ -43,7 +43,6 @@ const Reason kReasons[] = {
     // Nodes and fields the translation leaves out.
     {"bindings", "normals bound per face still take one index per vertex"},
     {"lod", "an LOD without Separator children draws every child; Coin picks one by range"},
-    {"scaleOrientation", "the scaleOrientation of a Transform is not read"},
     {"text", "AsciiText is not drawn"},
 };
 
@@ -66,27 +65,11 @@ const Difference kDiffering[] = {
     {"sample_v1.wrl", "text"},
     {"test_from_ansys_1.wrl", "bindings"},
     {"tnd4211.wrl", "commentInList"},
-    {"transform.wrl", "scaleOrientation"},
     {"vrml97/Wuson.wrl", "vrml97"},
     {"vrml97/bug199-ok.wrl", "vrml97"},
     {"vrml97/ras_min_vrml.wrl", "vrml97"},
     {"wdcase1.wrl", "commentInList"},
 };
-
-// Models that only -x refuses, with code 3: it reads a last face or list of
-// normal indices without its closing -1, which the classic translation
-// drops, and the index check then meets what the reason leaves out.
-const Difference kRefusedOnlyWithWholeScene[] = {
-    {"concave.wrl", "commentInList"},
-    {"test_from_ansys_1.wrl", "bindings"},
-};
-
-bool RefusedOnlyWholeScene(const std::string& file) {
-    for (const Difference& row : kRefusedOnlyWithWholeScene) {
-        if (file == row.file) return true;
-    }
-    return false;
-}
 
 const Difference* DifferenceRow(const std::string& file) {
     for (const Difference& row : kDiffering) {
@@ -193,11 +176,6 @@ class SceneModel : public ::testing::TestWithParam<std::string> {
 TEST(SceneCompareTable, NamesOnlyFilesThatExistWithKnownReasons) {
     if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
     std::vector<std::string> files = CorpusFiles();
-    for (const Difference& row : kRefusedOnlyWithWholeScene) {
-        SCOPED_TRACE(row.file);
-        EXPECT_NE(std::find(files.begin(), files.end(), row.file), files.end());
-        EXPECT_NE(FindReason(row.reason), nullptr) << row.reason;
-    }
     for (const Difference& row : kDiffering) {
         SCOPED_TRACE(row.file);
         EXPECT_NE(std::find(files.begin(), files.end(), row.file), files.end());
@@ -269,19 +247,14 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
 // -x (the message may differ where -x reads the node otherwise).
 TEST_P(SceneModel, WholeSceneWithoutTransformsCompilesAndDraws) {
     const std::string input = kCorpus + "/" + GetParam();
-    const bool onlyWholeRefuses = RefusedOnlyWholeScene(GetParam());
     TempDir dir;
     RunResult whole = RunConverter({"-x", input, "code.c", "head.h", "data.c"}, dir.path);
     if (whole.code != 0) {
         TempDir classicDir;
         RunResult classic = RunConverter({input, "code.c", "head.h", "data.c"}, classicDir.path);
-        EXPECT_EQ(whole.code, onlyWholeRefuses ? 3 : classic.code) << whole.err << classic.err;
-        if (onlyWholeRefuses) {
-            EXPECT_EQ(classic.code, 0) << classic.err;
-        }
+        EXPECT_EQ(whole.code, classic.code) << whole.err << classic.err;
         return;
     }
-    EXPECT_FALSE(onlyWholeRefuses) << "listed as refused only with -x, but converts";
     CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
     EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
     EXPECT_EQ(compiled.diagnostics, "");

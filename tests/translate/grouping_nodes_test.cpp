@@ -222,5 +222,39 @@ TEST(GroupingNodes, WwwAnchorDrawsItsChildrenLikeAGroupUnderWholeSceneMode) {
     }
 }
 
+// Under -x a keyword written against its opening brace names its node as if
+// a blank stood between them; without -x the node is skipped as unknown.
+TEST(GroupingNodes, KeywordAgainstItsBraceNamesItsNodeUnderWholeSceneMode) {
+    const std::string square =
+        "Coordinate3{ point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+        "IndexedFaceSet{\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n";
+    struct Row {
+        const char* name;
+        std::string joined;  // keywords against their braces
+        std::string spaced;  // the same with a blank before each brace
+    } rows[] = {
+        {"Group", "Group{\n" + square + "}\n", "Group {\n" + square + "}\n"},
+        {"named Separator", "DEF S Separator{\n" + square + "}\n",
+         "DEF S Separator {\n" + square + "}\n"},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string spacedSquare = row.spaced;
+        for (std::size_t at = spacedSquare.find("{"); at != std::string::npos;
+             at = spacedSquare.find("{", at + 2)) {
+            if (spacedSquare[at - 1] != ' ') spacedSquare.insert(at, " ");
+        }
+        Conversion joined(kHeader + row.joined, {"-x"});
+        Conversion spaced(kHeader + spacedSquare, {"-x"});
+        ASSERT_EQ(0, joined.result.code) << joined.result.err;
+        ASSERT_EQ(0, spaced.result.code) << spaced.result.err;
+        EXPECT_NE(std::string::npos, joined.code.find("glVertex3f("));
+        EXPECT_EQ(DrawingBody(spaced.code), DrawingBody(joined.code));
+        Conversion classic(kHeader + row.joined);
+        ASSERT_EQ(0, classic.result.code) << classic.result.err;
+        EXPECT_EQ(std::string::npos, classic.code.find("glVertex3f("));
+    }
+}
+
 }  // namespace
 }  // namespace meshcode
