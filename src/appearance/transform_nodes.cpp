@@ -27,6 +27,7 @@ struct TransformLists {
     std::vector<Vector3> scaleFactors;
     std::vector<Vector3> centres;
     std::vector<Rotation4> rotations;
+    std::vector<Rotation4> scaleOrientations;  // read in whole-scene mode only
 };
 
 // Looks at the line in the buffer for the node's fields.
@@ -168,11 +169,39 @@ struct TransformNodeRow {
     if (code != Ok) return code;
     code = KeepTriple(run, line, "center", "Could not find center vector after center specifier\n",
                       lists.centres);
-    if (code != Ok || std::strstr(line, "rotation") == nullptr) return code;
+    if (code != Ok) return code;
+    if (run.options.wholeScene && std::strstr(line, "scaleOrientation") != nullptr) {
+        Rotation4 orientation = {{0.0, 0.0, 0.0, 0.0}};
+        code = ReadRotation(run, line, orientation.v);
+        if (code != Ok) return code;
+        lists.scaleOrientations.push_back(orientation);
+    }
+    if (std::strstr(line, "rotation") == nullptr) return Ok;
     Rotation4 rotation = {{0.0, 0.0, 0.0, 0.0}};
     code = ReadRotation(run, line, rotation.v);
     if (code != Ok) return code;
     lists.rotations.push_back(rotation);
+    return Ok;
+}
+
+// The scale acts along the axes that the scale orientations turn to, so it
+// stands between each orientation and its inverse.
+[[nodiscard]] ErrorCode WriteOrientedScales(Run& run, const char* filler,
+                                            const TransformLists& lists) {
+    ErrorCode code = Ok;
+    for (const Rotation4& o : lists.scaleOrientations) {
+        code = WriteRotate(run, filler, o.v);
+        if (code != Ok) return code;
+    }
+    for (const Vector3& s : lists.scaleFactors) {
+        code = WriteScale(run, filler, s.v);
+        if (code != Ok) return code;
+    }
+    for (auto o = lists.scaleOrientations.rbegin(); o != lists.scaleOrientations.rend(); ++o) {
+        const double back[4] = {o->v[0], o->v[1], o->v[2], -o->v[3]};
+        code = WriteRotate(run, filler, back);
+        if (code != Ok) return code;
+    }
     return Ok;
 }
 
@@ -185,7 +214,8 @@ struct TransformNodeRow {
     return Ok;
 }
 
-// Translate, move to the centre, rotate, scale, move back from the centre.
+// Translate, move to the centre, rotate, scale (in its orientation), move
+// back from the centre.
 [[nodiscard]] ErrorCode WriteTransformLists(Run& run, const char* filler,
                                             const TransformLists& lists) {
     ErrorCode code = WriteTranslates(run, filler, lists.translations);
@@ -196,10 +226,8 @@ struct TransformNodeRow {
         code = WriteRotate(run, filler, r.v);
         if (code != Ok) return code;
     }
-    for (const Vector3& s : lists.scaleFactors) {
-        code = WriteScale(run, filler, s.v);
-        if (code != Ok) return code;
-    }
+    code = WriteOrientedScales(run, filler, lists);
+    if (code != Ok) return code;
     for (auto c = lists.centres.rbegin(); c != lists.centres.rend(); ++c) {
         const double back[3] = {-c->v[0], -c->v[1], -c->v[2]};
         code = WriteTranslate(run, filler, back);

@@ -12,7 +12,7 @@ namespace meshcode {
 
 const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword) {
     for (const NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
-        keyword = FindKeyword(line, *row);
+        keyword = FindKeyword(line, *row, table.braceEndsKeyword);
         if (keyword != nullptr) return row;
     }
     return nullptr;

@@ -40,6 +40,7 @@ static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
     {"Cone", 0, HandleCone, ShapeKind},
     {"Cylinder", 0, HandleCylinder, ShapeKind},
     {"MaterialBinding", 0, HandleMaterialBinding, PropertyKind},
+    {"WWWAnchor", 0, HandleGroup, GroupKind},  // its children are drawn like a Group's
 };
 
 NodeTable BuildNodeTable() {
@@ -56,6 +57,7 @@ void AddWholeSceneRows(NodeTable& table) {
     // The brace rows and the end row move behind the new rows.
     std::memmove(brace + kWholeSceneRows, brace, sizeof(NodeEntry) * (end - brace + 1));
     std::memcpy(brace, kWholeSceneRowList, sizeof kWholeSceneRowList);
+    table.braceEndsKeyword = true;
 }
 
 void IgnoreTransformRows(NodeTable& table) {
@@ -73,13 +75,14 @@ void FillKeywordLengths(NodeTable& table) {
 // A keyword of several characters counts only as a whole word: at the line's
 // start or after a separator, and followed by the line's end or a separator.
 // One-character keywords match anywhere.
-const char* FindKeyword(const char* line, const NodeEntry& row) {
+const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword) {
     const char* found = std::strstr(line, row.keyword);
     if (row.length == 1) return found;
     while (found != nullptr) {
         const char* after = found + row.length;
         bool leftOk = found == line || IsSeparatorChar(found[-1]);
-        bool rightOk = *after == '\0' || IsSeparatorChar(*after);
+        bool rightOk = *after == '\0' || IsSeparatorChar(*after) ||
+                       (braceEndsKeyword && *after == '{');
         if (leftOk && rightOk) return found;
         found = std::strstr(after, row.keyword);
     }

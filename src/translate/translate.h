@@ -78,11 +78,12 @@ struct NodeEntry {
 };
 
 constexpr int kNodeRows = 19;
-constexpr int kWholeSceneRows = 5;  // the primitive shapes and MaterialBinding
+constexpr int kWholeSceneRows = 6;  // primitive shapes, MaterialBinding, WWWAnchor
 
 struct NodeTable {
     // The rows in their fixed order, then the end row; room for the rows of -x.
     NodeEntry row[kNodeRows + kWholeSceneRows + 1];
+    bool braceEndsKeyword = false;  // "Group{" names a Group (whole-scene mode)
 };
 
 // The rows in their fixed order, keyword lengths not yet filled.
@@ -93,7 +94,8 @@ void IgnoreTransformRows(NodeTable& table);
 void AddWholeSceneRows(NodeTable& table);
 void FillKeywordLengths(NodeTable& table);
 // Where the row's keyword stands in the line as the dispatcher matches it.
-const char* FindKeyword(const char* line, const NodeEntry& row);
+// With `braceEndsKeyword` a "{" right after the keyword also ends it.
+const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword = false);
 
 // Runs the whole translation from cursor 0's position to the end of input.
 [[nodiscard]] ErrorCode TranslateNodes(Run& run, const NodeTable& table);

@@ -303,5 +303,26 @@ TEST(TransformNodes, GeneratedMatricesCompile) {
     EXPECT_EQ(compiled.diagnostics, "");
 }
 
+// Under -x the scale of a Transform acts along the axes of its
+// scaleOrientation: the orientation, the scale, then the orientation undone.
+// Without -x the field is not read.
+TEST(TransformNodes, ScaleOrientationTurnsTheScaleAxesUnderWholeSceneMode) {
+    const std::string input = kHeader +
+                              "Transform {\n  scaleFactor 2 3 4\n"
+                              "  scaleOrientation 1 0 0 1.5708\n  rotation 0 0 1 3.14159\n}\n";
+    Conversion whole(input, {"-x", "-it"});
+    ASSERT_EQ(0, whole.result.code) << whole.result.err;
+    EXPECT_EQ(DrawingBody(whole.code),
+              "\tglRotatef(179.9998, 0.0000, 0.0000, 1.0000);\n"
+              "\tglRotatef(90.0002, 1.0000, 0.0000, 0.0000);\n"
+              "\tglScalef(2.0000, 3.0000, 4.0000);\n"
+              "\tglRotatef(-90.0002, 1.0000, 0.0000, 0.0000);\n");
+    Conversion classic(input, {"-it"});
+    ASSERT_EQ(0, classic.result.code) << classic.result.err;
+    EXPECT_EQ(DrawingBody(classic.code),
+              "\tglRotatef(179.9998, 0.0000, 0.0000, 1.0000);\n"
+              "\tglScalef(2.0000, 3.0000, 4.0000);\n");
+}
+
 }  // namespace
 }  // namespace meshcode

@@ -36,15 +36,13 @@ const Reason kReasons[] = {
     // the corpus test's table of failing runs).
     {"oneLineSeparator", "a Separator with both braces on its line leaves its level open"},
     {"braceOnNextLine", "an opening brace on the line after its keyword skips the node"},
+    {"braceJoinsKeyword", "a keyword written against its brace (\"Group{\") skips the node"},
     {"commentInList", "a line holding only a comment ends a point list"},
     {"emptySpecularColor", "an empty list swallows the numbers of the next node"},
     {"normalIndexWithoutNormals", "normal indices while no Normal node came before"},
     // Nodes and fields the translation leaves out.
-    {"openFace", "a last face without its closing -1 is dropped"},
     {"bindings", "normals bound per face still take one index per vertex"},
     {"lod", "an LOD without Separator children draws every child; Coin picks one by range"},
-    {"anchor", "a WWWAnchor is skipped with its children"},
-    {"scaleOrientation", "the scaleOrientation of a Transform is not read"},
     {"text", "AsciiText is not drawn"},
 };
 
@@ -57,18 +55,16 @@ struct Difference {
 // draws, or Coin refuses it, or neither draws anything. The measured
 // figures of every model are in the "scene" lines of the comparison test.
 const Difference kDiffering[] = {
-    {"concave.wrl", "openFace"},
+    {"concave.wrl", "commentInList"},
     {"conformance_test.wrl", "oneLineSeparator"},
     {"inlined_pixel_textures.wrl", "braceOnNextLine"},
     {"indexedlineset.wrl", "normalIndexWithoutNormals"},
     {"lod.wrl", "lod"},
     {"material_per_face_vertex.wrl", "emptySpecularColor"},
-    {"normals.wrl", "openFace"},
+    {"normals.wrl", "braceJoinsKeyword"},
     {"sample_v1.wrl", "text"},
     {"test_from_ansys_1.wrl", "bindings"},
-    {"test_www.wrl", "anchor"},
     {"tnd4211.wrl", "commentInList"},
-    {"transform.wrl", "scaleOrientation"},
     {"vrml97/Wuson.wrl", "vrml97"},
     {"vrml97/bug199-ok.wrl", "vrml97"},
     {"vrml97/ras_min_vrml.wrl", "vrml97"},

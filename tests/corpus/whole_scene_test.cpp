@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace {
 const std::string kCorpus = std::string(MESHCODE_SOURCE_DIR) + "/../shared/corpus";
 
 // Words of the nodes that -x draws differently.
-const char* const kWholeSceneWords[] = {"USE",  "Switch",   "Cube",           "Sphere",
-                                        "Cone", "Cylinder", "MaterialBinding"};
+const char* const kWholeSceneWords[] = {"USE",      "Switch",          "Cube",
+                                        "Sphere",   "Cone",            "Cylinder",
+                                        "MaterialBinding", "WWWAnchor", "scaleOrientation"};
 
 std::vector<std::string> Models() {
     std::vector<std::string> files;
@@ -40,6 +42,14 @@ std::vector<std::string> Models() {
 bool HoldsAny(const std::string& text, bool (*keep)(const char*)) {
     for (const char* word : kWholeSceneWords) {
         if (keep(word) && text.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Under -x a keyword against its brace ("Group{") names its node.
+bool HoldsKeywordAgainstBrace(const std::string& text) {
+    for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+        if (at > 0 && std::isalnum(static_cast<unsigned char>(text[at - 1]))) return true;
     }
     return false;
 }
@@ -87,7 +97,8 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
     int compared = 0;
     for (const std::string& model : Models()) {
         const std::string text = ReadFile(kCorpus + "/" + model);
-        if (HoldsAny(text, [](const char*) { return true; }) || HoldsEmptyIndexArray(text)) {
+        if (HoldsAny(text, [](const char*) { return true; }) || HoldsEmptyIndexArray(text) ||
+            HoldsKeywordAgainstBrace(text)) {
             continue;
         }
         SCOPED_TRACE(model);

@@ -171,5 +171,90 @@ TEST(GroupingNodes, FiftyFirstDefInOneLevelIsWarnedAndNotClosed) {
     EXPECT_EQ(DrawingBody(run.code), expected);
 }
 
+// Under -x a WWWAnchor draws its children like a Group, its own fields
+// skipped; without -x it is skipped with its children, like any node
+// without a row.
+TEST(GroupingNodes, WwwAnchorDrawsItsChildrenLikeAGroupUnderWholeSceneMode) {
+    const std::string square =
+        "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+        "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n";
+    const std::string fields =
+        " name \"http://example.org/a.wrl\"\n description \"a link\"\n map NONE\n";
+    struct Row {
+        const char* name;
+        std::string anchor;  // the scene with the anchor
+        std::string group;   // the same scene with a Group instead
+        std::string without; // the same scene with an empty anchor or none
+    } rows[] = {
+        {"children", "Separator {\nWWWAnchor {\n" + fields + square + "}\n}\n",
+         "Separator {\nGroup {\n" + square + "}\n}\n", "Separator {\n}\n"},
+        {"named", "Separator {\nDEF Link WWWAnchor {\n" + fields + square + "}\n}\n",
+         "Separator {\nDEF Link Group {\n" + square + "}\n}\n",
+         "Separator {\nDEF Link WWWAnchor {\n}\n}\n"},
+        {"nested with a Separator",
+         "Separator {\nWWWAnchor {\n" + fields + "WWWAnchor {\n" + fields +
+             "Separator {\n" + square + "}\n}\n" + square + "}\n}\n",
+         "Separator {\nGroup {\nGroup {\nSeparator {\n" + square + "}\n}\n" + square +
+             "}\n}\n",
+         "Separator {\n}\n"},
+        {"used again", "Separator {\nDEF Link WWWAnchor {\n" + fields + square +
+                           "}\nTranslation { translation 2 0 0 }\nUSE Link\n}\n",
+         "Separator {\nDEF Link Group {\n" + square +
+             "}\nTranslation { translation 2 0 0 }\nUSE Link\n}\n",
+         "Separator {\nDEF Link WWWAnchor {\n}\n"
+         "Translation { translation 2 0 0 }\nUSE Link\n}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion anchor(kHeader + row.anchor, {"-x"});
+        Conversion group(kHeader + row.group, {"-x"});
+        ASSERT_EQ(0, anchor.result.code) << anchor.result.err;
+        ASSERT_EQ(0, group.result.code) << group.result.err;
+        EXPECT_NE(std::string::npos, anchor.code.find("glVertex3f("));
+        EXPECT_EQ(DrawingBody(group.code), DrawingBody(anchor.code));
+        EXPECT_EQ(group.data, anchor.data);
+        EXPECT_EQ(group.result.err, anchor.result.err);
+        Conversion classic(kHeader + row.anchor);
+        Conversion left(kHeader + row.without);
+        ASSERT_EQ(0, classic.result.code) << classic.result.err;
+        EXPECT_EQ(std::string::npos, classic.code.find("glVertex3f("));
+        EXPECT_EQ(DrawingBody(left.code), DrawingBody(classic.code));
+    }
+}
+
+// Under -x a keyword written against its opening brace names its node as if
+// a blank stood between them; without -x the node is skipped as unknown.
+TEST(GroupingNodes, KeywordAgainstItsBraceNamesItsNodeUnderWholeSceneMode) {
+    const std::string square =
+        "Coordinate3{ point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+        "IndexedFaceSet{\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n";
+    struct Row {
+        const char* name;
+        std::string joined;  // keywords against their braces
+        std::string spaced;  // the same with a blank before each brace
+    } rows[] = {
+        {"Group", "Group{\n" + square + "}\n", "Group {\n" + square + "}\n"},
+        {"named Separator", "DEF S Separator{\n" + square + "}\n",
+         "DEF S Separator {\n" + square + "}\n"},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string spacedSquare = row.spaced;
+        for (std::size_t at = spacedSquare.find("{"); at != std::string::npos;
+             at = spacedSquare.find("{", at + 2)) {
+            if (spacedSquare[at - 1] != ' ') spacedSquare.insert(at, " ");
+        }
+        Conversion joined(kHeader + row.joined, {"-x"});
+        Conversion spaced(kHeader + spacedSquare, {"-x"});
+        ASSERT_EQ(0, joined.result.code) << joined.result.err;
+        ASSERT_EQ(0, spaced.result.code) << spaced.result.err;
+        EXPECT_NE(std::string::npos, joined.code.find("glVertex3f("));
+        EXPECT_EQ(DrawingBody(spaced.code), DrawingBody(joined.code));
+        Conversion classic(kHeader + row.joined);
+        ASSERT_EQ(0, classic.result.code) << classic.result.err;
+        EXPECT_EQ(std::string::npos, classic.code.find("glVertex3f("));
+    }
+}
+
 }  // namespace
 }  // namespace meshcode
