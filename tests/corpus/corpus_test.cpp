@@ -2,10 +2,7 @@
 // without switches and with -it; each run must end with the code the table
 // gives it, and the files of every successful run must compile without a
 // warning and draw in a real OpenGL context without a GL error.
-#include <dirent.h>
-
 #include <algorithm>
-#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,13 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "support/compile_check.h"
+#include "support/corpus_files.h"
 #include "support/gl_harness.h"
 #include "support/test_support.h"
 
 namespace meshcode::testing {
 namespace {
-
-const std::string kCorpus = std::string(MESHCODE_SOURCE_DIR) + "/../shared/corpus";
 
 // Why a file legitimately ends in an error, with the text in the file that
 // shows it.
@@ -79,33 +75,6 @@ const Expectation kFailing[] = {
      "VRML versions other than V1.0 are not supported\nError code 4 detected - aborted\n"},
 };
 
-bool CorpusPresent() {
-    DIR* dir = opendir(kCorpus.c_str());
-    if (dir != nullptr) closedir(dir);
-    return dir != nullptr;
-}
-
-// The .wrl files of one directory of the corpus, as paths relative to it.
-void ListModels(const std::string& sub, std::vector<std::string>& files) {
-    DIR* dir = opendir((kCorpus + "/" + sub).c_str());
-    if (dir == nullptr) return;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wrl") == 0) {
-            files.push_back(sub.empty() ? name : sub + "/" + name);
-        }
-    }
-    closedir(dir);
-    std::sort(files.begin(), files.end());
-}
-
-std::vector<std::string> CorpusFiles() {
-    std::vector<std::string> files;
-    ListModels("", files);
-    ListModels("vrml97", files);
-    return files;
-}
-
 const Expectation* FailingRow(const std::string& file);
 
 std::vector<std::string> ConvertingFiles() {
@@ -128,13 +97,6 @@ const Reason* FindReason(const std::string& word) {
         if (word == reason.word) return &reason;
     }
     return nullptr;
-}
-
-// A test name made of the file's letters and digits.
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name;
-    for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
 }
 
 bool HasFaces(const std::string& code) {

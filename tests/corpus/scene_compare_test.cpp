@@ -1,0 +1,471 @@
+// Proof against an independent reader: every model of the corpus, converted
+// with -x -it, is drawn by a recording stand-in of GL and compared with the
+// triangles Coin3D generates for the same file: bounding box and surface
+// area within 1%, and the same number of separate pieces where no curved
+// shape makes the tessellation matter. Models whose differences come from
+// what the translation leaves out are listed with a one-word reason. Every
+// -x conversion must also compile without a warning and draw in OSMesa
+// without a GL error.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/coin_reader.h"
+#include "support/compile_check.h"
+#include "support/corpus_files.h"
+#include "support/gl_harness.h"
+#include "support/gl_recorder.h"
+#include "support/scene_figures.h"
+#include "support/test_support.h"
+
+namespace meshcode::testing {
+namespace {
+
+// Why a model legitimately draws otherwise than Coin draws it.
+struct Reason {
+    const char* word;
+    const char* meaning;
+};
+
+const Reason kReasons[] = {
+    {"vrml97", "a VRML 97 file, refused at the header check"},
+    // Layouts of the text that the line reader reads otherwise (the words of
+    // the corpus test's table of failing runs).
+    {"oneLineSeparator", "a Separator with both braces on its line leaves its level open"},
+    {"braceOnNextLine", "an opening brace on the line after its keyword skips the node"},
+    {"commentInList", "a line holding only a comment ends a point list"},
+    {"emptySpecularColor", "an empty list swallows the numbers of the next node"},
+    {"normalIndexWithoutNormals", "normal indices while no Normal node came before"},
+    // Nodes and fields the translation leaves out.
+    {"openFace", "a last face without its closing -1 is dropped"},
+    {"bindings", "normals bound per face still take one index per vertex"},
+    {"lod", "an LOD without Separator children draws every child; Coin picks one by range"},
+    {"anchor", "a WWWAnchor is skipped with its children"},
+    {"scaleOrientation", "the scaleOrientation of a Transform is not read"},
+    {"text", "AsciiText is not drawn"},
+};
+
+struct Difference {
+    const char* file;  // relative to the corpus directory
+    const char* reason;
+};
+
+// Every model of the corpus not listed here draws with -x -it what Coin
+// draws, or Coin refuses it, or neither draws anything. The measured
+// figures of every model are in the "scene" lines of the comparison test.
+const Difference kDiffering[] = {
+    {"concave.wrl", "openFace"},
+    {"conformance_test.wrl", "oneLineSeparator"},
+    {"inlined_pixel_textures.wrl", "braceOnNextLine"},
+    {"indexedlineset.wrl", "normalIndexWithoutNormals"},
+    {"lod.wrl", "lod"},
+    {"material_per_face_vertex.wrl", "emptySpecularColor"},
+    {"normals.wrl", "openFace"},
+    {"sample_v1.wrl", "text"},
+    {"test_from_ansys_1.wrl", "bindings"},
+    {"test_www.wrl", "anchor"},
+    {"tnd4211.wrl", "commentInList"},
+    {"transform.wrl", "scaleOrientation"},
+    {"vrml97/Wuson.wrl", "vrml97"},
+    {"vrml97/bug199-ok.wrl", "vrml97"},
+    {"vrml97/ras_min_vrml.wrl", "vrml97"},
+    {"wdcase1.wrl", "commentInList"},
+};
+
+const Difference* DifferenceRow(const std::string& file) {
+    for (const Difference& row : kDiffering) {
+        if (file == row.file) return &row;
+    }
+    return nullptr;
+}
+
+const Reason* FindReason(const std::string& word) {
+    for (const Reason& reason : kReasons) {
+        if (word == reason.word) return &reason;
+    }
+    return nullptr;
+}
+
+// One conversion of a model, compiled with warnings on and recorded.
+struct Drawn {
+    RunResult run;
+    CompileResult compiled;
+    Recording recording;
+    SceneFigures figures;
+    std::string drawFunction;
+};
+
+// A generated file after its banner, which names the switches.
+std::string AfterBanner(const std::string& text) {
+    std::size_t end = text.find("*/\n");
+    return end == std::string::npos ? text : text.substr(end);
+}
+
+bool SameOutput(const TempDir& one, const TempDir& other) {
+    for (const char* name : {"code.c", "data.c"}) {
+        if (AfterBanner(ReadFile(one.File(name))) != AfterBanner(ReadFile(other.File(name)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Converts and, unless the code and data files are those of `same` after
+// their banners (then its figures hold), compiles and records the drawing.
+Drawn ConvertAndRecord(const std::string& input, const std::vector<std::string>& switches,
+                       const TempDir& dir, const Drawn* same = nullptr,
+                       const TempDir* sameDir = nullptr) {
+    Drawn drawn;
+    std::vector<std::string> args = switches;
+    args.insert(args.end(), {input, "code.c", "head.h", "data.c"});
+    drawn.run = RunConverter(args, dir.path);
+    if (drawn.run.code != 0) return drawn;
+    if (same != nullptr && same->run.code == 0 && SameOutput(dir, *sameDir)) {
+        Drawn copy = *same;
+        copy.run = drawn.run;
+        return copy;
+    }
+    drawn.compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
+    if (!drawn.compiled.ok) return drawn;
+    drawn.drawFunction = DrawFunctionName(ReadFile(dir.File("code.c")));
+    drawn.recording = RecordDrawing(dir.path, {"code.o", "data.o"}, drawn.drawFunction);
+    drawn.figures = MeasureScene(drawn.recording.triangles);
+    return drawn;
+}
+
+// The generated code was sound: warning-free, linked with the stand-in and
+// free of calls GL would refuse.
+void ExpectSoundDrawing(const Drawn& drawn) {
+    ASSERT_EQ(drawn.run.code, 0) << drawn.run.err;
+    EXPECT_TRUE(drawn.compiled.ok) << drawn.compiled.diagnostics;
+    EXPECT_EQ(drawn.compiled.diagnostics, "");
+    ASSERT_TRUE(drawn.recording.built) << drawn.recording.diagnostics;
+    ASSERT_TRUE(drawn.recording.ran) << drawn.recording.diagnostics;
+    EXPECT_EQ(drawn.recording.misuses, std::vector<std::string>{});
+}
+
+// What a conversion drew, or why it drew nothing, for the failure message.
+std::string Describe(const Drawn& drawn) {
+    if (drawn.run.code != 0) {
+        return "conversion ended with code " + std::to_string(drawn.run.code) + ": " +
+               drawn.run.err;
+    }
+    return DescribeScene(drawn.figures);
+}
+
+SceneAgreement Compare(const CoinScene& coin, const SceneFigures& reference, const Drawn& drawn) {
+    if (drawn.run.code != 0) return {false, "conversion failed"};
+    return CompareScenes(reference, drawn.figures, !HasCurvedShape(coin));
+}
+
+std::string ShapeList(const CoinScene& coin) {
+    std::vector<std::string> kinds = coin.shapes;
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    std::string list;
+    for (const std::string& kind : kinds) list += (list.empty() ? "" : " ") + kind;
+    return list.empty() ? "none" : list;
+}
+
+class SceneModel : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+    }
+};
+
+TEST(SceneCompareTable, NamesOnlyFilesThatExistWithKnownReasons) {
+    if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+    std::vector<std::string> files = CorpusFiles();
+    for (const Difference& row : kDiffering) {
+        SCOPED_TRACE(row.file);
+        EXPECT_NE(std::find(files.begin(), files.end(), row.file), files.end());
+        EXPECT_NE(FindReason(row.reason), nullptr) << row.reason;
+    }
+}
+
+// The code also draws in a real OpenGL context without a GL error.
+void ExpectRealDrawing(const TempDir& dir, const Drawn& drawn) {
+    if (!OsMesaAvailable()) return;
+    DrawResult real = DrawWithOsMesa(dir.path, "code.c", "data.c", drawn.drawFunction);
+    ASSERT_TRUE(real.ran) << real.diagnostics;
+    EXPECT_EQ(real.glError, 0u);
+    if (drawn.figures.triangles > 0) {
+        EXPECT_GT(real.litPixels, 0) << "faces drew nothing";
+    }
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The comparison, with the measured figures of both readers in one line that
+// says how each translation fares; all lines of a run, for the table:
+//   meshcode_tests --gtest_filter='*WholeSceneDrawsWhatCoinDraws*' | grep '^scene '
+TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
+    const std::string& file = GetParam();
+    const std::string input = kCorpus + "/" + file;
+    const Difference* row = DifferenceRow(file);
+    TempDir wholeDir, classicDir;
+    Drawn whole = ConvertAndRecord(input, {"-x", "-it"}, wholeDir);
+    if (whole.run.code == 0) {
+        ExpectSoundDrawing(whole);
+        ExpectRealDrawing(wholeDir, whole);
+    }
+    if (!CoinReaderAvailable()) {
+        GTEST_SKIP() << "Coin3D (libcoin-dev) missing: meshcode_coin_triangles not built; "
+                        "the drawing is not compared";
+    }
+    CoinScene coin = ReadWithCoin(input);
+    if (!coin.read) {
+        std::cout << "scene " << file << " | Coin refuses the file: " << FirstLine(coin.diagnostics)
+                  << " | -x -it: " << Describe(whole) << "\n";
+        EXPECT_EQ(row, nullptr) << "a file Coin refuses is not compared; its row goes";
+        return;
+    }
+    SceneFigures reference = MeasureScene(coin.triangles);
+    Drawn classic = ConvertAndRecord(input, {"-it"}, classicDir, &whole, &wholeDir);
+    SceneAgreement wholeAgrees = Compare(coin, reference, whole);
+    SceneAgreement classicAgrees = Compare(coin, reference, classic);
+    std::string report = "scene " + file + " | Coin (" + ShapeList(coin) + "): " +
+                         DescribeScene(reference) + " | -x -it: " + Describe(whole) + " -> " +
+                         (wholeAgrees.same ? "same" : "differs: " + wholeAgrees.why) +
+                         " | -it: " +
+                         (classicAgrees.same ? "same" : "differs: " + classicAgrees.why);
+    std::cout << report << "\n";
+    if (row == nullptr) {
+        EXPECT_TRUE(wholeAgrees.same) << report;
+    } else {
+        EXPECT_FALSE(wholeAgrees.same)
+            << "listed as differing (" << row->reason << ") but draws what Coin draws\n" << report;
+    }
+    // The whole-scene mode never loses a model the classic translation drew right.
+    if (classicAgrees.same) {
+        EXPECT_TRUE(wholeAgrees.same) << report;
+    }
+}
+
+// Without -it the whole-scene code compiles cleanly and draws without a GL
+// error too; a conversion it refuses is refused with the same code without
+// -x (the message may differ where -x reads the node otherwise).
+TEST_P(SceneModel, WholeSceneWithoutTransformsCompilesAndDraws) {
+    const std::string input = kCorpus + "/" + GetParam();
+    TempDir dir;
+    RunResult whole = RunConverter({"-x", input, "code.c", "head.h", "data.c"}, dir.path);
+    if (whole.code != 0) {
+        TempDir classicDir;
+        RunResult classic = RunConverter({input, "code.c", "head.h", "data.c"}, classicDir.path);
+        EXPECT_EQ(whole.code, classic.code) << whole.err << classic.err;
+        return;
+    }
+    CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
+    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, "");
+    if (!OsMesaAvailable()) {
+        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    }
+    std::string code = ReadFile(dir.File("code.c"));
+    DrawResult real = DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(code));
+    ASSERT_TRUE(real.ran) << real.diagnostics;
+    EXPECT_EQ(real.glError, 0u);
+}
+
+// Small scenes of known figures, measured by both readers on their own, so
+// that neither side of the comparison can be wrong in the same way.
+struct KnownScene {
+    const char* name;
+    const char* body;  // inside the root Separator, after the unit square's points
+    std::size_t triangles;
+    double area;
+    double low[3], high[3];
+    int pieces;
+};
+
+const char* const kUnitSquare =
+    "Coordinate3 {\n point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 0 0, 2 1 0 ]\n}\n";
+
+const KnownScene kKnownScenes[] = {
+    {"unit square", "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n",
+     2, 1, {0, 0, 0}, {1, 1, 0}, 1},
+    {"two squares sharing an edge",
+     "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1, 1, 4, 5, 2, -1 ]\n}\n",
+     4, 2, {0, 0, 0}, {2, 1, 0}, 1},
+    {"pentagon",
+     "Coordinate3 {\n point [ 0 0 0, 2 0 0, 2 1 0, 1 2 0, 0 1 0 ]\n}\n"
+     "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, 4, -1 ]\n}\n",
+     3, 3, {0, 0, 0}, {2, 2, 0}, 1},
+    {"squares kept apart by a translation between Separators",
+     "Separator {\nIndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n}\n"
+     "Translation {\n translation 3 0 0\n}\n"
+     "Separator {\nIndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n}\n",
+     4, 2, {0, 0, 0}, {4, 1, 0}, 2},
+    {"translated, rotated and scaled square",
+     "Transform {\n translation 0 0 5\n rotation 0 0 1 1.5707963\n scaleFactor 2 3 1\n}\n"
+     "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n",
+     2, 6, {-3, 0, 5}, {0, 2, 5}, 1},
+    {"matrix moving a square",
+     "MatrixTransform {\n matrix 1 0 0 0 0 1 0 0 0 0 1 0 1 2 3 1\n}\n"
+     "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n}\n",
+     2, 1, {1, 2, 3}, {2, 3, 3}, 1},
+};
+
+void ExpectKnownFigures(const KnownScene& row, const SceneFigures& f) {
+    EXPECT_EQ(f.triangles, row.triangles);
+    EXPECT_NEAR(f.area, row.area, 1e-3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(f.low[i], row.low[i], 1e-3) << "axis " << i;
+        EXPECT_NEAR(f.high[i], row.high[i], 1e-3) << "axis " << i;
+    }
+    EXPECT_EQ(f.pieces, row.pieces);
+}
+
+TEST(SceneCompareReaders, MeasureTheKnownFiguresOfSmallScenes) {
+    for (const KnownScene& row : kKnownScenes) {
+        SCOPED_TRACE(row.name);
+        std::string vrml = std::string("#VRML V1.0 ascii\nSeparator {\n") + kUnitSquare + row.body +
+                           "}\n";
+        TempDir dir;
+        WriteFile(dir.File("known.wrl"), vrml);
+        Drawn drawn = ConvertAndRecord(dir.File("known.wrl"), {"-it"}, dir);
+        ExpectSoundDrawing(drawn);
+        SCOPED_TRACE("Meshcode with -it");
+        ExpectKnownFigures(row, drawn.figures);
+        if (!CoinReaderAvailable()) continue;
+        CoinScene coin = ReadWithCoin(dir.File("known.wrl"));
+        ASSERT_TRUE(coin.read) << coin.diagnostics;
+        SCOPED_TRACE("Coin");
+        ExpectKnownFigures(row, MeasureScene(coin.triangles));
+    }
+}
+
+// The stand-in turns every primitive form into the triangles GL draws and
+// names the calls GL would refuse.
+TEST(SceneCompareRecorder, TurnsEveryPrimitiveIntoTrianglesAndNamesMisuses) {
+    struct Row {
+        const char* name;
+        const char* body;
+        std::size_t triangles;
+        double area;
+        double low[3], high[3];
+        std::vector<std::string> misuses;
+    };
+    const Row rows[] = {
+        {"quad strip",
+         "glBegin(GL_QUAD_STRIP); glVertex3f(0, 0, 0); glVertex3f(0, 1, 0); glVertex3f(1, 0, 0);"
+         " glVertex3f(1, 1, 0); glVertex3f(2, 0, 0); glVertex3f(2, 1, 0); glEnd();",
+         4, 2, {0, 0, 0}, {2, 1, 0}, {}},
+        {"triangle strip and fan",
+         "glBegin(GL_TRIANGLE_STRIP); glVertex3f(0, 0, 0); glVertex3f(1, 0, 0);"
+         " glVertex3f(0, 1, 0); glVertex3f(1, 1, 0); glEnd();"
+         " glBegin(GL_TRIANGLE_FAN); glVertex3f(0, 0, 1); glVertex3f(2, 0, 1);"
+         " glVertex3f(2, 2, 1); glVertex3f(0, 2, 1); glEnd();",
+         4, 5, {0, 0, 0}, {2, 2, 1}, {}},
+        {"matrix stack",
+         "glPushMatrix(); glTranslatef(10, 0, 0); glRotatef(90, 0, 0, 1);"
+         " glBegin(GL_TRIANGLES); glVertex3f(0, 0, 0); glVertex3f(1, 0, 0); glVertex3f(0, 1, 0);"
+         " glEnd(); glPopMatrix(); glBegin(GL_TRIANGLES); glVertex3f(0, 0, -1);"
+         " glVertex3f(1, 0, -1); glVertex3f(0, 1, -1); glEnd();",
+         2, 1, {0, 0, -1}, {10, 1, 0}, {}},
+        {"scale and matrix",
+         "static const GLfloat m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};"
+         " glScalef(2, 2, 2); glMultMatrixf(m); glBegin(GL_QUADS); glVertex3f(0, 0, 0);"
+         " glVertex3f(1, 0, 0); glVertex3f(1, 1, 0); glVertex3f(0, 1, 0); glEnd();"
+         " glLoadIdentity();",
+         2, 4, {2, 4, 6}, {4, 6, 6}, {}},
+        {"vertex arrays",
+         "static const GLfloat v[] = {0, 0, 0, 3, 0, 0, 0, 2, 0};"
+         " glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT); glEnableClientState(GL_VERTEX_ARRAY);"
+         " glVertexPointer(3, GL_FLOAT, 0, v); glDrawArrays(GL_TRIANGLES, 0, 3);"
+         " glPopClientAttrib(); glDrawArrays(GL_TRIANGLES, 0, 3);",
+         1, 3, {0, 0, 0}, {3, 2, 0}, {"glDrawArrays without an enabled vertex array"}},
+        {"interleaved normals and vertices",
+         "static const GLfloat v[] = {0, 0, 1, 0, 0, 0, 0, 0, 1, 4, 0, 0, 0, 0, 1, 0, 1, 0};"
+         " glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT); glInterleavedArrays(GL_N3F_V3F, 0, v);"
+         " glDrawArrays(GL_TRIANGLES, 0, 3); glPopClientAttrib();",
+         1, 2, {0, 0, 0}, {4, 1, 0}, {}},
+        {"glEnd without glBegin", "glEnd();", 0, 0, {0, 0, 0}, {0, 0, 0},
+         {"glEnd without glBegin"}},
+        {"push between glBegin and glEnd", "glBegin(GL_TRIANGLES); glPushMatrix(); glEnd();", 0, 0,
+         {0, 0, 0}, {0, 0, 0},
+         {"glPushMatrix between glBegin and glEnd", "1 matrices left pushed"}},
+        {"attribute stack deeper than GL's 16",
+         "int i; for (i = 0; i < 17; ++i) glPushAttrib(GL_ALL_ATTRIB_BITS);"
+         " for (i = 0; i < 17; ++i) glPopAttrib();",
+         0, 0, {0, 0, 0}, {0, 0, 0},
+         {"glPushAttrib beyond a stack of 16", "glPopAttrib on an empty stack"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("code.c"), std::string("#include <gl\\gl.h>\nvoid DrawTest(void)\n{\n") +
+                                          row.body + "\n}\n");
+        WriteFile(dir.File("data.c"), "#include <gl\\gl.h>\nGLfloat unusedTest[] = {0.0f};\n");
+        CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
+        ASSERT_TRUE(compiled.ok) << compiled.diagnostics;
+        Recording recording = RecordDrawing(dir.path, {"code.o", "data.o"}, "DrawTest");
+        ASSERT_TRUE(recording.ran) << recording.diagnostics;
+        EXPECT_EQ(recording.misuses, row.misuses);
+        SceneFigures f = MeasureScene(recording.triangles);
+        EXPECT_EQ(f.triangles, row.triangles);
+        EXPECT_NEAR(f.area, row.area, 1e-9);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(f.low[i], row.low[i], 1e-6) << "axis " << i;
+            EXPECT_NEAR(f.high[i], row.high[i], 1e-6) << "axis " << i;
+        }
+    }
+}
+
+TEST(SceneCompareRecorder, FailsToLinkAGlCallItDoesNotKnow) {
+    TempDir dir;
+    WriteFile(dir.File("code.c"),
+              "#include <gl\\gl.h>\nvoid DrawTest(void)\n{\nglClearDepth(1.0);\n}\n");
+    ASSERT_TRUE(CompileGenerated(dir.path, {"code.c"}).ok);
+    Recording recording = RecordDrawing(dir.path, {"code.o"}, "DrawTest");
+    EXPECT_FALSE(recording.built);
+    EXPECT_NE(recording.diagnostics.find("glClearDepth"), std::string::npos)
+        << recording.diagnostics;
+}
+
+// Two triangles: (0,0,0) (1,0,0) (0,1,0), and the same moved by `dx`.
+std::vector<Triangle> TwoTriangles(double dx) {
+    return {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+            Triangle{{{dx, 0, 0}, {1 + dx, 0, 0}, {dx, 1, 0}}}};
+}
+
+TEST(SceneCompareFigures, CountPiecesThroughSharedCornersAndCompareWithinOnePercent) {
+    EXPECT_EQ(MeasureScene(TwoTriangles(1)).pieces, 1);  // they share the corner (1, 0, 0)
+    EXPECT_EQ(MeasureScene(TwoTriangles(1.01)).pieces, 2);
+    EXPECT_EQ(MeasureScene({}).pieces, 0);
+    SceneFigures reference = MeasureScene(TwoTriangles(1));
+    struct Row {
+        const char* name;
+        std::vector<Triangle> drawn;
+        bool comparePieces;
+        bool same;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"the same triangles", TwoTriangles(1), true, true, ""},
+        {"box 0.5% wider, pieces differ but not compared", TwoTriangles(1.01), false, true, ""},
+        {"pieces differ", TwoTriangles(1.01), true, false, "pieces"},
+        {"box 3% wider", TwoTriangles(1.09), false, false, "bounding box"},
+        {"one triangle of two", {TwoTriangles(1)[0], Triangle{{{1, 0, 0}, {2, 0, 0}, {1, 0, 0}}}},
+         false, false, "area"},
+        {"nothing drawn", {}, false, false, "draws nothing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SceneAgreement agreement =
+            CompareScenes(reference, MeasureScene(row.drawn), row.comparePieces);
+        EXPECT_EQ(agreement.same, row.same);
+        EXPECT_EQ(agreement.why, row.why);
+    }
+    EXPECT_TRUE(CompareScenes(MeasureScene({}), MeasureScene({}), true).same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SceneModel, ::testing::ValuesIn(CorpusFiles()), TestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SceneModel);
+
+}  // namespace
+}  // namespace meshcode::testing

@@ -1,0 +1,52 @@
+#include "support/coin_reader.h"
+
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace meshcode::testing {
+
+bool CoinReaderAvailable() {
+#ifdef MESHCODE_COIN_TRIANGLES
+    return true;
+#else
+    return false;
+#endif
+}
+
+CoinScene ReadWithCoin(const std::string& path) {
+    CoinScene scene;
+#ifdef MESHCODE_COIN_TRIANGLES
+    // Coin's warnings go elsewhere so that they cannot cut a triangle line.
+    const std::string command = ShellQuote(MESHCODE_COIN_TRIANGLES) + " " + ShellQuote(path);
+    std::string output;
+    if (RunShell("(" + command + " 2>/dev/null)", output) != 0) {
+        RunShell("(" + command + " >/dev/null)", scene.diagnostics);
+        return scene;
+    }
+    scene.read = true;
+    scene.triangles = ParseTriangles(output);
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line == "l") ++scene.segments;
+        if (line.compare(0, 6, "shape ") == 0) scene.shapes.push_back(line.substr(6));
+    }
+#else
+    scene.diagnostics = "no Coin reader built for " + path;
+#endif
+    return scene;
+}
+
+bool HasCurvedShape(const CoinScene& scene) {
+    static const char* const kCurved[] = {"Sphere", "Cone", "Cylinder", "VRMLSphere",
+                                          "VRMLCone", "VRMLCylinder"};
+    for (const std::string& shape : scene.shapes) {
+        for (const char* curved : kCurved) {
+            if (shape == curved) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace meshcode::testing
