@@ -6,11 +6,6 @@
 // status 0 when all are met.
 //
 //   meshcode_bench [path/to/meshcode] [work directory]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +16,7 @@
 #include <vector>
 
 #include "bench/model_generator.h"
+#include "tools/process.h"
 
 namespace {
 
@@ -70,47 +66,25 @@ struct ConverterRun {
     long peakKilobytes = 0;
 };
 
-// Runs `argv` as a child and prints its status, wall time and peak memory.
-// Done in a freshly executed copy of this program, so the child's peak is
-// not raised by the pages of a large parent at fork time.
-int Measure(char** argv) {
-    Clock::time_point start = Clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) return 2;
-    std::printf("%d %.6f %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, Seconds(start),
-                usage.ru_maxrss);
-    return 0;
-}
-
-// One run of the converter as its own process, standard streams to /dev/null.
-ConverterRun Convert(const std::string& self, const std::string& binary, const std::string& dir,
-                     const std::string& input) {
+// One run of the converter as its own process, standard streams to
+// /dev/null. It is spawned without copying this process's pages, so its
+// peak memory is its own.
+ConverterRun Convert(const std::string& binary, const std::string& dir, const std::string& input) {
+    meshcode::ProgramRun run;
+    run.args = {binary, "-it", input, dir + "/out.c", dir + "/out.h", dir + "/outdat.c"};
+    run.outPath = run.errPath = "/dev/null";
+    meshcode::ProgramResult ran = meshcode::RunProgram(run);
     ConverterRun result;
-    std::string command = "'" + self + "' --measure '" + binary + "' -it '" + input + "' '" + dir +
-                          "/out.c' '" + dir + "/out.h' '" + dir + "/outdat.c'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    if (std::fscanf(pipe, "%d %lf %ld", &result.status, &result.seconds, &result.peakKilobytes) != 3) {
-        result.status = -1;
-    }
-    pclose(pipe);
+    result.status = ran.status;
+    result.seconds = ran.seconds;
+    result.peakKilobytes = ran.peakKilobytes;
     return result;
 }
 
-ConverterRun BestOf(const std::string& self, const std::string& binary, const std::string& dir,
-                    const std::string& input) {
+ConverterRun BestOf(const std::string& binary, const std::string& dir, const std::string& input) {
     ConverterRun best;
     for (int i = 0; i < kRepeats; ++i) {
-        ConverterRun run = Convert(self, binary, dir, input);
+        ConverterRun run = Convert(binary, dir, input);
         if (run.status != 0) return run;
         if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
         if (run.peakKilobytes > best.peakKilobytes) best.peakKilobytes = run.peakKilobytes;
@@ -149,15 +123,9 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::strcmp(argv[1], "--measure") == 0) return Measure(argv + 2);
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return 2;
-    self[length] = '\0';
     std::string binary = argc > 1 ? argv[1] : MESHCODE_BINARY;
     std::string dir = argc > 2 ? argv[2] : "/tmp/meshcode-bench";
-    std::string mkdir = "mkdir -p '" + dir + "'";
-    if (std::system(mkdir.c_str()) != 0) return 2;
+    if (!meshcode::MakeDirectories(dir)) return 2;
     meshcode::bench::ModelSize large, small;
     const std::string largePath = dir + "/large.wrl", smallPath = dir + "/small.wrl";
     if (!Generate(largePath, kLargeModel, large) || !Generate(smallPath, kSmallModel, small)) {
@@ -172,7 +140,7 @@ int main(int argc, char** argv) {
 
     double readFloor = 1e30;
     for (int i = 0; i < kRepeats; ++i) readFloor = std::min(readFloor, ReadFloor(largePath));
-    ConverterRun conversion = BestOf(self, binary, dir, largePath);
+    ConverterRun conversion = BestOf(binary, dir, largePath);
     if (conversion.status != 0) {
         std::fprintf(stderr, "the converter failed on the model with status %d\n", conversion.status);
         return 2;
@@ -183,7 +151,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRepeats; ++i) {
         writeFloor = std::min(writeFloor, WriteFloor(dir + "/floor.txt", values));
     }
-    ConverterRun smallRun = BestOf(self, binary, dir, smallPath);
+    ConverterRun smallRun = BestOf(binary, dir, smallPath);
 
     double mb = large.bytes / 1048576.0;
     double limitMb = 6.0 + 48.0 * large.largestPointNode / 1048576.0;
