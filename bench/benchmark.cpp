@@ -6,6 +6,8 @@
 // status 0 when all are met.
 //
 //   meshcode_bench [path/to/meshcode] [work directory]
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -66,25 +68,43 @@ struct ConverterRun {
     long peakKilobytes = 0;
 };
 
-// One run of the converter as its own process, standard streams to
-// /dev/null. It is spawned without copying this process's pages, so its
-// peak memory is its own.
-ConverterRun Convert(const std::string& binary, const std::string& dir, const std::string& input) {
+// Runs `args` with its standard streams to /dev/null and prints its status,
+// wall time and peak memory. Done in a freshly executed copy of this
+// program: a child's peak starts at the resident size of the process that
+// starts it, and that copy is small, unlike the parent that made the models.
+int Measure(char** argv) {
     meshcode::ProgramRun run;
-    run.args = {binary, "-it", input, dir + "/out.c", dir + "/out.h", dir + "/outdat.c"};
+    for (char** arg = argv; *arg != nullptr; ++arg) run.args.push_back(*arg);
     run.outPath = run.errPath = "/dev/null";
     meshcode::ProgramResult ran = meshcode::RunProgram(run);
+    std::printf("%d %.6f %ld\n", ran.status, ran.seconds, ran.peakKilobytes);
+    return 0;
+}
+
+// One run of the converter as its own process, measured by a copy of this one.
+ConverterRun Convert(const std::string& self, const std::string& binary, const std::string& dir,
+                     const std::string& input) {
+    const std::vector<std::string> args = {self,           "--measure",    binary,
+                                           "-it",          input,          dir + "/out.c",
+                                           dir + "/out.h", dir + "/outdat.c"};
+    meshcode::ProgramRun run;
+    run.args = args;
+    run.errPath = "/dev/null";
+    meshcode::ProgramResult measured = meshcode::RunCapturing(run);
     ConverterRun result;
-    result.status = ran.status;
-    result.seconds = ran.seconds;
-    result.peakKilobytes = ran.peakKilobytes;
+    if (measured.status != 0 ||
+        std::sscanf(measured.output.c_str(), "%d %lf %ld", &result.status, &result.seconds,
+                    &result.peakKilobytes) != 3) {
+        result.status = -1;
+    }
     return result;
 }
 
-ConverterRun BestOf(const std::string& binary, const std::string& dir, const std::string& input) {
+ConverterRun BestOf(const std::string& self, const std::string& binary, const std::string& dir,
+                    const std::string& input) {
     ConverterRun best;
     for (int i = 0; i < kRepeats; ++i) {
-        ConverterRun run = Convert(binary, dir, input);
+        ConverterRun run = Convert(self, binary, dir, input);
         if (run.status != 0) return run;
         if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
         if (run.peakKilobytes > best.peakKilobytes) best.peakKilobytes = run.peakKilobytes;
@@ -123,6 +143,11 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--measure") == 0) return Measure(argv + 2);
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return 2;
+    self[length] = '\0';
     std::string binary = argc > 1 ? argv[1] : MESHCODE_BINARY;
     std::string dir = argc > 2 ? argv[2] : "/tmp/meshcode-bench";
     if (!meshcode::MakeDirectories(dir)) return 2;
@@ -140,7 +165,7 @@ int main(int argc, char** argv) {
 
     double readFloor = 1e30;
     for (int i = 0; i < kRepeats; ++i) readFloor = std::min(readFloor, ReadFloor(largePath));
-    ConverterRun conversion = BestOf(binary, dir, largePath);
+    ConverterRun conversion = BestOf(self, binary, dir, largePath);
     if (conversion.status != 0) {
         std::fprintf(stderr, "the converter failed on the model with status %d\n", conversion.status);
         return 2;
@@ -151,7 +176,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRepeats; ++i) {
         writeFloor = std::min(writeFloor, WriteFloor(dir + "/floor.txt", values));
     }
-    ConverterRun smallRun = BestOf(binary, dir, smallPath);
+    ConverterRun smallRun = BestOf(self, binary, dir, smallPath);
 
     double mb = large.bytes / 1048576.0;
     double limitMb = 6.0 + 48.0 * large.largestPointNode / 1048576.0;

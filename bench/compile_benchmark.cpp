@@ -35,9 +35,9 @@ struct ChildRun {
     double peakMb = 0;  // the largest process of the child's tree
 };
 
-// Runs `args` in `directory` with its output to /dev/null. wait4 reports
-// the peak of the child and the processes it waited for (the compiler
-// proper under the gcc driver).
+// Runs `args` in `directory` with its output to /dev/null. The peak is that
+// of the child and the processes it waited for (the compiler proper under
+// the gcc driver), far above this small process's own size.
 ChildRun RunChild(const std::vector<std::string>& args, const std::string& directory) {
     meshcode::ProgramResult ran =
         meshcode::RunProgram({args, directory, "/dev/null", "/dev/null", {}});

@@ -92,8 +92,7 @@ bool PrepareActions(const ProgramRun& run, int pipeFd, posix_spawn_file_actions_
 }
 
 // Starts the program; the child's id, or -1 (also when it cannot be
-// executed: posix_spawn reports that). It copies none of our pages, so the
-// child's peak memory is its own.
+// executed: posix_spawn reports that). It copies none of our pages.
 pid_t Start(const ProgramRun& run, int pipeFd) {
     if (run.args.empty()) return -1;
     std::vector<std::string> args = run.args;

@@ -20,7 +20,10 @@ struct ProgramRun {
 struct ProgramResult {
     int status = -1;          // exit status; -1 when it did not start or did not exit
     double seconds = 0;       // wall time from start to exit
-    long peakKilobytes = 0;   // largest resident size of it and the children it waited for
+    // Largest resident size of it and the children it waited for. On Linux
+    // it starts at the resident size of the process that started it, so
+    // peaks are measured from a small process.
+    long peakKilobytes = 0;
     std::string output;       // standard output and error, when captured
 };
 
