@@ -6,11 +6,17 @@
 # Linux bytes with CRLF line ends, the date masked. Then the input and the
 # outputs are named over each other in several spellings: every such run
 # must be refused with 2 and leave the input as it was.
+# The models are those of the corpus folder configured in the Linux build
+# (MESHCODE_CORPUS_DIR in its CMakeCache.txt).
 # usage: .ci/windows-check.sh LINUX_MESHCODE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux=$(readlink -f "$1")
-corpus=$(readlink -f ../shared/corpus)
+corpus=$(sed -n 's/^MESHCODE_CORPUS_DIR:PATH=//p' "$(dirname "$linux")/CMakeCache.txt")
+if [ -z "$corpus" ] || [ ! -d "$corpus" ]; then
+    echo "no corpus configured in $(dirname "$linux")" >&2
+    exit 1
+fi
 build=build-mingw
 work=$(readlink -f "$build")/windows-check
 

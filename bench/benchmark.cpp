@@ -6,9 +6,6 @@
 // status 0 when all are met.
 //
 //   meshcode_bench [path/to/meshcode] [work directory]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "bench/model_generator.h"
+#include "tools/process.h"
 
 namespace {
 
@@ -70,39 +68,35 @@ struct ConverterRun {
     long peakKilobytes = 0;
 };
 
-// Runs `argv` as a child and prints its status, wall time and peak memory.
-// Done in a freshly executed copy of this program, so the child's peak is
-// not raised by the pages of a large parent at fork time.
+// Runs `args` with its standard streams to /dev/null and prints its status,
+// wall time and peak memory. Done in a freshly executed copy of this
+// program: a child's peak starts at the resident size of the process that
+// starts it, and that copy is small, unlike the parent that made the models.
 int Measure(char** argv) {
-    Clock::time_point start = Clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) return 2;
-    std::printf("%d %.6f %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, Seconds(start),
-                usage.ru_maxrss);
+    meshcode::ProgramRun run;
+    for (char** arg = argv; *arg != nullptr; ++arg) run.args.push_back(*arg);
+    run.outPath = run.errPath = "/dev/null";
+    meshcode::ProgramResult ran = meshcode::RunProgram(run);
+    std::printf("%d %.6f %ld\n", ran.status, ran.seconds, ran.peakKilobytes);
     return 0;
 }
 
-// One run of the converter as its own process, standard streams to /dev/null.
+// One run of the converter as its own process, measured by a copy of this one.
 ConverterRun Convert(const std::string& self, const std::string& binary, const std::string& dir,
                      const std::string& input) {
+    const std::vector<std::string> args = {self,           "--measure",    binary,
+                                           "-it",          input,          dir + "/out.c",
+                                           dir + "/out.h", dir + "/outdat.c"};
+    meshcode::ProgramRun run;
+    run.args = args;
+    run.errPath = "/dev/null";
+    meshcode::ProgramResult measured = meshcode::RunCapturing(run);
     ConverterRun result;
-    std::string command = "'" + self + "' --measure '" + binary + "' -it '" + input + "' '" + dir +
-                          "/out.c' '" + dir + "/out.h' '" + dir + "/outdat.c'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    if (std::fscanf(pipe, "%d %lf %ld", &result.status, &result.seconds, &result.peakKilobytes) != 3) {
+    if (measured.status != 0 ||
+        std::sscanf(measured.output.c_str(), "%d %lf %ld", &result.status, &result.seconds,
+                    &result.peakKilobytes) != 3) {
         result.status = -1;
     }
-    pclose(pipe);
     return result;
 }
 
@@ -156,8 +150,7 @@ int main(int argc, char** argv) {
     self[length] = '\0';
     std::string binary = argc > 1 ? argv[1] : MESHCODE_BINARY;
     std::string dir = argc > 2 ? argv[2] : "/tmp/meshcode-bench";
-    std::string mkdir = "mkdir -p '" + dir + "'";
-    if (std::system(mkdir.c_str()) != 0) return 2;
+    if (!meshcode::MakeDirectories(dir)) return 2;
     meshcode::bench::ModelSize large, small;
     const std::string largePath = dir + "/large.wrl", smallPath = dir + "/small.wrl";
     if (!Generate(largePath, kLargeModel, large) || !Generate(smallPath, kSmallModel, small)) {

@@ -8,11 +8,8 @@
 // with -va alone. Exit status 0 when every judged target is met.
 //
 //   meshcode_compile_bench [path/to/meshcode] [work directory] [corpus directory]
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,8 +18,7 @@
 #include <vector>
 
 #include "bench/model_generator.h"
-
-extern char** environ;
+#include "tools/process.h"
 
 namespace {
 
@@ -39,26 +35,16 @@ struct ChildRun {
     double peakMb = 0;  // the largest process of the child's tree
 };
 
-// Runs `args` with its output to /dev/null. posix_spawn does not copy our
-// pages, and wait4 reports the peak of the child and the processes it waited
-// for (the compiler proper under the gcc driver).
+// Runs `args` in `directory` with its output to /dev/null. The peak is that
+// of the child and the processes it waited for (the compiler proper under
+// the gcc driver), far above this small process's own size.
 ChildRun RunChild(const std::vector<std::string>& args, const std::string& directory) {
-    std::vector<std::string> shell = {"/bin/sh", "-c", "cd '" + directory + "' && exec"};
-    for (const std::string& arg : args) shell[2] += " '" + arg + "'";
-    shell[2] += " >/dev/null 2>&1";
-    std::vector<char*> argv;
-    for (std::string& arg : shell) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    meshcode::ProgramResult ran =
+        meshcode::RunProgram({args, directory, "/dev/null", "/dev/null", {}});
     ChildRun result;
-    Clock::time_point start = Clock::now();
-    pid_t child;
-    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) return result;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child) return result;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.peakMb = usage.ru_maxrss / 1024.0;
+    result.status = ran.status;
+    result.seconds = ran.seconds;
+    result.peakMb = ran.peakKilobytes / 1024.0;
     return result;
 }
 
@@ -78,11 +64,7 @@ struct Measured {
 Measured MeasureMode(const std::string& meshcode, const std::string& input,
                      const std::string& directory, bool vertexArrays, bool compile = true) {
     Measured m;
-    if (std::system(("mkdir -p '" + directory + "/gl'").c_str()) != 0) return m;
-    FILE* shim = std::fopen((directory + "/gl\\gl.h").c_str(), "w");
-    if (shim == nullptr) return m;
-    std::fputs("#include <GL/gl.h>\n", shim);
-    std::fclose(shim);
+    if (!meshcode::WriteGlShim(directory, meshcode::GlShim::Plain)) return m;
     std::vector<std::string> args = {meshcode};
     if (vertexArrays) args.push_back("-va");
     args.insert(args.end(), {input, "code.c", "head.h", "data.c"});
@@ -183,7 +165,7 @@ int main(int argc, char** argv) {
     char* corpusPath = realpath(argc > 3 ? argv[3] : MESHCODE_CORPUS, nullptr);
     const std::string corpus = corpusPath != nullptr ? corpusPath : "(no corpus)";
     std::free(corpusPath);
-    if (std::system(("mkdir -p '" + work + "'").c_str()) != 0 || work[0] != '/') {
+    if (!meshcode::MakeDirectories(work) || work[0] != '/') {
         std::fprintf(stderr, "the work directory must be an absolute path\n");
         return 2;
     }

@@ -37,10 +37,20 @@ void AddOne(std::string& text, const char* format, double a) {
     text.append(line, static_cast<std::size_t>(n));
 }
 
+// Where one line takes several random values, the last is drawn first: the
+// order in which the recorded model was made. Written out, as the order of
+// evaluation of function arguments differs between compilers.
+void AddThreeDrawn(std::string& text, const char* format, Random& random) {
+    const double c = random.Next();
+    const double b = random.Next();
+    Add(text, format, random.Next(), b, c);
+}
+
 void AddTransform(std::string& text, Random& random) {
     text += "  Transform {\n";
-    Add(text, "    translation %.3f %.3f %.3f\n", random.Range(-50, 50), random.Range(-5, 5),
-        random.Range(-50, 50));
+    const double z = random.Range(-50, 50);
+    const double y = random.Range(-5, 5);
+    Add(text, "    translation %.3f %.3f %.3f\n", random.Range(-50, 50), y, z);
     AddOne(text, "    rotation 0 1 0 %.4f\n", random.Range(0, 6.28));
     double s = random.Range(0.5, 2.0);
     Add(text, "    scaleFactor %.3f %.3f %.3f\n", s, s, s);
@@ -52,7 +62,7 @@ void AddColourField(std::string& text, const char* field, int colours, Random& r
     text += field;
     text += " [\n";
     for (int i = 0; i < colours; ++i) {
-        Add(text, "      %.3f %.3f %.3f,\n", random.Next(), random.Next(), random.Next());
+        AddThreeDrawn(text, "      %.3f %.3f %.3f,\n", random);
     }
     text += "    ]\n";
 }
@@ -82,7 +92,8 @@ void AddCoordinates(std::string& text, int count, Random& random) {
 void AddNormals(std::string& text, int count, Random& random) {
     text += "  Normal {\n    vector [\n";
     for (int i = 0; i < count; ++i) {
-        Add(text, "      %.4f %.4f %.4f,\n", random.Range(-0.2, 0.2), 1.0, random.Range(-0.2, 0.2));
+        const double z = random.Range(-0.2, 0.2);
+        Add(text, "      %.4f %.4f %.4f,\n", random.Range(-0.2, 0.2), 1.0, z);
     }
     text += "    ]\n  }\n";
 }
@@ -152,7 +163,7 @@ void AddFaceSet(std::string& text, int count, int colours, bool withNormals, Ran
 // its own for the whole set.
 void AddPart(std::string& text, int count, Random& random, long& faceTotal) {
     text += "  Separator {\n    Material {\n";
-    Add(text, "      diffuseColor %.3f %.3f %.3f\n", random.Next(), random.Next(), random.Next());
+    AddThreeDrawn(text, "      diffuseColor %.3f %.3f %.3f\n", random);
     text += "    }\n    ShapeHints { vertexOrdering CLOCKWISE }\n";
     text += "    IndexedFaceSet {\n      coordIndex [\n";
     int faces = count / 10;

@@ -17,8 +17,3 @@ target_compile_options(meshcode_coin_triangles PRIVATE -Wall -Wextra -Wpedantic
   $<$<BOOL:${MESHCODE_WERROR}>:-Werror>)
 target_link_libraries(meshcode_coin_triangles PRIVATE Coin::Coin)
 
-if(TARGET meshcode_tests)
-  target_compile_definitions(meshcode_tests PRIVATE
-    MESHCODE_COIN_TRIANGLES="$<TARGET_FILE:meshcode_coin_triangles>")
-  add_dependencies(meshcode_tests meshcode_coin_triangles)
-endif()

@@ -7,7 +7,7 @@ if(CMAKE_CROSSCOMPILING OR NOT UNIX)
   return()
 endif()
 include(CheckIncludeFileCXX)
-foreach(header unistd.h sys/wait.h sys/stat.h fcntl.h ftw.h)
+foreach(header unistd.h sys/wait.h sys/stat.h fcntl.h ftw.h spawn.h)
   string(MAKE_C_IDENTIFIER "MESHCODE_HAVE_${header}" have)
   check_include_file_cxx(${header} ${have})
   if(NOT ${have})
@@ -59,16 +59,18 @@ add_custom_command(
           ${CMAKE_CURRENT_SOURCE_DIR}/preview/embed.cmake
   COMMENT "Embedding the preview renderer")
 
-add_executable(meshcode-preview
-  preview/main.cpp preview/preview.cpp preview/process.cpp
-  ${MESHCODE_PREVIEW_GENERATED}/preview/renderer_source.h)
-target_include_directories(meshcode-preview PRIVATE
+# The preview run and the renderer build, which the tests use too.
+add_library(meshcode_preview_lib STATIC
+  preview/preview.cpp ${MESHCODE_PREVIEW_GENERATED}/preview/renderer_source.h)
+target_include_directories(meshcode_preview_lib PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR} ${MESHCODE_PREVIEW_GENERATED})
-target_compile_features(meshcode-preview PRIVATE cxx_std_17)
-target_link_libraries(meshcode-preview PRIVATE meshcode_warnings)
+target_link_libraries(meshcode_preview_lib PUBLIC meshcode_tools)
 # Used only when no converter stands beside the preview program.
-target_compile_definitions(meshcode-preview PRIVATE
+target_compile_definitions(meshcode_preview_lib PRIVATE
   MESHCODE_BUILD_CONVERTER="$<TARGET_FILE:meshcode>")
+
+add_executable(meshcode-preview preview/main.cpp)
+target_link_libraries(meshcode-preview PRIVATE meshcode_preview_lib)
 add_dependencies(meshcode-preview meshcode)
 
 # Compiles the renderer here too, with the project's warnings, so a warning
@@ -85,9 +87,3 @@ install(TARGETS meshcode-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/preview/meshcode-preview.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-if(TARGET meshcode_tests)
-  target_compile_definitions(meshcode_tests PRIVATE
-    MESHCODE_PREVIEW="$<TARGET_FILE:meshcode-preview>")
-  target_link_libraries(meshcode_tests PRIVATE PkgConfig::MESHCODE_PNG)
-  add_dependencies(meshcode_tests meshcode-preview)
-endif()

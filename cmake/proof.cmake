@@ -4,27 +4,20 @@
 option(MESHCODE_BENCHMARK "Build the benchmark meshcode_bench" OFF)
 option(MESHCODE_FUZZ "Build the libFuzzer target meshcode_fuzz (clang)" OFF)
 
-# The tests check the output of a generated benchmark model, so they build
-# the model generator too.
-if(TARGET meshcode_tests)
-  target_sources(meshcode_tests PRIVATE ${CMAKE_SOURCE_DIR}/bench/model_generator.cpp)
-  target_include_directories(meshcode_tests PRIVATE ${CMAKE_SOURCE_DIR})
-endif()
-
 if(MESHCODE_BENCHMARK)
   add_executable(meshcode_bench bench/benchmark.cpp bench/model_generator.cpp)
   target_include_directories(meshcode_bench PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(meshcode_bench PRIVATE meshcode_warnings)
+  target_link_libraries(meshcode_bench PRIVATE meshcode_tools)
   target_compile_definitions(meshcode_bench PRIVATE MESHCODE_BINARY="$<TARGET_FILE:meshcode>")
   add_dependencies(meshcode_bench meshcode)
   # Compile cost of the generated code with and without -va (needs gcc and
   # the OpenGL headers; takes minutes).
   add_executable(meshcode_compile_bench bench/compile_benchmark.cpp bench/model_generator.cpp)
   target_include_directories(meshcode_compile_bench PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(meshcode_compile_bench PRIVATE meshcode_warnings)
+  target_link_libraries(meshcode_compile_bench PRIVATE meshcode_tools)
   target_compile_definitions(meshcode_compile_bench PRIVATE
     MESHCODE_BINARY="$<TARGET_FILE:meshcode>"
-    MESHCODE_CORPUS="${CMAKE_SOURCE_DIR}/../shared/corpus")
+    MESHCODE_CORPUS="${MESHCODE_CORPUS_DIR}")
   add_dependencies(meshcode_compile_bench meshcode)
 endif()
 

@@ -17,9 +17,11 @@ cmake --build "$build" -j8 --target meshcode_fuzz >/dev/null
 # The first three bytes of an input are its switch set (see the target).
 corpus="$build/corpus"
 mkdir -p "$corpus" "$build/findings"
-grep -v '^#' "$root/fuzz/seeds.txt" | while read -r dir; do
-  [ -n "$dir" ] && [ -d "$root/$dir" ] || continue
-  find "$root/$dir" -type f -name '*.wrl' | while read -r seed; do
+corpus_dir=$(sed -n 's/^MESHCODE_CORPUS_DIR:PATH=//p' "$build/CMakeCache.txt")
+{ grep -v '^#' "$root/fuzz/seeds.txt" | sed "s|^|$root/|"; echo "$corpus_dir"; } |
+while read -r dir; do
+  [ -n "$dir" ] && [ -d "$dir" ] || continue
+  find "$dir" -type f -name '*.wrl' | while read -r seed; do
     name=$(basename "$seed" .wrl)
     # Sets with a top bit add -x (second byte) or -va (third byte).
     for prefix in "000 014 014" "001 014 014" "003 004 000" "014 012 012" "000 214 014" \

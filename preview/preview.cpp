@@ -21,18 +21,6 @@ constexpr const char* kUsage =
     "usage: meshcode-preview MODEL.wrl OUT.png [--size=WIDTHxHEIGHT] [--view=AZIMUTH,ELEVATION]\n"
     "                        [converter switches such as -it, -c, -rf, -rn]\n";
 
-// The generated files include <gl\gl.h>; this file stands in for it. Its
-// two macros let the renderer see every vertex for the bounding box.
-constexpr const char* kShimHeader =
-    "#ifndef MESHCODE_PREVIEW_SHIM\n"
-    "#define MESHCODE_PREVIEW_SHIM\n"
-    "#include <GL/gl.h>\n"
-    "void PreviewBegin(GLenum mode);\n"
-    "void PreviewVertex(GLfloat x, GLfloat y, GLfloat z);\n"
-    "#define glBegin(mode) PreviewBegin(mode)\n"
-    "#define glVertex3f(x, y, z) PreviewVertex(x, y, z)\n"
-    "#endif\n";
-
 const char* const kGeneratedFiles[] = {"code.c", "head.h", "data.c"};
 
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -113,7 +101,7 @@ int ConvertModel(const PreviewRequest& request, const std::string& directory) {
     args.insert(args.end(), request.converterSwitches.begin(), request.converterSwitches.end());
     args.push_back(model);
     for (const char* name : kGeneratedFiles) args.push_back(name);
-    int status = RunProgram(args, directory, std::string());
+    int status = RunProgram(args, directory).status;
     if (status < 0) {
         Say("cannot run %s\n", converter.c_str());
         return PreviewSystemError;
@@ -148,32 +136,22 @@ int ReadDrawFunction(const std::string& directory, std::string& name) {
 }
 
 int WriteBuildFiles(const std::string& directory) {
-    std::string shim = directory + "/shim";
-    if (mkdir(shim.c_str(), 0700) != 0 || !WriteTextFile(shim + "/gl\\gl.h", kShimHeader) ||
-        !WriteTextFile(directory + "/renderer.c", kRendererSource)) {
+    if (!WriteRendererFiles(directory)) {
         Say("cannot write the renderer into %s\n", directory.c_str());
         return PreviewSystemError;
     }
     return PreviewOk;
 }
 
-void ShowCompilerMessage(const std::string& directory) {
-    std::string message;
-    if (ReadTextFile(directory + "/compiler.txt", message)) std::fputs(message.c_str(), stderr);
-}
-
-int CompileRenderer(const std::string& directory, const std::string& drawFunction) {
-    std::vector<std::string> args{"cc", "-std=c99", "-Ishim", "-DMESHCODE_DRAW=" + drawFunction,
-                                  "-o", "render", "renderer.c", "code.c", "data.c"};
-    for (const char* flag : kRendererFlags) args.push_back(flag);
-    int status = RunProgram(args, directory, directory + "/compiler.txt");
-    if (status < 0) {
+int CompileModel(const std::string& directory, const std::string& drawFunction) {
+    ProgramResult compiled = CompileRenderer(directory, drawFunction, {"code.c", "data.c"});
+    if (compiled.status < 0) {
         Say("cannot run the C compiler cc\n");
         return PreviewSystemError;
     }
-    if (status != 0) {
+    if (compiled.status != 0) {
         Say("the generated code does not compile; the compiler said:\n");
-        ShowCompilerMessage(directory);
+        std::fputs(compiled.output.c_str(), stderr);
         return PreviewCompileFailed;
     }
     return PreviewOk;
@@ -185,7 +163,7 @@ int RenderPicture(const PreviewRequest& request, const std::string& directory) {
     std::snprintf(view[1], sizeof view[1], "%.17g", request.elevation);
     std::vector<std::string> args{directory + "/render", "picture.png", std::to_string(request.width),
                                   std::to_string(request.height), view[0], view[1]};
-    int status = RunProgram(args, directory, std::string());
+    int status = RunProgram(args, directory).status;
     if (status < 0) {
         Say("cannot run the renderer\n");
         return PreviewSystemError;
@@ -206,12 +184,26 @@ int PreviewInDirectory(const PreviewRequest& request, const std::string& directo
     if (status != PreviewOk) return status;
     status = WriteBuildFiles(directory);
     if (status != PreviewOk) return status;
-    status = CompileRenderer(directory, drawFunction);
+    status = CompileModel(directory, drawFunction);
     if (status != PreviewOk) return status;
     return RenderPicture(request, directory);
 }
 
 }  // namespace
+
+bool WriteRendererFiles(const std::string& directory) {
+    return WriteGlShim(directory + "/shim", GlShim::RendererHooks) &&
+           WriteTextFile(directory + "/renderer.c", kRendererSource);
+}
+
+ProgramResult CompileRenderer(const std::string& directory, const std::string& drawFunction,
+                              const std::vector<std::string>& generatedFiles) {
+    std::vector<std::string> args{"cc", "-std=c99", "-Ishim", "-DMESHCODE_DRAW=" + drawFunction,
+                                  "-o", "render", "renderer.c"};
+    args.insert(args.end(), generatedFiles.begin(), generatedFiles.end());
+    for (const char* flag : kRendererFlags) args.push_back(flag);
+    return RunCapturing(args, directory);
+}
 
 bool ParsePreviewArguments(int argc, const char* const* argv, PreviewRequest& request) {
     if (argc < 3) return false;
@@ -259,7 +251,7 @@ int RunPreview(int argc, const char* const* argv) {
         std::fputs(kUsage, stderr);
         return PreviewUsage;
     }
-    std::string directory = MakeTempDirectory();
+    std::string directory = MakeTempDirectory("meshcode-preview");
     if (directory.empty()) {
         Say("cannot make a temporary directory\n");
         return PreviewSystemError;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/process.h"
+
 namespace meshcode {
 
 // Exit statuses of the preview program.
@@ -27,24 +29,16 @@ struct PreviewRequest {
     double elevation = 20.0;  // degrees above the horizontal
 };
 
-// ---- processes and files ------------------------------------------------
+// ---- the renderer of generated code ------------------------------------
 
-// Runs `args` (args[0] is looked up on PATH when it holds no slash) without
-// a shell, in `workDir` when it is not empty; with `capturePath` not empty,
-// its standard output and error go to that file. Returns the exit status,
-// or -1 when it could not be started or did not exit normally.
-int RunProgram(const std::vector<std::string>& args, const std::string& workDir,
-               const std::string& capturePath);
-// A new private directory under TMPDIR (or /tmp); empty on failure.
-std::string MakeTempDirectory();
-// Removes a directory and everything in it; symbolic links are not followed.
-void RemoveDirectoryTree(const std::string& path);
-// The directory of the running program; empty when it cannot be found.
-std::string ProgramDirectory();
-bool IsExecutable(const std::string& path);
-bool WriteTextFile(const std::string& path, const std::string& text);
-bool ReadTextFile(const std::string& path, std::string& text);
-bool CopyFileContents(const std::string& from, const std::string& to);
+// Writes the renderer's source and the gl\gl.h stand-in it needs (in
+// `directory`/shim) into `directory`. False when they cannot be written.
+bool WriteRendererFiles(const std::string& directory);
+// Compiles the renderer with `generatedFiles` (code and data file, paths
+// relative to `directory`) into `directory`/render; the compiler's status
+// and messages. `drawFunction` names the generated drawing function.
+ProgramResult CompileRenderer(const std::string& directory, const std::string& drawFunction,
+                              const std::vector<std::string>& generatedFiles);
 
 // ---- the preview run ----------------------------------------------------
 

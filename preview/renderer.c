@@ -2,13 +2,23 @@
  * Off-screen renderer for one generated drawing function.
  *
  * Compiled together with the generated code and data files. The include
- * shim that the generated files see routes glBegin and glVertex3f through
- * PreviewBegin and PreviewVertex, so a first pass can record the bounding
+ * shim that the generated files see routes glBegin, glVertex3f,
+ * glInterleavedArrays and glDrawArrays through the Preview functions below,
+ * so a first pass can record the bounding
  * box of every vertex as the modelview matrix places it. The second pass
  * frames that box with a perspective camera and a headlight, draws with
  * depth test and writes the picture as PNG.
  *
  * Usage: renderer OUT.png WIDTH HEIGHT AZIMUTH ELEVATION
+ *        renderer --views OUT.rgba LIGHTING
+ *
+ * The second form serves the tests: it fits an orthographic view around
+ * the box, draws six views (front, three turns about the vertical axis,
+ * top, bottom) of 64 x 64 pixels on black, with light 0 and the depth test
+ * when LIGHTING is 1, writes their RGBA bytes one after the other and
+ * prints "glError E litPixels N": the first OpenGL error of the draws and
+ * the count of pixels that are not black. Vertex arrays drawn with
+ * glDrawArrays are measured as well as glVertex3f.
  *
  * No name here starts with Draw, ambMat, diffMat, specMat, emissMat or
  * matrix: those belong to the generated files.
@@ -29,6 +39,8 @@
 void MESHCODE_DRAW(void);
 void PreviewBegin(GLenum mode);
 void PreviewVertex(GLfloat x, GLfloat y, GLfloat z);
+void PreviewInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer);
+void PreviewDrawArrays(GLenum mode, GLint first, GLsizei count);
 
 /* Each picture pixel is the mean of SUPERSAMPLE x SUPERSAMPLE samples. */
 #define SUPERSAMPLE 2
@@ -60,19 +72,45 @@ void PreviewBegin(GLenum mode) {
     glBegin(mode);
 }
 
-void PreviewVertex(GLfloat x, GLfloat y, GLfloat z) {
-    if (bounds.measuring) {
-        const GLfloat* m = bounds.matrix;
-        double p[3];
-        int axis;
-        for (axis = 0; axis < 3; ++axis) {
-            p[axis] = m[axis] * x + m[4 + axis] * y + m[8 + axis] * z + m[12 + axis];
-            if (bounds.vertexCount == 0 || p[axis] < bounds.low[axis]) bounds.low[axis] = p[axis];
-            if (bounds.vertexCount == 0 || p[axis] > bounds.high[axis]) bounds.high[axis] = p[axis];
-        }
-        ++bounds.vertexCount;
+static void RecordVertex(GLfloat x, GLfloat y, GLfloat z) {
+    const GLfloat* m = bounds.matrix;
+    double p[3];
+    int axis;
+    for (axis = 0; axis < 3; ++axis) {
+        p[axis] = m[axis] * x + m[4 + axis] * y + m[8 + axis] * z + m[12 + axis];
+        if (bounds.vertexCount == 0 || p[axis] < bounds.low[axis]) bounds.low[axis] = p[axis];
+        if (bounds.vertexCount == 0 || p[axis] > bounds.high[axis]) bounds.high[axis] = p[axis];
     }
+    ++bounds.vertexCount;
+}
+
+void PreviewVertex(GLfloat x, GLfloat y, GLfloat z) {
+    if (bounds.measuring) RecordVertex(x, y, z);
     glVertex3f(x, y, z);
+}
+
+/* Vertex arrays: the rows that a draw call takes are measured like vertices. */
+static const GLfloat* arrayRows;
+static int rowFloats, vertexOffset;
+
+void PreviewInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer) {
+    arrayRows = pointer;
+    rowFloats = format == GL_N3F_V3F ? 6 : 3;
+    vertexOffset = format == GL_N3F_V3F ? 3 : 0;
+    if (stride != 0) rowFloats = 0; /* not written by the converter: measures nothing */
+    glInterleavedArrays(format, stride, pointer);
+}
+
+void PreviewDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    GLint i;
+    if (bounds.measuring && rowFloats != 0) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, bounds.matrix);
+        for (i = first; i < first + count; ++i) {
+            const GLfloat* v = arrayRows + i * rowFloats + vertexOffset;
+            RecordVertex(v[0], v[1], v[2]);
+        }
+    }
+    glDrawArrays(mode, first, count);
 }
 
 static const char* GlErrorName(GLenum error) {
@@ -251,13 +289,101 @@ static int Render(const Request* request, GLubyte* samples, png_bytep picture) {
     return 1;
 }
 
+/* ---- six views for the tests ---- */
+
+enum { VIEW_SIZE = 64 };
+
+static long CountLit(const unsigned char* image) {
+    long lit = 0;
+    int i;
+    for (i = 0; i < VIEW_SIZE * VIEW_SIZE; ++i) {
+        if (image[4 * i] || image[4 * i + 1] || image[4 * i + 2]) ++lit;
+    }
+    return lit;
+}
+
+/* Half the side of the cube around the box, a tenth wider. */
+static double ViewRadius(double centre[3]) {
+    double radius = 1e-3;
+    int axis;
+    for (axis = 0; axis < 3; ++axis) {
+        double side = bounds.high[axis] - bounds.low[axis];
+        centre[axis] = bounds.low[axis] + 0.5 * side;
+        if (0.55 * side > radius) radius = 0.55 * side;
+    }
+    return radius;
+}
+
+static void SetView(int view, const double centre[3], double radius) {
+    static const float turns[6][4] = {{0, 0, 1, 0},  {90, 0, 1, 0}, {180, 0, 1, 0},
+                                      {270, 0, 1, 0}, {90, 1, 0, 0}, {-90, 1, 0, 0}};
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-radius, radius, -radius, radius, -2 * radius, 2 * radius);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(turns[view][0], turns[view][1], turns[view][2], turns[view][3]);
+    glTranslated(-centre[0], -centre[1], -centre[2]);
+}
+
+/* Draws the views into `pixels`; the first error, and the lit count. */
+static unsigned DrawViews(unsigned char* image, FILE* pixels, long* lit) {
+    double centre[3], radius;
+    unsigned error;
+    int view;
+    bounds.measuring = 1;
+    MESHCODE_DRAW();
+    bounds.measuring = 0;
+    error = glGetError();
+    radius = ViewRadius(centre);
+    for (view = 0; view < 6; ++view) {
+        SetView(view, centre, radius);
+        MESHCODE_DRAW();
+        glFinish();
+        if (error == 0) error = glGetError();
+        *lit += CountLit(image);
+        if (fwrite(image, 4, VIEW_SIZE * VIEW_SIZE, pixels) != VIEW_SIZE * VIEW_SIZE) return ~0u;
+    }
+    return error;
+}
+
+static int RenderViews(const char* outPath, int lighting) {
+    unsigned char* image = calloc(VIEW_SIZE * VIEW_SIZE, 4);
+    OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, NULL);
+    FILE* pixels;
+    unsigned error;
+    long lit = 0;
+    if (image == NULL || context == NULL) return 2;
+    if (!OSMesaMakeCurrent(context, image, GL_UNSIGNED_BYTE, VIEW_SIZE, VIEW_SIZE)) return 3;
+    glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
+    if (lighting) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_DEPTH_TEST);
+    }
+    pixels = fopen(outPath, "wb");
+    if (pixels == NULL) return 4;
+    error = DrawViews(image, pixels, &lit);
+    if (fclose(pixels) != 0 || error == ~0u) return 5;
+    printf("glError %u litPixels %ld\n", error, lit);
+    OSMesaDestroyContext(context);
+    free(image);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     Request request;
     GLubyte* samples;
     png_bytep picture;
     int ok;
+    if (argc == 4 && strcmp(argv[1], "--views") == 0) {
+        return RenderViews(argv[2], argv[3][0] == '1');
+    }
     if (!ParseRequest(argc, argv, &request)) {
-        fprintf(stderr, "usage: renderer OUT.png WIDTH HEIGHT AZIMUTH ELEVATION\n");
+        fprintf(stderr, "usage: renderer OUT.png WIDTH HEIGHT AZIMUTH ELEVATION\n"
+                        "       renderer --views OUT.rgba LIGHTING\n");
         return 2;
     }
     samples = malloc(4 * (size_t)request.width * (size_t)request.height * SUPERSAMPLE * SUPERSAMPLE);

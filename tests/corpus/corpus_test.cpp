@@ -108,14 +108,14 @@ bool HasFaces(const std::string& code) {
 class CorpusModel : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+        if (!CorpusPresent()) GTEST_SKIP() << CorpusMissing();
     }
 };
 
 class ConvertingModel : public CorpusModel {};
 
 TEST(CorpusTable, NamesOnlyFilesThatExistWithTheirEvidence) {
-    if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+    if (!CorpusPresent()) GTEST_SKIP() << CorpusMissing();
     std::vector<std::string> files = CorpusFiles();
     EXPECT_GE(files.size(), 40u);
     for (const Expectation& row : kFailing) {
@@ -284,10 +284,10 @@ TEST_P(ConvertingModel, VertexArraysDrawTheSamePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusFiles()), TestName);
-INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel, ::testing::ValuesIn(ConvertingFiles()), TestName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusModel);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConvertingModel);
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel,
+                         ::testing::ValuesIn(CorpusCases(CorpusFiles())), TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel,
+                         ::testing::ValuesIn(CorpusCases(ConvertingFiles())), TestName);
 
 // The harness itself: it must see pixels of a quad and a GL error of a
 // misplaced call, or the checks above could never fail.

@@ -2,34 +2,16 @@
 // wrapping, so a C++ program includes it inside extern "C" { }. Shown by
 // compiling the generated files with the C compiler and linking them into
 // a small C++ program that draws the model in an off-screen context.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "support/gl_harness.h"
 #include "support/test_support.h"
+#include "tools/process.h"
 
 namespace meshcode::testing {
 namespace {
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-int Shell(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 const char* const kProgram = R"(#include <GL/osmesa.h>
 #include <cstdio>
@@ -71,28 +53,30 @@ TEST(CxxCaller, IncludesTheHeaderInsideExternC) {
         WriteFile(dir.File("cube.wrl"), ReadFile(std::string(MESHCODE_SOURCE_DIR) +
                                                  "/examples/cube.wrl"));
         ASSERT_EQ(RunConverter({"cube.wrl"}, dir.path).code, 0);
-        ASSERT_EQ(std::system(("mkdir -p " + Quoted(dir.File("shim"))).c_str()), 0);
-        WriteFile(dir.File("shim/gl\\gl.h"), "#include <GL/gl.h>\n");
+        ASSERT_TRUE(WriteGlShim(dir.File("shim"), GlShim::Plain));
         WriteFile(dir.File("main.cpp"), kProgram);
-        std::string output;
-        const std::string build =
-            "cd " + Quoted(dir.path) + " && cc -std=c99 -Wall -Wextra -Werror -Ishim -c " +
-            "CubeOGL.c CubeDat.c && c++ -std=c++17 -Wall -Wextra -Werror -Ishim " +
-            Quoted(std::string("-DOPEN_WRAP=") + row.open) + " " +
-            Quoted(std::string("-DCLOSE_WRAP=") + row.close) +
-            " main.cpp CubeOGL.o CubeDat.o -o cube -lOSMesa";
-        const int built = Shell(build, output);
+        const ProgramResult compiled =
+            RunCapturing({"cc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-Ishim", "-c",
+                          "CubeOGL.c", "CubeDat.c"},
+                         dir.path);
+        ASSERT_EQ(compiled.status, 0) << compiled.output;
+        const ProgramResult linked =
+            RunCapturing({"c++", "-std=c++17", "-Wall", "-Wextra", "-Werror", "-Ishim",
+                          std::string("-DOPEN_WRAP=") + row.open,
+                          std::string("-DCLOSE_WRAP=") + row.close, "main.cpp", "CubeOGL.o",
+                          "CubeDat.o", "-o", "cube", "-lOSMesa"},
+                         dir.path);
         if (!row.links) {
-            EXPECT_NE(built, 0);
-            EXPECT_NE(output.find("undefined reference to `DrawCube()'"), std::string::npos)
-                << output;
+            EXPECT_NE(linked.status, 0);
+            EXPECT_NE(linked.output.find("undefined reference to `DrawCube()'"), std::string::npos)
+                << linked.output;
             continue;
         }
-        ASSERT_EQ(built, 0) << output;
-        std::string ran;
-        EXPECT_EQ(Shell("cd " + Quoted(dir.path) + " && ./cube", ran), 0) << ran;
+        ASSERT_EQ(linked.status, 0) << linked.output;
+        ProgramResult ran = RunCapturing({"./cube"}, dir.path);
+        EXPECT_EQ(ran.status, 0) << ran.output;
         // The data file's first ambient value: the default grey of a Material.
-        EXPECT_EQ(ran, "glError 0 first ambient 0.20\n");
+        EXPECT_EQ(ran.output, "glError 0 first ambient 0.20\n");
     }
 }
 

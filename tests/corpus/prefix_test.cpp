@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "corpus/documented_messages.h"
+#include "support/corpus_files.h"
 #include "support/test_support.h"
 
 namespace meshcode::testing {
@@ -44,16 +45,16 @@ void ConvertEveryPrefix(const std::string& text, const std::vector<std::string>&
 }
 
 TEST(Prefixes, EveryPrefixOfARealModelEndsWithADocumentedCodeAndMessage) {
-    const std::string corpus = kSource + "/../shared/corpus/";
+    const std::string corpus = kCorpus + "/";
     std::vector<Model> models = {{"sample cube", kSource + "/examples/cube.wrl"}};
-    if (FileExists(corpus + "cube.wrl")) {
+    if (CorpusPresent() && FileExists(corpus + "cube.wrl")) {
         for (const char* file : {"cube.wrl", "indexedlineset.wrl", "lod.wrl", "info.wrl",
                                  "matrixtransform.wrl", "transform.wrl", "material_state.wrl",
                                  "normals.wrl", "def.wrl", "test_switch.wrl"}) {
             models.push_back({file, corpus + file});
         }
     } else {
-        std::printf("no corpus at %s; only the sample cube is cut\n", corpus.c_str());
+        std::printf("%s; only the sample cube is cut\n", CorpusMissing().c_str());
     }
     const std::vector<std::vector<std::string>> switchSets = {{}, {"-it", "-c"}, {"-it", "-rf", "-rn"}};
     for (const Model& model : models) {
@@ -70,7 +71,7 @@ TEST(Prefixes, EveryPrefixOfARealModelEndsWithADocumentedCodeAndMessage) {
 // Whole-scene mode reads USE'd nodes again from the input and chooses Switch
 // children; a model cut inside a USE'd node or a Switch must end as cleanly.
 TEST(Prefixes, EveryPrefixOfAModelWithUseAndSwitchEndsWithADocumentedCodeAndMessage) {
-    const std::string corpus = kSource + "/../shared/corpus/";
+    const std::string corpus = kCorpus + "/";
     std::vector<std::string> texts = {
         "#VRML V1.0 ascii\n"
         "DEF Red Material {\n diffuseColor 1 0 0\n}\n"
@@ -81,7 +82,7 @@ TEST(Prefixes, EveryPrefixOfAModelWithUseAndSwitchEndsWithADocumentedCodeAndMess
         "LOD {\n range [ 1 ]\n USE Body\n USE Body\n}\n"};
     for (const char* file : {"def.wrl", "kings_head.wrl", "material_state.wrl", "test_switch.wrl",
                              "fake_wall.wrl", "lights.wrl"}) {
-        if (FileExists(corpus + file)) texts.push_back(ReadFile(corpus + file));
+        if (CorpusPresent() && FileExists(corpus + file)) texts.push_back(ReadFile(corpus + file));
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE("model " + std::to_string(i));
@@ -101,8 +102,8 @@ TEST(Prefixes, EveryPrefixOfAModelOfPrimitiveShapesEndsWellUnderWholeSceneMode) 
         " MaterialBinding {\n  value PER_PART\n }\n DEF A Cylinder {\n  radius\n  0.5\n"
         "  parts (SIDES |\n TOP)\n }\n Cone { height 3 bottomRadius 2 }\n"
         " Sphere { radius 1e2 }\n Cube { width 1 height 2 depth 3 }\n}\n"};
-    const std::string model = kSource + "/../shared/corpus/materials_parts_primitives.wrl";
-    if (FileExists(model)) texts.push_back(ReadFile(model));
+    const std::string model = kCorpus + "/materials_parts_primitives.wrl";
+    if (CorpusPresent() && FileExists(model)) texts.push_back(ReadFile(model));
     for (const std::string& text : texts) {
         for (const std::vector<std::string>& switches :
              {std::vector<std::string>{"-x"}, {"-x", "-it", "-rf"}}) {

@@ -169,12 +169,12 @@ std::string ShapeList(const CoinScene& coin) {
 class SceneModel : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+        if (!CorpusPresent()) GTEST_SKIP() << CorpusMissing();
     }
 };
 
 TEST(SceneCompareTable, NamesOnlyFilesThatExistWithKnownReasons) {
-    if (!CorpusPresent()) GTEST_SKIP() << "no corpus at " << kCorpus << "; real models not run";
+    if (!CorpusPresent()) GTEST_SKIP() << CorpusMissing();
     std::vector<std::string> files = CorpusFiles();
     for (const Difference& row : kDiffering) {
         SCOPED_TRACE(row.file);
@@ -460,8 +460,8 @@ TEST(SceneCompareFigures, CountPiecesThroughSharedCornersAndCompareWithinOnePerc
     EXPECT_TRUE(CompareScenes(MeasureScene({}), MeasureScene({}), true).same);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, SceneModel, ::testing::ValuesIn(CorpusFiles()), TestName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SceneModel);
+INSTANTIATE_TEST_SUITE_P(Corpus, SceneModel,
+                         ::testing::ValuesIn(CorpusCases(CorpusFiles())), TestName);
 
 }  // namespace
 }  // namespace meshcode::testing

@@ -11,13 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "support/compile_check.h"
+#include "support/corpus_files.h"
 #include "support/gl_harness.h"
 #include "support/test_support.h"
 
 namespace meshcode::testing {
 namespace {
-
-const std::string kCorpus = std::string(MESHCODE_SOURCE_DIR) + "/../shared/corpus";
 
 // Words of the nodes that -x draws differently.
 const char* const kWholeSceneWords[] = {"USE",      "Switch",          "Cube",
@@ -26,7 +25,7 @@ const char* const kWholeSceneWords[] = {"USE",      "Switch",          "Cube",
 
 std::vector<std::string> Models() {
     std::vector<std::string> files;
-    if (DIR* dir = opendir(kCorpus.c_str())) {
+    if (DIR* dir = CorpusPresent() ? opendir(kCorpus.c_str()) : nullptr) {
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wrl") == 0) {
@@ -116,7 +115,7 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
         EXPECT_NE(scene.files[0], plain.files[0]) << "the banner names -x";
         ++compared;
     }
-    if (compared == 0) GTEST_SKIP() << "no corpus at " << kCorpus;
+    if (compared == 0) GTEST_SKIP() << CorpusMissing();
     EXPECT_GE(compared, 10);
 }
 

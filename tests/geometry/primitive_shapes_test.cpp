@@ -8,6 +8,7 @@
 
 #include "geometry/geometry.h"
 #include "support/compile_check.h"
+#include "support/corpus_files.h"
 #include "support/gl_harness.h"
 #include "support/test_support.h"
 
@@ -595,8 +596,8 @@ TEST(PrimitiveShapes, DefNamesAndProgressLinesOfShapesAndBindings) {
 // under -x, nothing to draw without it.
 TEST(PrimitiveShapes, CorpusPrimitivesDrawUnderWholeSceneModeOnly) {
     if (!testing::OsMesaAvailable()) GTEST_SKIP() << "OSMesa missing; generated code not run";
-    const std::string model =
-        std::string(MESHCODE_SOURCE_DIR) + "/../shared/corpus/materials_parts_primitives.wrl";
+    if (!testing::CorpusPresent()) GTEST_SKIP() << testing::CorpusMissing();
+    const std::string model = testing::kCorpus + "/materials_parts_primitives.wrl";
     for (bool whole : {true, false}) {
         SCOPED_TRACE(whole ? "-x" : "classic");
         testing::TempDir dir;

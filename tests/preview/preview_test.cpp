@@ -4,11 +4,7 @@
 // temporary directory is gone afterwards.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -17,12 +13,11 @@
 
 #include "driver/driver.h"
 #include "support/test_support.h"
+#include "tools/process.h"
 
 #ifdef MESHCODE_PREVIEW
 #include <png.h>
 #endif
-
-extern char** environ;
 
 namespace meshcode::testing {
 namespace {
@@ -44,50 +39,18 @@ struct Setting {
     std::string value;
 };
 
-// The environment of this process with the given variables replaced.
-std::vector<std::string> EnvironmentWith(const std::vector<Setting>& settings) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        bool replaced = false;
-        for (const Setting& setting : settings) {
-            const std::string prefix = setting.name + "=";
-            replaced = replaced || std::strncmp(*entry, prefix.c_str(), prefix.size()) == 0;
-        }
-        if (!replaced) env.push_back(*entry);
-    }
-    for (const Setting& setting : settings) env.push_back(setting.name + "=" + setting.value);
-    return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 PreviewRun RunPreview(std::vector<std::string> args, const TempDir& work, const TempDir& tmpdir,
                       std::vector<Setting> settings = {}) {
     args.insert(args.begin(), MESHCODE_PREVIEW);
     settings.push_back({"TMPDIR", tmpdir.path});
-    std::vector<std::string> env = EnvironmentWith(settings);
-    std::vector<char*> argv = Pointers(args);
-    std::vector<char*> envp = Pointers(env);
-    const std::string outPath = work.File("preview.out");
-    const std::string errPath = work.File("preview.err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ProgramRun program{args, "", work.File("preview.out"), work.File("preview.err"), {}};
+    for (const Setting& setting : settings) {
+        program.environment.push_back(setting.name + "=" + setting.value);
+    }
     PreviewRun run;
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
+    run.status = RunProgram(program).status;
+    run.out = ReadFile(program.outPath);
+    run.err = ReadFile(program.errPath);
     return run;
 }
 
@@ -171,7 +134,8 @@ TEST(Preview, ColourCubePictureHasTheAskedSizeAndShowsItsFaceColours) {
 
 // A small triangle far from the origin, moved further by a Translation:
 // the camera must frame where the vertices are drawn, transformations
-// included, or the picture stays empty.
+// included, in immediate mode or from vertex arrays, or the picture stays
+// empty.
 TEST(Preview, CameraFramesTheDrawnVerticesWhereverTheTransformsPutThem) {
     const std::string model =
         "#VRML V1.0 ascii\n"
@@ -191,6 +155,9 @@ TEST(Preview, CameraFramesTheDrawnVerticesWhereverTheTransformsPutThem) {
     const Row rows[] = {
         {"transformations skipped", {}},
         {"transformations included", {"-it"}},
+        // Vertex arrays are measured as the rows that glDrawArrays takes.
+        {"vertex arrays", {"-va"}},
+        {"vertex arrays, transformations included", {"-it", "-va"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

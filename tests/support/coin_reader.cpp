@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "support/test_support.h"
+#include "tools/process.h"
 
 namespace meshcode::testing {
 
@@ -18,12 +19,13 @@ CoinScene ReadWithCoin(const std::string& path) {
     CoinScene scene;
 #ifdef MESHCODE_COIN_TRIANGLES
     // Coin's warnings go elsewhere so that they cannot cut a triangle line.
-    const std::string command = ShellQuote(MESHCODE_COIN_TRIANGLES) + " " + ShellQuote(path);
-    std::string output;
-    if (RunShell("(" + command + " 2>/dev/null)", output) != 0) {
-        RunShell("(" + command + " >/dev/null)", scene.diagnostics);
+    const std::vector<std::string> args = {MESHCODE_COIN_TRIANGLES, path};
+    ProgramResult run = RunCapturing({args, "", "", "/dev/null", {}});
+    if (run.status != 0) {
+        scene.diagnostics = RunCapturing(args, "").output;
         return scene;
     }
+    const std::string& output = run.output;
     scene.read = true;
     scene.triangles = ParseTriangles(output);
     std::istringstream lines(output);

@@ -16,13 +16,14 @@ struct CompileResult {
 constexpr const char* kDefaultCompileFlags = "-std=c99 -Wall -Wextra";
 
 // Compiles each file with `compiler flags -c` in `directory` (objects land
-// there too); by default `cc -std=c99 -Wall -Wextra`. A warning shows in
+// there too); by default `cc -std=c99 -Wall -Wextra`. `flags` are words
+// separated by spaces, passed as they are (no shell). A warning shows in
 // `diagnostics`.
 CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files,
                                const std::string& compiler = "cc",
                                const std::string& flags = kDefaultCompileFlags);
 
-// The first of `names` that the shell finds as a command; empty when none.
+// The first of `names` that PATH holds as a program; empty when none.
 std::string FindCompiler(const std::vector<std::string>& names);
 
 // What `compiler -E flags file` writes in `directory`: the file after

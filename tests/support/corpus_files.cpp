@@ -7,12 +7,24 @@
 
 namespace meshcode::testing {
 
-const std::string kCorpus = std::string(MESHCODE_SOURCE_DIR) + "/../shared/corpus";
+const std::string kCorpus = MESHCODE_CORPUS_DIR;
+const char* const kNoCorpus = "no_corpus";
 
 bool CorpusPresent() {
+    if (kCorpus.empty()) return false;
     DIR* dir = opendir(kCorpus.c_str());
     if (dir != nullptr) closedir(dir);
     return dir != nullptr;
+}
+
+std::string CorpusMissing() {
+    if (kCorpus.empty()) return "no corpus configured (MESHCODE_CORPUS_DIR); real models not run";
+    return "no corpus at " + kCorpus + "; real models not run";
+}
+
+std::vector<std::string> CorpusCases(std::vector<std::string> files) {
+    if (!CorpusPresent()) return {kNoCorpus};
+    return files;
 }
 
 // The .wrl files of one directory of the corpus, as paths relative to it.
@@ -31,6 +43,7 @@ static void ListModels(const std::string& sub, std::vector<std::string>& files) 
 
 std::vector<std::string> CorpusFiles() {
     std::vector<std::string> files;
+    if (!CorpusPresent()) return files;
     ListModels("", files);
     ListModels("vrml97", files);
     return files;

@@ -1,17 +1,18 @@
 // Runs generated drawing code in a real OpenGL context made with Mesa's
-// off-screen library. The generated files are compiled into a small C
-// program that calls the drawing function once to measure where its
+// off-screen library, with the preview's renderer: compiled with the
+// generated files, it calls the drawing function once to measure where its
 // vertices land, fits an orthographic view around them, draws the model
 // from six directions into a 64 x 64 image and reports glGetError() and
 // the count of pixels that are not the background, and keeps the images.
-// Vertex arrays drawn with glDrawArrays are measured as well.
+// Vertex arrays drawn with glDrawArrays are measured as well. Without the
+// preview program (no OSMesa or libpng) nothing can be drawn.
 #pragma once
 
 #include <string>
 
 namespace meshcode::testing {
 
-// True when a program can be compiled and linked against OSMesa here.
+// True when the renderer is built and links against OSMesa here.
 bool OsMesaAvailable();
 
 struct DrawResult {

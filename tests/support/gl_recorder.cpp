@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "support/test_support.h"
+#include "tools/process.h"
 
 namespace meshcode::testing {
 namespace {
@@ -421,15 +422,17 @@ Recording RecordDrawing(const std::string& directory, const std::vector<std::str
                         const std::string& drawFunction) {
     Recording result;
     WriteFile(directory + "/recorder.c", kRecorder);
-    std::string link = "cd " + ShellQuote(directory) + " && cc -std=c99 -O1 -DDRAW_FUNCTION=" +
-                       ShellQuote(drawFunction) + " recorder.c";
-    for (const std::string& object : objects) link += " " + ShellQuote(object);
-    link += " -o recorder -lm";
-    if (RunShell(link, result.diagnostics) != 0) return result;
+    std::vector<std::string> link = {"cc", "-std=c99", "-O1", "-DDRAW_FUNCTION=" + drawFunction,
+                                     "recorder.c"};
+    link.insert(link.end(), objects.begin(), objects.end());
+    link.insert(link.end(), {"-o", "recorder", "-lm"});
+    ProgramResult built = RunCapturing(link, directory);
+    result.diagnostics += built.output;
+    if (built.status != 0) return result;
     result.built = true;
-    if (RunShell("cd " + ShellQuote(directory) + " && ./recorder", result.diagnostics) != 0) {
-        return result;
-    }
+    ProgramResult ran = RunCapturing({"./recorder"}, directory);
+    result.diagnostics += ran.output;
+    if (ran.status != 0) return result;
     std::string text = ReadFile(directory + "/recorded.txt");
     result.ran = text.size() >= 4 && text.compare(text.size() - 4, 4, "end\n") == 0;
     result.triangles = ParseTriangles(text);

@@ -25,14 +25,6 @@ void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
-// The text in single quotes for the shell, with any quote inside escaped.
-std::string ShellQuote(const std::string& text);
-
-// Runs a shell command with its standard error joined to its output; returns
-// its exit status (-1 when it did not exit normally) and appends what it
-// printed to `output`.
-int RunShell(const std::string& command, std::string& output);
-
 // The fixed clock of the tests: "Sun Dec 20 14:03:09 2026".
 std::tm FixedClock();
 constexpr const char* kFixedDate = "Sun Dec 20 14:03:09 2026";
