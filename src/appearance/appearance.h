@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "scan/scan.h"
-#include "translate/translate.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 
-constexpr double kDefaultShininess = 25.6;  // VRML's 0.2 on the OpenGL scale
 constexpr double kDegreesPerRadian = 57.295779513082195;
 
 [[nodiscard]] ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind kind, char* line,

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {

@@ -1,7 +1,7 @@
 // Colour arrays of Material nodes: one GLfloat array of red, green, blue,
 // alpha elements, declared in the header file and defined in the data file.
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {

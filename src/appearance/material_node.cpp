@@ -7,7 +7,7 @@
 #include <string>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {

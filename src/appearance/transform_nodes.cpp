@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
+#include "scan/scan.h"
 
 namespace meshcode {
 

@@ -1,6 +1,7 @@
 // The texts printed at the end of a run for the codes whose failure has no
 // message of its own at the place it is found.
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 
 namespace meshcode {
 

@@ -1,7 +1,8 @@
 // The fixed text that opens the three generated files and closes the code
 // and header files. Names from the command line that go into a banner
 // comment are written escaped; include lines take them as they are.
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 
 namespace meshcode {
 

@@ -2,7 +2,8 @@
 // names, names without directories, the header guard and the date text.
 #include <cstdio>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 
 namespace meshcode {
 

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 #include "translate/translate.h"
 
 namespace meshcode {

@@ -1,6 +1,6 @@
 // Coordinate3 and Normal: the node's numbers become the current level's
 // point (or normal) array, replacing one that the level read before.
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {

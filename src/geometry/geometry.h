@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "scan/scan.h"
-#include "translate/translate.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 

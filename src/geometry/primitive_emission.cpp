@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {

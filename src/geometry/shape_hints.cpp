@@ -2,7 +2,7 @@
 // argument and the sign of computed face normals.
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {

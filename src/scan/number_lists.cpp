@@ -6,7 +6,7 @@
 #include <functional>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 
 namespace meshcode {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 
 namespace meshcode {

@@ -7,13 +7,12 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "base/base.h"
 
 namespace meshcode {
 
 constexpr int kLineBufferSize = 256;  // one read holds at most 255 characters
 constexpr int kDefNameSize = 256;
-constexpr int kWorkArrayCapacity = 100000;  // doubles
 constexpr int kWorkArrayMargin = 20;         // free places required before each line
 
 struct Point3 {

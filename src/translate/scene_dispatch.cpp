@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "translate/translate.h"
 
 namespace meshcode {

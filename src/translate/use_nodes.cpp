@@ -4,7 +4,7 @@
 // goes on after the USE as if nothing had been read.
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "translate/translate.h"
 
 namespace meshcode {
@@ -83,12 +83,9 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
         saved[i] = std::ftell(t.run.input.cursor[i]);
         if (saved[i] < 0) return TellFailed;
     }
-    char savedLines[2][kLineBufferSize];
-    std::memcpy(savedLines, t.run.indexLine, sizeof savedLines);
     ++t.scene->useNesting;
     ErrorCode code = ReadDefinitionAgain(t, definition);
     --t.scene->useNesting;
-    std::memcpy(t.run.indexLine, savedLines, sizeof savedLines);
     for (int i = 0; i < 3; ++i) {
         if (std::fseek(t.run.input.cursor[i], saved[i], SEEK_SET) != 0 && code == Ok) {
             code = SeekFailed;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/test_support.h"
 #include "translate/translate.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/test_support.h"
 
 namespace meshcode {

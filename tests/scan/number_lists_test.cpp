@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 #include "support/test_support.h"
 

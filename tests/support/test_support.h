@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 
 namespace meshcode::testing {
 

@@ -1,7 +1,7 @@
 // Separator levels, the braces of the other grouping nodes, and the
 // selection of an LOD's first Separator child.
-#include "driver/run.h"
-#include "translate/translate.h"
+#include "base/run.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 

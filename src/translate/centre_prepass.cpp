@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "translate/translate.h"
 
 namespace meshcode {
 namespace {

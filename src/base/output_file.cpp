@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/driver.h"
+#include "base/base.h"
 
 namespace meshcode {
 

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "driver/driver.h"
-#include "scan/scan.h"
+#include "base/base.h"
 
 namespace meshcode {
+
+constexpr int kWorkArrayCapacity = 100000;  // doubles
 
 // Three read handles on the one input file, opened in binary mode, so a
 // byte position taken from one is valid for the others.
@@ -27,8 +28,6 @@ struct Run {
     ObjectName objectName;
     std::unique_ptr<double[]> workArray;  // workCapacity doubles
     int workCapacity = 0;                 // kWorkArrayCapacity; grows only under -x
-    // Line buffers of cursors 1 and 2 (material and normal indices).
-    char indexLine[2][kLineBufferSize] = {};
     int lodChildCounter = 0;
     int materialBlockCounter = 0;
     int matrixCounter = 0;

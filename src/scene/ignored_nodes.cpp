@@ -2,8 +2,8 @@
 // that are translated find and consume their own closing brace here.
 #include <cstring>
 
-#include "driver/run.h"
-#include "translate/translate.h"
+#include "base/run.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 
