@@ -12,24 +12,24 @@ namespace meshcode {
 
 constexpr double kDegreesPerRadian = 57.295779513082195;
 
-[[nodiscard]] ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                        const char* defName);
-[[nodiscard]] ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                         const char* defName);
-[[nodiscard]] ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                           const char* defName);
-[[nodiscard]] ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                        const char* defName);
-[[nodiscard]] ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                     const char* defName);
-[[nodiscard]] ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind kind,
+ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind kind,
                                               char* line, const char* defName);
-[[nodiscard]] ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                    const char* defName);
 
 // One colour array of a Material node: declaration in the header file,
 // definition in the data file.
-[[nodiscard]] ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount,
+ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount,
                                            int elementCount, const double* transparency,
                                            const Point3& defaultColour, const std::string& name);
 

@@ -49,7 +49,7 @@ void ReleaseLists(MaterialLists& lists) {
     lists.padded = nullptr;
 }
 
-[[nodiscard]] ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field) {
+ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field) {
     int count = 0;
     Point3* colours = nullptr;
     double* destination = run.workArray.get() + lists.workPosition;
@@ -65,7 +65,7 @@ void ReleaseLists(MaterialLists& lists) {
 
 // A read error or the end of input while looking for the value leaves the
 // shininess as it was; the end of the node then shows it.
-[[nodiscard]] ErrorCode ReadShininess(Run& run, char* line, Scope& scope) {
+ErrorCode ReadShininess(Run& run, char* line, Scope& scope) {
     const char* scan = line;
     double value = 0.0;
     ErrorCode code = ReadNumber(run, line, scan, MainCursor(run), value);
@@ -80,7 +80,7 @@ void ReleaseLists(MaterialLists& lists) {
 }
 
 // Later reads of the node start behind the transparency values kept.
-[[nodiscard]] ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
+ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
     int count = 0;
     double* destination = run.workArray.get() + lists.workPosition;
     ErrorCode code = ReadNumberArray(run, line, count, destination,
@@ -94,7 +94,7 @@ void ReleaseLists(MaterialLists& lists) {
 
 // One pass over the line; a reader may leave a later line in the buffer,
 // and each following search looks at what the buffer holds then.
-[[nodiscard]] ErrorCode ExamineLine(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+ErrorCode ExamineLine(Run& run, char* line, Scope& scope, MaterialLists& lists) {
     for (int field = 0; field < kColourFields; ++field) {
         if (std::strstr(line, kColourFieldRows[field].fieldName) == nullptr) continue;
         ErrorCode code = ReadColourField(run, line, lists, field);
@@ -109,7 +109,7 @@ void ReleaseLists(MaterialLists& lists) {
 }
 
 // Reads to the line with the closing brace, or to the end of the input.
-[[nodiscard]] ErrorCode ReadFields(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+ErrorCode ReadFields(Run& run, char* line, Scope& scope, MaterialLists& lists) {
     for (;;) {
         ErrorCode code = ExamineLine(run, line, scope, lists);
         if (code != Ok) return code;
@@ -127,7 +127,7 @@ int ElementCount(const MaterialLists& lists) {
 }
 
 // Elements without a transparency value of their own are opaque.
-[[nodiscard]] ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount) {
+ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount) {
     if (lists.transparencyCount == elementCount) return Ok;
     const double* transparency = run.workArray.get() + lists.transparencyStart;
     lists.padded = new (std::nothrow) double[elementCount];
@@ -145,7 +145,7 @@ std::string ArrayName(const Run& run, const char* prefix) {
     return prefix + run.objectName + number;
 }
 
-[[nodiscard]] ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
+ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
     const double* transparency = lists.padded != nullptr
                                      ? lists.padded
                                      : run.workArray.get() + lists.transparencyStart;
@@ -159,7 +159,7 @@ std::string ArrayName(const Run& run, const char* prefix) {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
+ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
     const int elementCount = ElementCount(lists);
     Progress(run, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
@@ -172,7 +172,7 @@ std::string ArrayName(const Run& run, const char* prefix) {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line,
+ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line,
                                           const char* defName, MaterialLists& lists) {
     Progress(run, "Material Found!\n");
     Scope& scope = Current(stack);

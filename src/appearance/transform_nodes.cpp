@@ -41,24 +41,24 @@ struct TransformNodeRow {
     ListWriter writeLists;
 };
 
-[[nodiscard]] ErrorCode WriteTranslate(Run& run, const char* filler, const double v[3]) {
+ErrorCode WriteTranslate(Run& run, const char* filler, const double v[3]) {
     return WriteCode(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1],
                      v[2]);
 }
 
-[[nodiscard]] ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
+ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
     return WriteCode(CodeOut(run), "%sglScalef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
 }
 
 // `rotation` is axis x, y, z and the angle in degrees; OpenGL takes the angle first.
-[[nodiscard]] ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
+ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
     return WriteCode(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler,
                      rotation[3], rotation[0], rotation[1], rotation[2]);
 }
 
 // Three numbers from the start of the line; `missing` is printed when not
 // even the first is there.
-[[nodiscard]] ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
+ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
     const char* scan = line;
     ErrorCode code = ReadVector3(run, line, scan, v, MainCursor(run));
     if (code == Found) return Ok;
@@ -69,7 +69,7 @@ struct TransformNodeRow {
 
 // Axis and angle from the start of the line, the angle turned into degrees.
 // `brokeOff` tells a vector with a missing number from a refused one.
-[[nodiscard]] ErrorCode ReadRotation(Run& run, char* line, double rotation[4],
+ErrorCode ReadRotation(Run& run, char* line, double rotation[4],
                                      bool* brokeOff = nullptr) {
     const char* scan = line;
     ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run), brokeOff);
@@ -79,7 +79,7 @@ struct TransformNodeRow {
     return CheckComputedValue(run, rotation[3], line, scan);
 }
 
-[[nodiscard]] ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,
+ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,
                                            TransformLists&) {
     if (std::strstr(line, "translation") == nullptr) return Ok;
     double v[3] = {0.0, 0.0, 0.0};
@@ -89,7 +89,7 @@ struct TransformNodeRow {
     return WriteTranslate(run, filler, v);
 }
 
-[[nodiscard]] ErrorCode ExamineScale(Run& run, const char* filler, char* line, TransformLists&) {
+ErrorCode ExamineScale(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "scaleFactor") == nullptr) return Ok;
     double v[3] = {0.0, 0.0, 0.0};
     ErrorCode code = ReadTriple(run, line, v, "Could not find scale factor after scale specifier\n");
@@ -97,7 +97,7 @@ struct TransformNodeRow {
     return WriteScale(run, filler, v);
 }
 
-[[nodiscard]] ErrorCode ExamineRotation(Run& run, const char* filler, char* line,
+ErrorCode ExamineRotation(Run& run, const char* filler, char* line,
                                         TransformLists&) {
     if (std::strstr(line, "rotation") == nullptr) return Ok;
     double rotation[4] = {0.0, 0.0, 0.0, 0.0};
@@ -110,7 +110,7 @@ struct TransformNodeRow {
 }
 
 // Sixteen numbers in input order, with one scan position across the rows.
-[[nodiscard]] ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
+ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
     const char* scan = line;
     for (int row = 0; row < 4; ++row) {
         bool brokeOff = false;
@@ -122,7 +122,7 @@ struct TransformNodeRow {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
+ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
     const char* name = run.objectName.c_str();
     const int number = run.matrixCounter;
     ErrorCode code = WriteCode(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
@@ -138,7 +138,7 @@ struct TransformNodeRow {
     return WriteCode(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
 }
 
-[[nodiscard]] ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists&) {
+ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "matrix") == nullptr) return Ok;
     double matrix[16] = {};
     ErrorCode code = ReadMatrix(run, line, matrix);
@@ -147,7 +147,7 @@ struct TransformNodeRow {
 }
 
 // Reads a Transform field found on the line and keeps it in its list.
-[[nodiscard]] ErrorCode KeepTriple(Run& run, char* line, const char* field, const char* missing,
+ErrorCode KeepTriple(Run& run, char* line, const char* field, const char* missing,
                                    std::vector<Vector3>& list) {
     if (std::strstr(line, field) == nullptr) return Ok;
     Vector3 entry = {{0.0, 0.0, 0.0}};
@@ -157,7 +157,7 @@ struct TransformNodeRow {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode ExamineTransform(Run& run, const char*, char* line,
+ErrorCode ExamineTransform(Run& run, const char*, char* line,
                                          TransformLists& lists) {
     ErrorCode code = KeepTriple(run, line, "translation",
                                 "Could not find translation vector after translation specifier\n",
@@ -176,7 +176,7 @@ struct TransformNodeRow {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode WriteTranslates(Run& run, const char* filler,
+ErrorCode WriteTranslates(Run& run, const char* filler,
                                         const std::vector<Vector3>& list) {
     for (const Vector3& t : list) {
         ErrorCode code = WriteTranslate(run, filler, t.v);
@@ -186,7 +186,7 @@ struct TransformNodeRow {
 }
 
 // Translate, move to the centre, rotate, scale, move back from the centre.
-[[nodiscard]] ErrorCode WriteTransformLists(Run& run, const char* filler,
+ErrorCode WriteTransformLists(Run& run, const char* filler,
                                             const TransformLists& lists) {
     ErrorCode code = WriteTranslates(run, filler, lists.translations);
     if (code != Ok) return code;
@@ -215,7 +215,7 @@ constexpr TransformNodeRow kScaleRow = {"Scale", ExamineScale, nullptr};
 constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatrix, nullptr};
 
 // Examines lines up to the one holding the node's closing brace.
-[[nodiscard]] ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* filler,
+ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* filler,
                                       char* line, TransformLists& lists) {
     for (;;) {
         ErrorCode code = row.examine(run, filler, line, lists);
@@ -229,7 +229,7 @@ constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatr
 
 // The frame all five nodes share: progress line, DEF comments, the lines
 // of the node, and the calls gathered for the end.
-[[nodiscard]] ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
+ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
                                                const char* defName, const TransformNodeRow& row) {
     Progress(run, "%s Found!\n", row.nodeName);
     const char* filler = Filler(run, stack.depth);
@@ -247,7 +247,7 @@ constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatr
                         defName, row.nodeName);
 }
 
-[[nodiscard]] ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,
+ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,
                                             const char* defName, const TransformNodeRow& row) {
     try {
         return TranslateTransformNode(run, stack, line, defName, row);

@@ -42,21 +42,20 @@ enum ErrorCode : unsigned char {
 };
 constexpr int kErrorCodeCount = 15;
 
-enum CentreMode : int { CentreNone = 0, CentreGiven = 1, CentreComputed = 2 };
+enum class CentreMode : unsigned char { None, Given, Computed };
 
 struct Options {
     bool debugOutput = false;
-    int centreMode = CentreNone;
-    double centre[3] = {0.0, 0.0, 0.0};  // x, y, z subtracted from every point
+    CentreMode centreMode = CentreMode::None;
+    double centre[3] = {0.0, 0.0, 0.0};  // x, y, z given by -cx, -cy, -cz
     bool reverseFaces = false;
     bool reverseNormals = false;
     bool includeTransforms = false;
     bool vertexArrays = false;  // faces and lines as vertex arrays
     bool wholeScene = false;    // primitive shapes, USE and Switch whichChild
-    bool helpRequested = false;
     int indentStep = -1;  // -1: one TAB per level, else 0..7 blanks
     int indentBase = -1;  // -1: one TAB, else 0..7 blanks
-    std::string appliedSwitches;
+    std::string appliedSwitches;  // as the banner names them
 };
 
 // Letters and digits of the input file name, lower case, first upper case.
@@ -73,7 +72,7 @@ struct Fillers {
     const char* entry[kFillerCount] = {};
 };
 
-[[nodiscard]] ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
+ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
 void ReleaseFillers(Run& run);
 const char* Filler(const Run& run, int depth);
 
@@ -113,14 +112,14 @@ struct OutputStreams {
 std::size_t FormatFixedPortable(char* text, double value, int precision);
 // The hot line of the drawing code, "<filler><call>(x, y, z);\n" with each
 // value as "%5.4f", written without interpreting a format.
-[[nodiscard]] ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
+ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
                                         double x, double y, double z);
 // `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
 // vertex array, without its line end.
-[[nodiscard]] ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
+ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
                                       int count);
 // WriteF, and on failure the file's error code.
-[[nodiscard]] ErrorCode WriteCode(OutputFile& out, const char* format, ...)
+ErrorCode WriteCode(OutputFile& out, const char* format, ...)
     MESHCODE_PRINTF(2, 3);
 // Flushes our buffer into the FILE; false once the file has failed.
 [[nodiscard]] bool FlushOutput(OutputFile& out);
@@ -136,11 +135,11 @@ bool CloseOutputFile(OutputFile& out);
 // returns and line feeds become blanks, and a blank goes between a "*" and a
 // "/" that stand next to each other, in either order. Fillers and fixed
 // words pass unchanged; a "/*" of the format itself must not be a %s.
-[[nodiscard]] ErrorCode WriteComment(OutputFile& out, const char* format, ...)
+ErrorCode WriteComment(OutputFile& out, const char* format, ...)
     MESHCODE_PRINTF(2, 3);
 // WriteComment for a text that a line end follows directly: backslashes
 // become blanks too, and "??/" becomes "?? /", so no line splice can form.
-[[nodiscard]] ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...)
+ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...)
     MESHCODE_PRINTF(2, 3);
 
 // ---- messages -----------------------------------------------------------

@@ -28,6 +28,7 @@ struct Run {
     ObjectName objectName;
     std::unique_ptr<double[]> workArray;  // workCapacity doubles
     int workCapacity = 0;                 // kWorkArrayCapacity; grows only under -x
+    const double* centre = nullptr;  // subtracted from every point read; nullptr: none
     int lodChildCounter = 0;
     int materialBlockCounter = 0;
     int matrixCounter = 0;
@@ -35,10 +36,10 @@ struct Run {
 };
 
 // Allocates the work array; OutOfMemory when it cannot be had.
-[[nodiscard]] ErrorCode PrepareWorkArray(Run& run);
+ErrorCode PrepareWorkArray(Run& run);
 // Doubles the work array, keeping its numbers; OutOfMemory when the larger
 // one cannot be had (the old one stays).
-[[nodiscard]] ErrorCode GrowWorkArray(Run& run);
+ErrorCode GrowWorkArray(Run& run);
 
 inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
 inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }

@@ -39,7 +39,7 @@ void AppendSwitch(Options& options, const char* arg, std::size_t count) {
 SwitchEffect SetCentreComponent(Options& options, const char* arg, int axis) {
     const double value = ParseDecimalPrefix(arg + 3);
     if (!IsFloatValue(value)) return SwitchEffect::ShowUsage;
-    options.centreMode = CentreGiven;
+    options.centreMode = CentreMode::Given;
     options.centre[axis] = value;
     options.appliedSwitches += arg;
     options.appliedSwitches += ' ';
@@ -73,7 +73,7 @@ SwitchEffect ApplySwitch(Options& options, const char* arg) {
     } else if (StartsWith(arg, "-cz")) {
         return SetCentreComponent(options, arg, 2);
     } else if (StartsWith(arg, "-c")) {
-        options.centreMode = CentreComputed;
+        options.centreMode = CentreMode::Computed;
         AppendSwitch(options, arg, 2);
     } else if (StartsWith(arg, "-f")) {
         return SetIndent(options, arg, options.indentStep);
@@ -86,7 +86,6 @@ SwitchEffect ApplySwitch(Options& options, const char* arg) {
     } else if (StartsWith(arg, "-rn")) {
         SetFlag(options, arg, options.reverseNormals);
     } else if (StartsWith(arg, "-?")) {
-        options.helpRequested = true;
         return SwitchEffect::ShowHelp;
     } else if (StartsWith(arg, "-d")) {
         options.debugOutput = true;
@@ -114,8 +113,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options
     if (argc < 2) return Outcome(CommandOutcome::ShowUsage, 0);
     if (argc == 2) {
         if (StartsWith(argv[1], "-?")) {
-            options.helpRequested = true;
-            return Outcome(CommandOutcome::ShowHelp, 0);
+                return Outcome(CommandOutcome::ShowHelp, 0);
         }
         return Outcome(CommandOutcome::Convert, 1);
     }

@@ -50,32 +50,32 @@ std::string MakeDateText(const std::tm& time);
 void PrintErrorText(Run& run, ErrorCode code);
 
 // Three binary read handles on the input; OpenFailed after its message.
-[[nodiscard]] ErrorCode OpenInputCursors(Run& run, const char* path);
+ErrorCode OpenInputCursors(Run& run, const char* path);
 void CloseInputCursors(Run& run);
 // First line of cursor 0: ReadError without one, BadHeader after its message.
-[[nodiscard]] ErrorCode CheckVrmlHeader(Run& run);
+ErrorCode CheckVrmlHeader(Run& run);
 // True when the two names lead to one file: the same existing file (by any
 // path or link), or the same path once resolved (existing parts with their
 // links, ".", ".." and repeated separators; case-blind on Windows).
 bool NameSameFile(const std::string& a, const std::string& b);
 // OpenFailed after its message when an output name is the input file itself.
-[[nodiscard]] ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath,
+ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath,
                                                const std::string names[3]);
 // OpenFailed after its message, naming the first output name that leads to
 // the same file as an earlier one.
-[[nodiscard]] ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
+ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
 // OpenFailed after its message when the header name (directories stripped)
 // holds a double quote or a control byte, which no #include line can carry.
-[[nodiscard]] ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
+ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
 // Opens code, header and data file in order; OpenFailed after its message.
-[[nodiscard]] ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
+ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 // Closes all three; a run that was Ok takes the code of the first file that
 // was not completely written.
-[[nodiscard]] ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
+ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
 
-[[nodiscard]] ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
+ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
                                            const char* baseFiller);
-[[nodiscard]] ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
+ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
                                            const char* baseFiller);
 
 // The whole conversion: arguments, standard streams and clock in, exit code out.

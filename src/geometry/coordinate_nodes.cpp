@@ -46,9 +46,9 @@ static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const c
     arrayCount = 0;
     int count = 0;
     Point3* records = nullptr;
-    const bool subtractCentre = !node.isNormal && run.options.centreMode != CentreNone;
+    const double* subtract = node.isNormal ? nullptr : run.centre;
     ErrorCode code = ReadPointArray(run, line, count, run.workArray.get(), run.workCapacity,
-                                    records, MainCursor(run), subtractCentre);
+                                    records, MainCursor(run), subtract);
     if (code != Ok) return code;
     array = records;
     arrayCount = count / 3;

@@ -102,7 +102,7 @@ bool InWorkArray(const Run& run, const double* destination) {
 
 // In whole-scene mode a list in the work array grows it instead of filling
 // it: before each line, room for the most numbers a line can hold.
-[[nodiscard]] ErrorCode MakeRoom(Run& run, double*& destination, int& capacity, int count) {
+ErrorCode MakeRoom(Run& run, double*& destination, int& capacity, int count) {
     while (capacity - count < kLineBufferSize) {
         const double* base = run.workArray.get();
         const int before = run.workCapacity;
@@ -118,7 +118,7 @@ bool InWorkArray(const Run& run, const double* destination) {
 // destination, line by line, until a line ends it. Never stores at or beyond
 // `capacity`; under -x a list in the work array moves it and `destination`
 // follows.
-[[nodiscard]] ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination,
+ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination,
                                  int capacity, FILE* cursor, ListKind kind,
                                  CentreOverflow* overflow = nullptr) {
     count = 0;
@@ -188,9 +188,9 @@ ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destinatio
 }
 
 ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                         Point3*& records, FILE* cursor, bool subtractCentre) {
+                         Point3*& records, FILE* cursor, const double* subtract) {
     CentreOverflow overflow;
-    if (subtractCentre) overflow.centre = run.options.centre;
+    overflow.centre = subtract;
     const ErrorCode code =
         ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Points, &overflow);
     if (code != Ok) return code;
@@ -198,7 +198,7 @@ ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination
     if (overflow.index >= 0 && overflow.index < count / 3 * 3) {
         return ReportOutOfRange(run, overflow.text, overflow.length);
     }
-    records = MakePoints(destination, count, subtractCentre ? run.options.centre : nullptr);
+    records = MakePoints(destination, count, subtract);
     return records == nullptr ? OutOfMemory : Ok;
 }
 

@@ -71,7 +71,7 @@ using NodeHandler = ErrorCode (*)(Run& run, ScopeStack& stack, NodeKind kind, ch
 // ---- scope stack and DEF registry ---------------------------------------
 
 void InitRootScope(Scope& scope);
-[[nodiscard]] ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name);
+ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name);
 // Whether the level owns its arrays: set, and (above 0) not the parent's.
 bool OwnsPoints(const ScopeStack& stack, int level);
 bool OwnsNormals(const ScopeStack& stack, int level);
@@ -86,18 +86,18 @@ void ReleaseRootLevel(ScopeStack& stack);
 
 // ---- handlers -----------------------------------------------------------
 
-[[nodiscard]] ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                         const char* defName);
-[[nodiscard]] ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                     const char* defName);
-[[nodiscard]] ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                          const char* defName);
-[[nodiscard]] ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                                           const char* defName);
 
 // Skips by brace counting; startCount is 1 when the opening brace was seen.
-[[nodiscard]] ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);
+ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);
 // Finds and consumes the closing brace of a translated node.
-[[nodiscard]] ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor);
+ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor);
 
 }  // namespace meshcode

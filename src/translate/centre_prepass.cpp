@@ -53,7 +53,7 @@ void TakePoint(BoxScan& scan, const double point[3]) {
 }
 
 // The first point of the whole pass must be there; later lists may be empty.
-[[nodiscard]] ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
+ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
     FILE* cursor = MainCursor(run);
     double point[3] = {0.0, 0.0, 0.0};
     if (scan.firstPoint) {
@@ -76,7 +76,7 @@ void TakePoint(BoxScan& scan, const double point[3]) {
 // while the buffer holds the keyword's line, else from the new line's start.
 // Only a new line left by the readers is examined again, so no brace is
 // counted twice.
-[[nodiscard]] ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
+ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
     FILE* cursor = MainCursor(run);
     const long keywordLineEnd = std::ftell(cursor);
     if (keywordLineEnd < 0) return TellFailed;
@@ -100,7 +100,7 @@ void TakePoint(BoxScan& scan, const double point[3]) {
 
 // One line: LOD bookkeeping, then the points when the line holds a
 // Coordinate3 that counts.
-[[nodiscard]] ErrorCode ExamineLine(Run& run, BoxScan& scan) {
+ErrorCode ExamineLine(Run& run, BoxScan& scan) {
     const char* braceStart = scan.line;
     if (const char* lod = std::strstr(scan.line, "LOD")) {
         if (scan.lodOpen) {
@@ -120,7 +120,7 @@ void TakePoint(BoxScan& scan, const double point[3]) {
     return ReadCoordinates(run, scan, braceStart);
 }
 
-[[nodiscard]] ErrorCode CheckLodClosed(Run& run, const BoxScan& scan) {
+ErrorCode CheckLodClosed(Run& run, const BoxScan& scan) {
     if (!scan.lodOpen || scan.lodBraceCount == 0) return Ok;
     if (scan.lodBraceCount == 1) {
         Report(run, "1 close brace was not found - corrupt input file?\n");

@@ -80,7 +80,9 @@ ErrorCode ReadAndDispatch(Translation& t) {
 
 }  // namespace
 
-ErrorCode TranslateNodes(Run& run, const NodeTable& table) {
+ErrorCode TranslateNodes(Run& run, const double* centre) {
+    const NodeTable table = BuildNodeTable(run.options);
+    run.centre = centre;
     run.lodChildCounter = 0;
     run.materialBlockCounter = 0;
     run.matrixCounter = 0;

@@ -30,18 +30,17 @@ struct NodeTable {
     NodeEntry row[kNodeRows + kWholeSceneRows + 1];
 };
 
-// The rows in their fixed order, keyword lengths not yet filled.
-NodeTable BuildNodeTable();
-// Gives the transformation rows the ignored-node handler.
-void IgnoreTransformRows(NodeTable& table);
-// Adds the rows of the nodes only -x translates, in front of the brace rows.
-void AddWholeSceneRows(NodeTable& table);
-void FillKeywordLengths(NodeTable& table);
+// The rows in their fixed order with their keyword lengths: the transformation
+// rows skip their nodes unless -it was given; under -x the rows of the
+// primitive shapes and MaterialBinding stand in front of the brace rows.
+NodeTable BuildNodeTable(const Options& options);
 // Where the row's keyword stands in the line as the dispatcher matches it.
 const char* FindKeyword(const char* line, const NodeEntry& row);
 
-// Runs the whole translation from cursor 0's position to the end of input.
-[[nodiscard]] ErrorCode TranslateNodes(Run& run, const NodeTable& table);
+// Runs the whole translation from cursor 0's position to the end of input,
+// with the node table the run's options call for; `centre` (nullptr: none)
+// is subtracted from every point.
+ErrorCode TranslateNodes(Run& run, const double* centre);
 
 // ---- whole-scene mode (-x): USE and the children of Switch ---------------
 
@@ -102,17 +101,17 @@ struct Translation {
 };
 
 // Translates one line that starts at byte `lineStart` of the input.
-[[nodiscard]] ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
+ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
 // The first row whose keyword stands in the line, with where it stands; nullptr if none.
 const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword);
 // Blanks the line through the keyword and calls the row's handler, or the
 // ignored-node handler where content is being skipped.
-[[nodiscard]] ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row,
+ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row,
                                 const char* keyword);
 
 // DispatchLine in whole-scene mode: a USE before the line's keyword is drawn
 // first, the children of a Switch are chosen, definitions are recorded.
-[[nodiscard]] ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart);
+ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart);
 // Ends whole-scene translation: code output is never left muted.
 void EndScene(Translation& t);
 
@@ -128,7 +127,7 @@ UseMark FindUse(const char* line);
 // The name after the first "DEF" word of `text`, or an empty text.
 std::string FirstDefName(std::string_view text);
 // Draws the node that the USE in the line starting at `lineStart` names.
-[[nodiscard]] ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart);
+ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart);
 
 // Switch children: a line directly inside the innermost open Switch starts
 // a child, which is muted (nothing written, content skipped) unless chosen.
@@ -149,7 +148,7 @@ struct BoundingBox {
     double corner[8][3];
 };
 
-[[nodiscard]] ErrorCode FindBoundingBox(Run& run, BoundingBox& box);
+ErrorCode FindBoundingBox(Run& run, BoundingBox& box);
 void ComputeObjectCenter(const BoundingBox& box, double centre[3]);
 
 }  // namespace meshcode

@@ -78,7 +78,7 @@ TEST(VectorNodes, StoreWholeTriplesInTheCurrentLevel) {
         SCOPED_TRACE(row.name);
         Options options;
         if (row.centred) {
-            options.centreMode = CentreGiven;
+            options.centreMode = CentreMode::Given;
             options.centre[0] = 2.0;
         }
         TestRun test(row.input, options);

@@ -127,6 +127,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
         throw std::runtime_error("cannot prepare test run");
     }
     run.options.debugOutput = options.debugOutput;
+    if (options.centreMode != CentreMode::None) run.centre = run.options.centre;
 }
 
 TestRun::~TestRun() {
