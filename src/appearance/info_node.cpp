@@ -63,8 +63,7 @@ ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line,
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s (Info) { ***/\n", filler,
-                            defName);
+        code = WriteDefComment(run, stack.depth, "Start of DEF", defName, "(Info) {");
         if (code != Ok) return code;
     }
     for (;;) {
@@ -78,8 +77,7 @@ ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line,
         if (code != Ok) return code;
     }
     if (defName == nullptr) return Ok;
-    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s (Info) } ***/\n", filler,
-                        defName);
+    return WriteDefComment(run, stack.depth, "End of DEF", defName, "(Info) }");
 }
 
 }  // namespace

@@ -177,9 +177,8 @@ ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line,
     Progress(run, "Material Found!\n");
     Scope& scope = Current(stack);
     if (defName != nullptr) {
-        ErrorCode code = WriteComment(CodeOut(run), "%s/*** DEF: %s (Material *Mat%s%4.4d) ***/\n",
-                                      Filler(run, stack.depth), defName,
-                                      run.objectName.c_str(), run.materialBlockCounter);
+        const std::string tail = "(Material *" + ArrayName(run, "Mat") + ")";
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, tail.c_str());
         if (code != Ok) return code;
     }
     scope.shininess = kDefaultShininess;

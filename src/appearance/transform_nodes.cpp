@@ -42,17 +42,17 @@ struct TransformNodeRow {
 };
 
 ErrorCode WriteTranslate(Run& run, const char* filler, const double v[3]) {
-    return WriteCode(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1],
+    return WriteF(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1],
                      v[2]);
 }
 
 ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
-    return WriteCode(CodeOut(run), "%sglScalef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
+    return WriteF(CodeOut(run), "%sglScalef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
 }
 
 // `rotation` is axis x, y, z and the angle in degrees; OpenGL takes the angle first.
 ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
-    return WriteCode(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler,
+    return WriteF(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler,
                      rotation[3], rotation[0], rotation[1], rotation[2]);
 }
 
@@ -125,9 +125,9 @@ ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
 ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
     const char* name = run.objectName.c_str();
     const int number = run.matrixCounter;
-    ErrorCode code = WriteCode(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
+    ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
     if (code != Ok) return code;
-    code = WriteCode(DataOut(run),
+    code = WriteF(DataOut(run),
                      "GLfloat matrix%s%2.2d[]=\n{\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
                      "\t%5.4f, %5.4f, %5.4f, %5.4f,\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
                      "\t%5.4f, %5.4f, %5.4f, %5.4f\n};\n",
@@ -135,7 +135,7 @@ ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
                      m[10], m[11], m[12], m[13], m[14], m[15]);
     if (code != Ok) return code;
     ++run.matrixCounter;
-    return WriteCode(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
+    return WriteF(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
 }
 
 ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists&) {
@@ -227,6 +227,17 @@ ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* fille
     }
 }
 
+struct DefTailText {
+    char text[32];
+};
+
+// "(<node name>) <brace>" for the DEF comments around a transformation node.
+DefTailText DefTail(const TransformNodeRow& row, char brace) {
+    DefTailText tail;
+    std::snprintf(tail.text, sizeof tail.text, "(%s) %c", row.nodeName, brace);
+    return tail;
+}
+
 // The frame all five nodes share: progress line, DEF comments, the lines
 // of the node, and the calls gathered for the end.
 ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
@@ -235,16 +246,14 @@ ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s (%s) { ***/\n", filler,
-                            defName, row.nodeName);
+        code = WriteDefComment(run, stack.depth, "Start of DEF", defName, DefTail(row, '{').text);
         if (code != Ok) return code;
     }
     TransformLists lists;
     code = ReadNodeLines(run, row, filler, line, lists);
     if (code == Ok && row.writeLists != nullptr) code = row.writeLists(run, filler, lists);
     if (code != Ok || defName == nullptr) return code;
-    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s (%s) } ***/\n", filler,
-                        defName, row.nodeName);
+    return WriteDefComment(run, stack.depth, "End of DEF", defName, DefTail(row, '}').text);
 }
 
 ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,

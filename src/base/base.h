@@ -98,12 +98,14 @@ struct OutputStreams {
     OutputFile file[3];
 };
 
-// printf-like writer for generated text. Understands %s %c %d %ld %% and
-// the width/precision forms the converter writes (%5.4f, %4.4d, %2.2d,
-// %3.3d, %*.*s); it formats doubles exactly as printf does.
-[[nodiscard]] bool WriteF(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
-[[nodiscard]] bool WriteText(OutputFile& out, std::string_view text);
+// The writers of generated text. Each returns Ok, or the file's code (8, 10
+// or 9) once the file has failed.
+//
+// printf-like writer. Understands %s %c %d %ld %% and the width/precision
+// forms the converter writes (%5.4f, %4.4d, %2.2d, %3.3d, %*.*s); it formats
+// doubles exactly as printf does.
+ErrorCode WriteF(OutputFile& out, const char* format, ...) MESHCODE_PRINTF(2, 3);
+ErrorCode WriteText(OutputFile& out, std::string_view text);
 // The exact fixed notation of the writer, with 0 to 9 decimals, computed
 // without a 128-bit compiler type: the writer's own form on compilers that
 // have none, and checked against printf on every host. Writes at most 32
@@ -118,9 +120,6 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
 // vertex array, without its line end.
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
                                       int count);
-// WriteF, and on failure the file's error code.
-ErrorCode WriteCode(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
 // Flushes our buffer into the FILE; false once the file has failed.
 [[nodiscard]] bool FlushOutput(OutputFile& out);
 // Opens `path` for writing; false when it cannot be opened.
@@ -129,7 +128,7 @@ ErrorCode WriteCode(OutputFile& out, const char* format, ...)
 // Does nothing (and returns true) for a file that is not open.
 bool CloseOutputFile(OutputFile& out);
 
-// WriteCode for a line that holds a C comment: every %s argument is text
+// WriteF for a line that holds a C comment: every %s argument is text
 // from the input or the command line inside that comment, and is written so
 // that it can neither end the comment nor start the next line: carriage
 // returns and line feeds become blanks, and a blank goes between a "*" and a

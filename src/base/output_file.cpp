@@ -405,15 +405,7 @@ static bool AppendFormattedList(OutputFile& out, const char* format, va_list& ar
     return true;
 }
 
-bool WriteF(OutputFile& out, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    bool ok = AppendFormatted(out, format, args);
-    va_end(args);
-    return ok && !out.failed;
-}
-
-ErrorCode WriteCode(OutputFile& out, const char* format, ...) {
+ErrorCode WriteF(OutputFile& out, const char* format, ...) {
     va_list args;
     va_start(args, format);
     bool ok = AppendFormatted(out, format, args);
@@ -481,8 +473,8 @@ ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
     return ok && !out.failed ? Ok : out.failCode;
 }
 
-bool WriteText(OutputFile& out, std::string_view text) {
-    return Append(out, text.data(), text.size()) && !out.failed;
+ErrorCode WriteText(OutputFile& out, std::string_view text) {
+    return Append(out, text.data(), text.size()) && !out.failed ? Ok : out.failCode;
 }
 
 bool OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) {

@@ -18,12 +18,6 @@ const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
 
 }  // namespace
 
-ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
-                          const char* tail) {
-    return WriteComment(CodeOut(run), "%s/*** %s: %s %s ***/\n", Filler(run, depth), lead,
-                        defName, tail);
-}
-
 static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const char* defName,
                                 const VectorNode& node) {
     Progress(run, "%s", node.progress);

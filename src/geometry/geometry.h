@@ -43,11 +43,6 @@ ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* lin
 // "GL_CW" or "GL_CCW" for a vertex ordering, turned over by -rf.
 const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
 
-// Writes "<filler>/*** <lead>: <name> <tail> ***/" for a DEF name given to a
-// geometry node; the name cannot end the comment.
-ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
-                                        const char* tail);
-
 // Reading state over one index array.
 struct IndexReader {
     FILE* cursor;

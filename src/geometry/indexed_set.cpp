@@ -103,7 +103,7 @@ static ErrorCode TranslateIndexedSet(Run& run, ScopeStack& stack, NodeKind kind,
     if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
     if (code != Ok) return code;
     const Scope& scope = Current(stack);
-    code = WriteCode(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+    code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                      FrontFaceText(scope.vertexOrdering, run.options.reverseFaces));
     if (code == Ok) {
         code = Emit(run, coords, hasMaterials ? &materials : nullptr,

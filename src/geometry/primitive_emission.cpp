@@ -137,7 +137,7 @@ static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
 }
 
 ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth) {
-    return WriteCode(CodeOut(run), "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n",
+    return WriteF(CodeOut(run), "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n",
                      Filler(run, depth), scope.shininess);
 }
 
@@ -146,7 +146,7 @@ ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth) {
     const char* filler = Filler(run, depth);
     const char* name = run.objectName.c_str();
     const int block = scope.materialBlock;
-    return WriteCode(CodeOut(run),
+    return WriteF(CodeOut(run),
                      "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d);\n"
@@ -161,7 +161,7 @@ ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int
     const char* name = run.objectName.c_str();
     const int block = scope.materialBlock;
     const long offset = 4L * element;  // four GLfloat per element
-    return WriteCode(CodeOut(run),
+    return WriteF(CodeOut(run),
                      "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d+%ld);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d+%ld);\n"
                      "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d+%ld);\n"
@@ -192,11 +192,11 @@ static ErrorCode BeginLineStrip(Emission& e) {
     OutputFile& out = CodeOut(e.run);
     ErrorCode code =
         e.open == kNoPrimitive
-            ? WriteCode(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
-            : WriteCode(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
+            ? WriteF(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
+            : WriteF(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
     e.open = kRestart;
     if (code != Ok || e.variant.normalsPerVertex) return code;
-    return WriteCode(out, "%sglNormal3f(0.0, 0.0, 0.0);\n", Filler(e.run, e.depth + 1));
+    return WriteF(out, "%sglNormal3f(0.0, 0.0, 0.0);\n", Filler(e.run, e.depth + 1));
 }
 
 // Triangles and quads continue an open run of their own kind; every larger
@@ -209,8 +209,8 @@ static ErrorCode BeginFacePrimitive(Emission& e, int vertexCount) {
     const char* filler = Filler(e.run, e.depth);
     OutputFile& out = CodeOut(e.run);
     ErrorCode code = e.open == kNoPrimitive
-                         ? WriteCode(out, "%sglBegin(%s);\n", filler, kPrimitiveName[n])
-                         : WriteCode(out, "%sglEnd();\n%sglBegin(%s);\n", filler, filler,
+                         ? WriteF(out, "%sglBegin(%s);\n", filler, kPrimitiveName[n])
+                         : WriteF(out, "%sglEnd();\n%sglBegin(%s);\n", filler, filler,
                                      kPrimitiveName[n]);
     e.open = n == 5 ? kRestart : n;
     return code;
@@ -278,7 +278,7 @@ static void MakeMaterialLines(Emission& e, std::int32_t material) {
 
 static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
     if (!e.linesMade || e.linesMaterial != material) MakeMaterialLines(e, material);
-    return WriteText(CodeOut(e.run), e.materialLines) ? Ok : CodeOut(e.run).failCode;
+    return WriteText(CodeOut(e.run), e.materialLines);
 }
 
 static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
@@ -367,7 +367,7 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     if (result != Ok) return result;
     if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);
     if (e.open == kNoPrimitive) return Ok;
-    return WriteCode(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+    return WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
 }
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,

@@ -166,11 +166,11 @@ struct ShapeWriter {
 double Tidy(double v) { return v + 0.0; }
 
 ErrorCode Begin(ShapeWriter& w, const char* primitive) {
-    return WriteCode(CodeOut(w.run), "%sglBegin(%s);\n", Filler(w.run, w.depth), primitive);
+    return WriteF(CodeOut(w.run), "%sglBegin(%s);\n", Filler(w.run, w.depth), primitive);
 }
 
 ErrorCode End(ShapeWriter& w) {
-    return WriteCode(CodeOut(w.run), "%sglEnd();\n", Filler(w.run, w.depth));
+    return WriteF(CodeOut(w.run), "%sglEnd();\n", Filler(w.run, w.depth));
 }
 
 // An outward normal, turned over by -rn.
@@ -359,7 +359,7 @@ ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
 ErrorCode DrawShape(Run& run, ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
     const Scope& scope = Current(stack);
     ShapeWriter w{run, scope, stack.depth, scope.materialPerPart != 0 && type != SphereShape};
-    ErrorCode code = WriteCode(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+    ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                                FrontFaceText(1, run.options.reverseFaces));
     if (code != Ok) return code;
     if (w.perPart && scope.materialCount > 0) {

@@ -11,8 +11,7 @@ ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* li
                             const char* defName) {
     Progress(run, "Generic Node Found!\n");
     if (defName != nullptr) {
-        ErrorCode code = WriteComment(CodeOut(run), "%s/*** DEF: %s (IGNORED!) ***/\n",
-                                      Filler(run, stack.depth), defName);
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(IGNORED!)");
         if (code != Ok) return code;
     }
     // The dispatcher has already blanked the brace of the "{" row.

@@ -84,6 +84,11 @@ void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix);
 // Gives back level 0's names and arrays, without progress lines.
 void ReleaseRootLevel(ScopeStack& stack);
 
+// Writes "<filler>/*** <lead>: <name> <tail> ***/" and a line end at `depth`
+// for a node given a DEF name; the name cannot end the comment.
+ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
+                          const char* tail);
+
 // ---- handlers -----------------------------------------------------------
 
 ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char* line,
