@@ -12,28 +12,27 @@
 namespace meshcode {
 namespace {
 
-enum ColourField { AmbientField, DiffuseField, SpecularField, EmissiveField, kColourFields };
 
 struct ColourFieldRow {
     const char* fieldName;
-    const char* arrayPrefix;
+    ColourArray array;
     Point3 defaultColour;
 };
 
 // Searched and written in this order.
 constexpr ColourFieldRow kColourFieldRows[] = {
-    {"ambientColor", "ambMat", {0.2, 0.2, 0.2}},
-    {"diffuseColor", "diffMat", {0.8, 0.8, 0.8}},
-    {"specularColor", "specMat", {0.0, 0.0, 0.0}},
-    {"emissiveColor", "emissMat", {0.0, 0.0, 0.0}},
+    {"ambientColor", AmbientArray, {0.2, 0.2, 0.2}},
+    {"diffuseColor", DiffuseArray, {0.8, 0.8, 0.8}},
+    {"specularColor", SpecularArray, {0.0, 0.0, 0.0}},
+    {"emissiveColor", EmissiveArray, {0.0, 0.0, 0.0}},
 };
-static_assert(sizeof kColourFieldRows / sizeof kColourFieldRows[0] == kColourFields,
+static_assert(sizeof kColourFieldRows / sizeof kColourFieldRows[0] == kColourArrays,
               "one row per colour field");
 
 // What one node has read so far.
 struct MaterialLists {
-    Point3* colours[kColourFields] = {};
-    int colourCount[kColourFields] = {};
+    Point3* colours[kColourArrays] = {};
+    int colourCount[kColourArrays] = {};
     int transparencyStart = 0;  // offset in the work array, which may move under -x
     int transparencyCount = 0;
     int workPosition = 0;      // next free place of the work array
@@ -95,7 +94,7 @@ ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
 // One pass over the line; a reader may leave a later line in the buffer,
 // and each following search looks at what the buffer holds then.
 ErrorCode ExamineLine(Run& run, char* line, Scope& scope, MaterialLists& lists) {
-    for (int field = 0; field < kColourFields; ++field) {
+    for (int field = 0; field < kColourArrays; ++field) {
         if (std::strstr(line, kColourFieldRows[field].fieldName) == nullptr) continue;
         ErrorCode code = ReadColourField(run, line, lists, field);
         if (code != Ok) return code;
@@ -138,22 +137,16 @@ ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount
     return Ok;
 }
 
-// Array names carry the block number with at least four digits.
-std::string ArrayName(const Run& run, const char* prefix) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%4.4d", run.materialBlockCounter);
-    return prefix + run.objectName + number;
-}
-
 ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
     const double* transparency = lists.padded != nullptr
                                      ? lists.padded
                                      : run.workArray.get() + lists.transparencyStart;
-    for (int field = 0; field < kColourFields; ++field) {
+    for (int field = 0; field < kColourArrays; ++field) {
         const ColourFieldRow& row = kColourFieldRows[field];
         ErrorCode code = WriteMaterialArray(run, lists.colours[field], lists.colourCount[field],
                                             elementCount, transparency, row.defaultColour,
-                                            ArrayName(run, row.arrayPrefix));
+                                            ColourArrayName(run.objectName, row.array,
+                                                            run.materialBlockCounter));
         if (code != Ok) return code;
     }
     return Ok;
@@ -177,7 +170,8 @@ ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line,
     Progress(run, "Material Found!\n");
     Scope& scope = Current(stack);
     if (defName != nullptr) {
-        const std::string tail = "(Material *" + ArrayName(run, "Mat") + ")";
+        const std::string tail =
+            "(Material *" + MaterialBlockName(run.objectName, run.materialBlockCounter) + ")";
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, tail.c_str());
         if (code != Ok) return code;
     }

@@ -143,31 +143,17 @@ ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth) {
 
 ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth) {
     if (scope.materialCount == 0) return Ok;
-    const char* filler = Filler(run, depth);
-    const char* name = run.objectName.c_str();
-    const int block = scope.materialBlock;
-    return WriteF(CodeOut(run),
-                     "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d);\n",
-                     filler, scope.shininess, filler, name, block, filler, name, block, filler,
-                     name, block, filler, name, block);
+    ErrorCode code = WriteShininessLine(run, scope, depth);
+    if (code != Ok) return code;
+    return WriteColourArrayLines(CodeOut(run), Filler(run, depth), run.objectName,
+                                 scope.materialBlock, std::string());
 }
 
 ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int32_t element) {
-    const char* filler = Filler(run, depth + 1);
-    const char* name = run.objectName.c_str();
-    const int block = scope.materialBlock;
-    const long offset = 4L * element;  // four GLfloat per element
-    return WriteF(CodeOut(run),
-                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d+%ld);\n",
-                     filler, name, block, offset, filler, name, block, offset, filler, name,
-                     block, offset, filler, name, block, offset);
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "+%ld", 4L * element);  // four GLfloat per element
+    return WriteColourArrayLines(CodeOut(run), Filler(run, depth + 1), run.objectName,
+                                 scope.materialBlock, offset);
 }
 
 static ErrorCode WriteOpeningLines(Emission& e) {

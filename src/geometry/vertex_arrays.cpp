@@ -1,8 +1,10 @@
 // Face and line sets as vertex arrays: the rows go to the data file while
 // the faces are read, the draw calls to the code file as each run ends, so
 // nothing but the small first/count table is held in memory.
+#include <cstdio>
 #include <initializer_list>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/run.h"
@@ -58,20 +60,20 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
     const char* inner = Filler(run, set.depth + 1);
     const char* body = Filler(run, set.depth + 2);
     const char* name = run.objectName.c_str();
-    const int block = set.materialBlock;
     const int number = set.number;
-    return WriteF(
-        CodeOut(run),
-        "%s{\n%sGLint i;\n%sfor (i = 0; i < %ld; i += 4) {\n"
-        "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
-        "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
-        "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
-        "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
-        "%sglDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], runs%s%4.4d[i + 2]);\n"
-        "%s}\n%s}\n",
-        filler, inner, inner, static_cast<long>(set.runs.size()), body, name, block, name,
-        number, body, name, block, name, number, body, name, block, name, number, body, name,
-        block, name, number, body, name, number, name, number, name, number, inner, filler);
+    OutputFile& out = CodeOut(run);
+    ErrorCode code = WriteF(out, "%s{\n%sGLint i;\n%sfor (i = 0; i < %ld; i += 4) {\n", filler,
+                            inner, inner, static_cast<long>(set.runs.size()));
+    if (code != Ok) return code;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%4.4d", number);
+    const std::string offset = " + runs" + run.objectName + digits + "[i + 3]";
+    code = WriteColourArrayLines(out, body, run.objectName, set.materialBlock, offset);
+    if (code != Ok) return code;
+    return WriteF(out,
+                  "%sglDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], runs%s%4.4d[i + 2]);\n"
+                  "%s}\n%s}\n",
+                  body, name, number, name, number, name, number, inner, filler);
 }
 
 ErrorCode WriteRunTable(Run& run, const ArraySet& set) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/base.h"
 #include "scan/scan.h"
@@ -88,6 +89,27 @@ void ReleaseRootLevel(ScopeStack& stack);
 // for a node given a DEF name; the name cannot end the comment.
 ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
                           const char* tail);
+
+// ---- colour arrays ------------------------------------------------------
+
+// The four colour arrays a Material writes, in the order of its fields and
+// of the material lines that use them.
+enum ColourArray : unsigned char {
+    AmbientArray,
+    DiffuseArray,
+    SpecularArray,
+    EmissiveArray,
+    kColourArrays
+};
+
+// "Mat<object name><block with at least four digits>", e.g. "MatCube0003".
+std::string MaterialBlockName(const std::string& objectName, int block);
+// The block name after the array's prefix, e.g. "diffMatCube0003".
+std::string ColourArrayName(const std::string& objectName, ColourArray array, int block);
+// One "<filler>glMaterialfv(_MAT_FACE, <parameter>, <array name><after>);" line
+// per colour array of the block, in array order.
+ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
+                                int block, const std::string& after);
 
 // ---- handlers -----------------------------------------------------------
 
