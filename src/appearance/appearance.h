@@ -13,24 +13,22 @@ namespace meshcode {
 constexpr double kDegreesPerRadian = 57.295779513082195;
 
 ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                       const char* defName);
+                         const char* defName);
 ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                        const char* defName);
+                          const char* defName);
 ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                          const char* defName);
+                            const char* defName);
 ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                       const char* defName);
-ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                    const char* defName);
-ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind kind,
-                                              char* line, const char* defName);
-ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                   const char* defName);
+                         const char* defName);
+ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                const char* defName);
+ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
 
 // One colour array of a Material node: declaration in the header file,
 // definition in the data file.
-ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount,
-                                           int elementCount, const double* transparency,
-                                           const Point3& defaultColour, const std::string& name);
+ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount, int elementCount,
+                             const double* transparency, const Point3& defaultColour,
+                             const std::string& name);
 
 }  // namespace meshcode

@@ -35,8 +35,7 @@ ErrorCode WritePiece(Run& run, const char* filler, const char* text) {
 
 // The last piece, up to the closing quote. The width is the text's own
 // length, never more than is written, so no blank is added.
-ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text,
-                                          const char* quote) {
+ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text, const char* quote) {
     if (quote == text) return Ok;
     const int length = static_cast<int>(quote - text);
     return WriteComment(CodeOut(run), "%s/* %*.*s */\n", filler, length, length, text);
@@ -57,8 +56,7 @@ ErrorCode WriteString(Run& run, const char* filler, char* line, char* opening) {
     return WriteClosingPiece(run, filler, text, quote);
 }
 
-ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line,
-                                      const char* defName) {
+ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line, const char* defName) {
     Progress(run, "Info Found!\n");
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;

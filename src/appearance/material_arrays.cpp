@@ -44,8 +44,8 @@ ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount, i
     OutputFile& data = DataOut(run);
     code = WriteF(data, "GLfloat %s[]=\n{\n", name.c_str());
     for (int first = 0; first < elementCount && code == Ok; first += 2) {
-        code = WriteRow(data, colours, colourCount, elementCount, transparency, defaultColour,
-                        first);
+        code =
+            WriteRow(data, colours, colourCount, elementCount, transparency, defaultColour, first);
     }
     if (code != Ok) return code;
     return WriteF(data, "};\n");

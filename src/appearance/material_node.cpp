@@ -12,7 +12,6 @@
 namespace meshcode {
 namespace {
 
-
 struct ColourFieldRow {
     const char* fieldName;
     ColourArray array;
@@ -52,9 +51,9 @@ ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field)
     int count = 0;
     Point3* colours = nullptr;
     double* destination = run.workArray.get() + lists.workPosition;
-    ErrorCode code = ReadTripleArray(run, line, count, destination,
-                                     run.workCapacity - lists.workPosition, colours,
-                                     MainCursor(run));
+    ErrorCode code =
+        ReadTripleArray(run, line, count, destination, run.workCapacity - lists.workPosition,
+                        colours, MainCursor(run));
     if (code != Ok) return code;
     ReleasePoints(lists.colours[field]);
     lists.colours[field] = colours;
@@ -138,15 +137,14 @@ ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount
 }
 
 ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
-    const double* transparency = lists.padded != nullptr
-                                     ? lists.padded
-                                     : run.workArray.get() + lists.transparencyStart;
+    const double* transparency =
+        lists.padded != nullptr ? lists.padded : run.workArray.get() + lists.transparencyStart;
     for (int field = 0; field < kColourArrays; ++field) {
         const ColourFieldRow& row = kColourFieldRows[field];
-        ErrorCode code = WriteMaterialArray(run, lists.colours[field], lists.colourCount[field],
-                                            elementCount, transparency, row.defaultColour,
-                                            ColourArrayName(run.objectName, row.array,
-                                                            run.materialBlockCounter));
+        ErrorCode code = WriteMaterialArray(
+            run, lists.colours[field], lists.colourCount[field], elementCount, transparency,
+            row.defaultColour,
+            ColourArrayName(run.objectName, row.array, run.materialBlockCounter));
         if (code != Ok) return code;
     }
     return Ok;
@@ -165,8 +163,8 @@ ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
     return Ok;
 }
 
-ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line,
-                                          const char* defName, MaterialLists& lists) {
+ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line, const char* defName,
+                            MaterialLists& lists) {
     Progress(run, "Material Found!\n");
     Scope& scope = Current(stack);
     if (defName != nullptr) {

@@ -42,8 +42,7 @@ struct TransformNodeRow {
 };
 
 ErrorCode WriteTranslate(Run& run, const char* filler, const double v[3]) {
-    return WriteF(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1],
-                     v[2]);
+    return WriteF(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
 }
 
 ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
@@ -52,8 +51,8 @@ ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
 
 // `rotation` is axis x, y, z and the angle in degrees; OpenGL takes the angle first.
 ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
-    return WriteF(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler,
-                     rotation[3], rotation[0], rotation[1], rotation[2]);
+    return WriteF(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler, rotation[3],
+                  rotation[0], rotation[1], rotation[2]);
 }
 
 // Three numbers from the start of the line; `missing` is printed when not
@@ -69,8 +68,7 @@ ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
 
 // Axis and angle from the start of the line, the angle turned into degrees.
 // `brokeOff` tells a vector with a missing number from a refused one.
-ErrorCode ReadRotation(Run& run, char* line, double rotation[4],
-                                     bool* brokeOff = nullptr) {
+ErrorCode ReadRotation(Run& run, char* line, double rotation[4], bool* brokeOff = nullptr) {
     const char* scan = line;
     ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run), brokeOff);
     if (code != Ok) return code;
@@ -79,12 +77,11 @@ ErrorCode ReadRotation(Run& run, char* line, double rotation[4],
     return CheckComputedValue(run, rotation[3], line, scan);
 }
 
-ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,
-                                           TransformLists&) {
+ErrorCode ExamineTranslation(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "translation") == nullptr) return Ok;
     double v[3] = {0.0, 0.0, 0.0};
-    ErrorCode code = ReadTriple(run, line, v,
-                                "Could not find translation vector after translation specifier\n");
+    ErrorCode code =
+        ReadTriple(run, line, v, "Could not find translation vector after translation specifier\n");
     if (code != Ok) return code;
     return WriteTranslate(run, filler, v);
 }
@@ -92,13 +89,13 @@ ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,
 ErrorCode ExamineScale(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "scaleFactor") == nullptr) return Ok;
     double v[3] = {0.0, 0.0, 0.0};
-    ErrorCode code = ReadTriple(run, line, v, "Could not find scale factor after scale specifier\n");
+    ErrorCode code =
+        ReadTriple(run, line, v, "Could not find scale factor after scale specifier\n");
     if (code != Ok) return code;
     return WriteScale(run, filler, v);
 }
 
-ErrorCode ExamineRotation(Run& run, const char* filler, char* line,
-                                        TransformLists&) {
+ErrorCode ExamineRotation(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "rotation") == nullptr) return Ok;
     double rotation[4] = {0.0, 0.0, 0.0, 0.0};
     bool brokeOff = false;
@@ -114,8 +111,7 @@ ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
     const char* scan = line;
     for (int row = 0; row < 4; ++row) {
         bool brokeOff = false;
-        ErrorCode code =
-            ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
+        ErrorCode code = ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
         if (brokeOff) Report(run, "Expected a 4x4 matrix after matrix specifier\n");
         if (code != Ok) return code;
     }
@@ -128,11 +124,11 @@ ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
     ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
     if (code != Ok) return code;
     code = WriteF(DataOut(run),
-                     "GLfloat matrix%s%2.2d[]=\n{\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
-                     "\t%5.4f, %5.4f, %5.4f, %5.4f,\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
-                     "\t%5.4f, %5.4f, %5.4f, %5.4f\n};\n",
-                     name, number, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9],
-                     m[10], m[11], m[12], m[13], m[14], m[15]);
+                  "GLfloat matrix%s%2.2d[]=\n{\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
+                  "\t%5.4f, %5.4f, %5.4f, %5.4f,\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
+                  "\t%5.4f, %5.4f, %5.4f, %5.4f\n};\n",
+                  name, number, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10],
+                  m[11], m[12], m[13], m[14], m[15]);
     if (code != Ok) return code;
     ++run.matrixCounter;
     return WriteF(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
@@ -148,7 +144,7 @@ ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists
 
 // Reads a Transform field found on the line and keeps it in its list.
 ErrorCode KeepTriple(Run& run, char* line, const char* field, const char* missing,
-                                   std::vector<Vector3>& list) {
+                     std::vector<Vector3>& list) {
     if (std::strstr(line, field) == nullptr) return Ok;
     Vector3 entry = {{0.0, 0.0, 0.0}};
     ErrorCode code = ReadTriple(run, line, entry.v, missing);
@@ -157,8 +153,7 @@ ErrorCode KeepTriple(Run& run, char* line, const char* field, const char* missin
     return Ok;
 }
 
-ErrorCode ExamineTransform(Run& run, const char*, char* line,
-                                         TransformLists& lists) {
+ErrorCode ExamineTransform(Run& run, const char*, char* line, TransformLists& lists) {
     ErrorCode code = KeepTriple(run, line, "translation",
                                 "Could not find translation vector after translation specifier\n",
                                 lists.translations);
@@ -176,8 +171,7 @@ ErrorCode ExamineTransform(Run& run, const char*, char* line,
     return Ok;
 }
 
-ErrorCode WriteTranslates(Run& run, const char* filler,
-                                        const std::vector<Vector3>& list) {
+ErrorCode WriteTranslates(Run& run, const char* filler, const std::vector<Vector3>& list) {
     for (const Vector3& t : list) {
         ErrorCode code = WriteTranslate(run, filler, t.v);
         if (code != Ok) return code;
@@ -186,8 +180,7 @@ ErrorCode WriteTranslates(Run& run, const char* filler,
 }
 
 // Translate, move to the centre, rotate, scale, move back from the centre.
-ErrorCode WriteTransformLists(Run& run, const char* filler,
-                                            const TransformLists& lists) {
+ErrorCode WriteTransformLists(Run& run, const char* filler, const TransformLists& lists) {
     ErrorCode code = WriteTranslates(run, filler, lists.translations);
     if (code != Ok) return code;
     code = WriteTranslates(run, filler, lists.centres);
@@ -215,8 +208,8 @@ constexpr TransformNodeRow kScaleRow = {"Scale", ExamineScale, nullptr};
 constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatrix, nullptr};
 
 // Examines lines up to the one holding the node's closing brace.
-ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* filler,
-                                      char* line, TransformLists& lists) {
+ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* filler, char* line,
+                        TransformLists& lists) {
     for (;;) {
         ErrorCode code = row.examine(run, filler, line, lists);
         if (code != Ok) return code;
@@ -240,8 +233,8 @@ DefTailText DefTail(const TransformNodeRow& row, char brace) {
 
 // The frame all five nodes share: progress line, DEF comments, the lines
 // of the node, and the calls gathered for the end.
-ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
-                                               const char* defName, const TransformNodeRow& row) {
+ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+                                 const TransformNodeRow& row) {
     Progress(run, "%s Found!\n", row.nodeName);
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
@@ -256,8 +249,8 @@ ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
     return WriteDefComment(run, stack.depth, "End of DEF", defName, DefTail(row, '}').text);
 }
 
-ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,
-                                            const char* defName, const TransformNodeRow& row) {
+ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+                              const TransformNodeRow& row) {
     try {
         return TranslateTransformNode(run, stack, line, defName, row);
     } catch (const std::bad_alloc&) {

@@ -51,10 +51,10 @@ struct Options {
     bool reverseFaces = false;
     bool reverseNormals = false;
     bool includeTransforms = false;
-    bool vertexArrays = false;  // faces and lines as vertex arrays
-    bool wholeScene = false;    // primitive shapes, USE and Switch whichChild
-    int indentStep = -1;  // -1: one TAB per level, else 0..7 blanks
-    int indentBase = -1;  // -1: one TAB, else 0..7 blanks
+    bool vertexArrays = false;    // faces and lines as vertex arrays
+    bool wholeScene = false;      // primitive shapes, USE and Switch whichChild
+    int indentStep = -1;          // -1: one TAB per level, else 0..7 blanks
+    int indentBase = -1;          // -1: one TAB, else 0..7 blanks
     std::string appliedSwitches;  // as the banner names them
 };
 
@@ -114,12 +114,11 @@ ErrorCode WriteText(OutputFile& out, std::string_view text);
 std::size_t FormatFixedPortable(char* text, double value, int precision);
 // The hot line of the drawing code, "<filler><call>(x, y, z);\n" with each
 // value as "%5.4f", written without interpreting a format.
-ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
-                                        double x, double y, double z);
+ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x, double y,
+                          double z);
 // `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
 // vertex array, without its line end.
-ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
-                                      int count);
+ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count);
 // Flushes our buffer into the FILE; false once the file has failed.
 [[nodiscard]] bool FlushOutput(OutputFile& out);
 // Opens `path` for writing; false when it cannot be opened.
@@ -134,12 +133,10 @@ bool CloseOutputFile(OutputFile& out);
 // returns and line feeds become blanks, and a blank goes between a "*" and a
 // "/" that stand next to each other, in either order. Fillers and fixed
 // words pass unchanged; a "/*" of the format itself must not be a %s.
-ErrorCode WriteComment(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
+ErrorCode WriteComment(OutputFile& out, const char* format, ...) MESHCODE_PRINTF(2, 3);
 // WriteComment for a text that a line end follows directly: backslashes
 // become blanks too, and "??/" becomes "?? /", so no line splice can form.
-ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
+ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...) MESHCODE_PRINTF(2, 3);
 
 // ---- messages -----------------------------------------------------------
 

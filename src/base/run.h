@@ -28,7 +28,7 @@ struct Run {
     ObjectName objectName;
     std::unique_ptr<double[]> workArray;  // workCapacity doubles
     int workCapacity = 0;                 // kWorkArrayCapacity; grows only under -x
-    const double* centre = nullptr;  // subtracted from every point read; nullptr: none
+    const double* centre = nullptr;       // subtracted from every point read; nullptr: none
     int lodChildCounter = 0;
     int materialBlockCounter = 0;
     int matrixCounter = 0;

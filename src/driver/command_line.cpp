@@ -1,8 +1,8 @@
 // The command line: switches, then the input file, then optionally the code,
 // header and data file names. Also the usage and help texts.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -113,7 +113,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options
     if (argc < 2) return Outcome(CommandOutcome::ShowUsage, 0);
     if (argc == 2) {
         if (StartsWith(argv[1], "-?")) {
-                return Outcome(CommandOutcome::ShowHelp, 0);
+            return Outcome(CommandOutcome::ShowHelp, 0);
         }
         return Outcome(CommandOutcome::Convert, 1);
     }
@@ -137,10 +137,11 @@ static void PrintTitle(FILE* stream) {
 
 void PrintUsage(Run& run) {
     PrintTitle(run.err);
-    std::fputs("Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
-               "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
-               "                vrmlFile [oglFile hdrFile datFile]]\n",
-               run.err);
+    std::fputs(
+        "Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
+        "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
+        "                vrmlFile [oglFile hdrFile datFile]]\n",
+        run.err);
 }
 
 void PrintHelp(Run& run) {

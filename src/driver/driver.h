@@ -59,8 +59,7 @@ ErrorCode CheckVrmlHeader(Run& run);
 // links, ".", ".." and repeated separators; case-blind on Windows).
 bool NameSameFile(const std::string& a, const std::string& b);
 // OpenFailed after its message when an output name is the input file itself.
-ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath,
-                                               const std::string names[3]);
+ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath, const std::string names[3]);
 // OpenFailed after its message, naming the first output name that leads to
 // the same file as an earlier one.
 ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
@@ -74,9 +73,9 @@ ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
 
 ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
-                                           const char* baseFiller);
+                             const char* baseFiller);
 ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
-                                           const char* baseFiller);
+                             const char* baseFiller);
 
 // The whole conversion: arguments, standard streams and clock in, exit code out.
 int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalClock clock);

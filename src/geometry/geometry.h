@@ -15,30 +15,26 @@ namespace meshcode {
 constexpr int kFaceBufferSize = 200;  // indices of one face, the ending -1 included
 
 ErrorCode HandleCoordinate3(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                          const char* defName);
-ErrorCode HandleNormal(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                     const char* defName);
+                            const char* defName);
+ErrorCode HandleNormal(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
 ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                         const char* defName);
+                           const char* defName);
 // Whole-scene mode (-x) only: the primitive shapes, drawn at the origin of
 // the current transformation, and the binding of materials to their parts.
-ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                   const char* defName);
-ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                     const char* defName);
-ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                   const char* defName);
+ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
 ErrorCode HandleCylinder(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                       const char* defName);
-ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind kind,
-                                              char* line, const char* defName);
+                         const char* defName);
+ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                const char* defName);
 
 // Segments around the axis of a Sphere, Cone or Cylinder; bands of a Sphere.
 constexpr int kRoundSlices = 32;
 constexpr int kSphereBands = 16;
 
 ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                         const char* defName);
+                           const char* defName);
 
 // "GL_CW" or "GL_CCW" for a vertex ordering, turned over by -rf.
 const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
@@ -53,8 +49,8 @@ struct IndexReader {
 // Found with a complete face in `face` and its length in `count`; Ok when
 // the array has ended; SyntaxError, ReadError or UnexpectedEof. `face` holds
 // kFaceBufferSize indices; under -x it grows to the longest face instead.
-ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face,
-                                 int& count, NodeKind kind);
+ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
+                   NodeKind kind);
 // Found with the next index; Ok when the array has ended; ReadError or
 // UnexpectedEof.
 ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
@@ -66,8 +62,7 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
 // the four lines naming one element, one filler deeper (inside a primitive).
 ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth);
 ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth);
-ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth,
-                                             std::int32_t element);
+ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int32_t element);
 
 // ---- vertex-array output (-va) ------------------------------------------
 
@@ -83,28 +78,26 @@ enum ArrayMode { ArrayNoRun, ArrayTriangles, ArrayQuads, ArrayPolygons, ArrayLin
 // a set whose material changes often costs no code per run.
 struct ArraySet {
     int depth = 0;
-    bool withNormals = true;       // rows hold a normal before the vertex
-    bool materialPerFace = false;  // a run ends where the face material changes
-    int materialBlock = 0;         // names the material arrays of the runs
-    int number = -1;               // running number of the set's arrays; -1: none yet
-    ArrayMode mode = ArrayNoRun;   // of the open run
-    std::int32_t material = 0;     // of the open run
-    long rowCount = 0;             // rows written so far
-    long runFirst = 0;             // first row of the open run
-    long faceFirst = 0;            // first row of the current face
+    bool withNormals = true;        // rows hold a normal before the vertex
+    bool materialPerFace = false;   // a run ends where the face material changes
+    int materialBlock = 0;          // names the material arrays of the runs
+    int number = -1;                // running number of the set's arrays; -1: none yet
+    ArrayMode mode = ArrayNoRun;    // of the open run
+    std::int32_t material = 0;      // of the open run
+    long rowCount = 0;              // rows written so far
+    long runFirst = 0;              // first row of the open run
+    long faceFirst = 0;             // first row of the current face
     std::size_t runTableStart = 0;  // first table value of the open run
-    std::vector<long> table;       // first row and row count of each polygon or polyline
-    std::vector<long> runs;        // with a material per face: four values per run
+    std::vector<long> table;        // first row and row count of each polygon or polyline
+    std::vector<long> runs;         // with a material per face: four values per run
 };
 
 // Starts a face: a change of mode ends the open run (and its draw call is
 // written); with a material per face a change of material does too, and
 // every polygon or polyline is an entry of its own in the run table.
-ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode,
-                                       std::int32_t material);
+ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode, std::int32_t material);
 // One row; `normal` is ignored for a set without normals.
-ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal,
-                                    const Point3& point);
+ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point3& point);
 // Enters a polygon or polyline in the table; OutOfMemory when it cannot grow.
 ErrorCode EndArrayFace(ArraySet& set);
 // Draws the last run and closes the arrays; nothing for a set without faces.
@@ -112,18 +105,14 @@ ErrorCode FinishArraySet(Run& run, ArraySet& set);
 
 // The primitives of one indexed set at scope depth `depth`. The readers stand
 // at the start of the buffer holding the line with their array's first number.
-ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope,
-                                       int depth, NodeKind kind);
-ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords,
-                                                    IndexReader& materials, const Scope& scope,
-                                                    int depth, NodeKind kind);
-ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords,
-                                                  IndexReader& normals, const Scope& scope,
-                                                  int depth, NodeKind kind);
+ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
+                         NodeKind kind);
+ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
+                                      const Scope& scope, int depth, NodeKind kind);
+ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
+                                    const Scope& scope, int depth, NodeKind kind);
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
-                                                              IndexReader& materials,
-                                                              IndexReader& normals,
-                                                              const Scope& scope, int depth,
-                                                              NodeKind kind);
+                                                IndexReader& materials, IndexReader& normals,
+                                                const Scope& scope, int depth, NodeKind kind);
 
 }  // namespace meshcode

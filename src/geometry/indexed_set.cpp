@@ -75,8 +75,8 @@ static ErrorCode AlignIndexCursors(Run& run, const char* line,
     return Ok;
 }
 
-static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials,
-                      IndexReader* normals, const Scope& scope, int depth, NodeKind kind) {
+static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials, IndexReader* normals,
+                      const Scope& scope, int depth, NodeKind kind) {
     if (materials != nullptr && normals != nullptr) {
         return EmitPrimitivesWithMaterialsAndNormals(run, coords, *materials, *normals, scope,
                                                      depth, kind);
@@ -104,7 +104,7 @@ static ErrorCode TranslateIndexedSet(Run& run, ScopeStack& stack, NodeKind kind,
     if (code != Ok) return code;
     const Scope& scope = Current(stack);
     code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
-                     FrontFaceText(scope.vertexOrdering, run.options.reverseFaces));
+                  FrontFaceText(scope.vertexOrdering, run.options.reverseFaces));
     if (code == Ok) {
         code = Emit(run, coords, hasMaterials ? &materials : nullptr,
                     hasNormals ? &normals : nullptr, scope, stack.depth, kind);

@@ -125,8 +125,8 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
 static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
                             std::int32_t count) {
     if (index >= count) {
-        Report(run, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word,
-               index, count);
+        Report(run, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word, index,
+               count);
         return SyntaxError;
     }
     if (index < 0) {
@@ -138,7 +138,7 @@ static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
 
 ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth) {
     return WriteF(CodeOut(run), "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n",
-                     Filler(run, depth), scope.shininess);
+                  Filler(run, depth), scope.shininess);
 }
 
 ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth) {
@@ -176,10 +176,9 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
 static ErrorCode BeginLineStrip(Emission& e) {
     const char* filler = Filler(e.run, e.depth);
     OutputFile& out = CodeOut(e.run);
-    ErrorCode code =
-        e.open == kNoPrimitive
-            ? WriteF(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
-            : WriteF(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
+    ErrorCode code = e.open == kNoPrimitive
+                         ? WriteF(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
+                         : WriteF(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
     e.open = kRestart;
     if (code != Ok || e.variant.normalsPerVertex) return code;
     return WriteF(out, "%sglNormal3f(0.0, 0.0, 0.0);\n", Filler(e.run, e.depth + 1));
@@ -188,16 +187,16 @@ static ErrorCode BeginLineStrip(Emission& e) {
 // Triangles and quads continue an open run of their own kind; every larger
 // face is a polygon of its own.
 static ErrorCode BeginFacePrimitive(Emission& e, int vertexCount) {
-    static const char* const kPrimitiveName[] = {"", "", "", "GL_TRIANGLES", "GL_QUADS",
-                                                 "GL_POLYGON"};
+    static const char* const kPrimitiveName[] = {"",         "",          "", "GL_TRIANGLES",
+                                                 "GL_QUADS", "GL_POLYGON"};
     const int n = vertexCount < 5 ? vertexCount : 5;
     if (n == e.open) return Ok;
     const char* filler = Filler(e.run, e.depth);
     OutputFile& out = CodeOut(e.run);
-    ErrorCode code = e.open == kNoPrimitive
-                         ? WriteF(out, "%sglBegin(%s);\n", filler, kPrimitiveName[n])
-                         : WriteF(out, "%sglEnd();\n%sglBegin(%s);\n", filler, filler,
-                                     kPrimitiveName[n]);
+    ErrorCode code =
+        e.open == kNoPrimitive
+            ? WriteF(out, "%sglBegin(%s);\n", filler, kPrimitiveName[n])
+            : WriteF(out, "%sglEnd();\n%sglBegin(%s);\n", filler, filler, kPrimitiveName[n]);
     e.open = n == 5 ? kRestart : n;
     return code;
 }
@@ -358,30 +357,30 @@ static ErrorCode EmitIndexedSet(Emission& e) {
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
                          NodeKind kind) {
-    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kPlain,       coords, nullptr, nullptr, scope, depth,
+               kind, kNoPrimitive, {},     {},      0,       false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
                                       const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kWithMaterials, coords, &materials, nullptr, scope, depth,
+               kind, kNoPrimitive,   {},     {},         0,       false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
                                     const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kWithNormals, coords, nullptr, &normals, scope, depth,
+               kind, kNoPrimitive, {},     {},      0,        false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
                                                 IndexReader& materials, IndexReader& normals,
                                                 const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kWithBoth,    coords, &materials, &normals, scope, depth,
+               kind, kNoPrimitive, {},     {},         0,        false, nullptr};
     return EmitIndexedSet(e);
 }
 

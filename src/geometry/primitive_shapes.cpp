@@ -143,8 +143,8 @@ ErrorCode ReadShapeFields(Run& run, char* line, ShapeFields& fields) {
                 continue;
             }
             scan = at + std::strlen(kSizeFields[row].name);
-            ErrorCode code = ReadSize(run, line, scan, kSizeFields[row].name,
-                                      fields.*kSizeFields[row].value);
+            ErrorCode code =
+                ReadSize(run, line, scan, kSizeFields[row].name, fields.*kSizeFields[row].value);
             if (code != Found) return code;
             continue;
         }
@@ -346,10 +346,10 @@ ErrorCode WriteCylinder(ShapeWriter& w, const ShapeFields& f) {
 
 ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
     switch (type) {
-        case CubeShape: return WriteCube(w, f);
-        case SphereShape: return WriteSphere(w, f);
-        case ConeShape: return WriteCone(w, f);
-        case CylinderShape: return WriteCylinder(w, f);
+    case CubeShape: return WriteCube(w, f);
+    case SphereShape: return WriteSphere(w, f);
+    case ConeShape: return WriteCone(w, f);
+    case CylinderShape: return WriteCylinder(w, f);
     }
     return Ok;
 }
@@ -360,7 +360,7 @@ ErrorCode DrawShape(Run& run, ScopeStack& stack, ShapeType type, const ShapeFiel
     const Scope& scope = Current(stack);
     ShapeWriter w{run, scope, stack.depth, scope.materialPerPart != 0 && type != SphereShape};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
-                               FrontFaceText(1, run.options.reverseFaces));
+                            FrontFaceText(1, run.options.reverseFaces));
     if (code != Ok) return code;
     if (w.perPart && scope.materialCount > 0) {
         code = WriteShininessLine(run, scope, stack.depth);

@@ -28,7 +28,7 @@ ErrorCode BeginArrays(Run& run, ArraySet& set) {
     const char* filler = Filler(run, set.depth);
     // It also disables the colour and texture arrays a caller may have on.
     code = WriteF(CodeOut(run), "%sglInterleavedArrays(%s, 0, vert%s%4.4d);\n", filler,
-                     set.withNormals ? "GL_N3F_V3F" : "GL_V3F", name, set.number);
+                  set.withNormals ? "GL_N3F_V3F" : "GL_V3F", name, set.number);
     if (code != Ok || set.withNormals) return code;
     return WriteF(CodeOut(run), "%sglNormal3f(0.0, 0.0, 0.0);\n", filler);
 }
@@ -45,8 +45,8 @@ ErrorCode PushValues(std::vector<long>& values, std::initializer_list<long> more
 // A run of a set with a material per face: triangles and quads continue
 // the last entry while the material stays; every other face starts one.
 ErrorCode BeginMaterialRun(ArraySet& set, ArrayMode mode, std::int32_t material) {
-    const bool continues = !set.runs.empty() && mode == set.mode && material == set.material &&
-                           !DrawnByTable(mode);
+    const bool continues =
+        !set.runs.empty() && mode == set.mode && material == set.material && !DrawnByTable(mode);
     set.mode = mode;
     set.material = material;
     if (continues) return Ok;
@@ -70,10 +70,11 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
     const std::string offset = " + runs" + run.objectName + digits + "[i + 3]";
     code = WriteColourArrayLines(out, body, run.objectName, set.materialBlock, offset);
     if (code != Ok) return code;
-    return WriteF(out,
-                  "%sglDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], runs%s%4.4d[i + 2]);\n"
-                  "%s}\n%s}\n",
-                  body, name, number, name, number, name, number, inner, filler);
+    return WriteF(
+        out,
+        "%sglDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], runs%s%4.4d[i + 2]);\n"
+        "%s}\n%s}\n",
+        body, name, number, name, number, name, number, inner, filler);
 }
 
 ErrorCode WriteRunTable(Run& run, const ArraySet& set) {
@@ -82,8 +83,7 @@ ErrorCode WriteRunTable(Run& run, const ArraySet& set) {
     if (code == Ok) code = WriteF(DataOut(run), "GLint runs%s%4.4d[]=\n{\n", name, set.number);
     for (std::size_t i = 0; code == Ok && i < set.runs.size(); i += 4) {
         code = WriteF(DataOut(run), "%s\t%s, %ld, %ld, %ld", i == 0 ? "" : ",\n",
-                         kModeName[set.runs[i]], set.runs[i + 1], set.runs[i + 2],
-                         set.runs[i + 3]);
+                      kModeName[set.runs[i]], set.runs[i + 1], set.runs[i + 2], set.runs[i + 3]);
     }
     if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
     return code;
@@ -99,25 +99,24 @@ ErrorCode DrawTableRun(Run& run, ArraySet& set) {
         const long first = set.table[start];
         const long count = set.table[start + 1];
         set.table.resize(start);  // a single face needs no table entry
-        return WriteF(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", filler, mode, first,
-                         count);
+        return WriteF(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", filler, mode, first, count);
     }
     const char* inner = Filler(run, set.depth + 1);
     const char* name = run.objectName.c_str();
     return WriteF(CodeOut(run),
-                     "%s{\n%sGLint i;\n"
-                     "%sfor (i = %ld; i < %ld; i += 2) "
-                     "glDrawArrays(%s, prim%s%4.4d[i], prim%s%4.4d[i + 1]);\n%s}\n",
-                     filler, inner, inner, static_cast<long>(start),
-                     static_cast<long>(set.table.size()), mode, name, set.number, name,
-                     set.number, filler);
+                  "%s{\n%sGLint i;\n"
+                  "%sfor (i = %ld; i < %ld; i += 2) "
+                  "glDrawArrays(%s, prim%s%4.4d[i], prim%s%4.4d[i + 1]);\n%s}\n",
+                  filler, inner, inner, static_cast<long>(start),
+                  static_cast<long>(set.table.size()), mode, name, set.number, name, set.number,
+                  filler);
 }
 
 ErrorCode EndRun(Run& run, ArraySet& set) {
     if (set.mode == ArrayNoRun) return Ok;
     if (DrawnByTable(set.mode)) return DrawTableRun(run, set);
     return WriteF(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", Filler(run, set.depth),
-                     kModeName[set.mode], set.runFirst, set.rowCount - set.runFirst);
+                  kModeName[set.mode], set.runFirst, set.rowCount - set.runFirst);
 }
 
 ErrorCode WriteTable(Run& run, const ArraySet& set) {
@@ -126,7 +125,7 @@ ErrorCode WriteTable(Run& run, const ArraySet& set) {
     if (code == Ok) code = WriteF(DataOut(run), "GLint prim%s%4.4d[]=\n{\n", name, set.number);
     for (std::size_t i = 0; code == Ok && i < set.table.size(); i += 2) {
         code = WriteF(DataOut(run), "%s\t%ld, %ld", i == 0 ? "" : ",\n", set.table[i],
-                         set.table[i + 1]);
+                      set.table[i + 1]);
     }
     if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
     return code;

@@ -14,9 +14,7 @@ namespace meshcode {
 namespace {
 
 // Only these may follow a line's last number for the list to go on.
-bool OnlySeparatorsLeft(const char* text) {
-    return text[std::strspn(text, " \t\n,;\r")] == '\0';
-}
+bool OnlySeparatorsLeft(const char* text) { return text[std::strspn(text, " \t\n,;\r")] == '\0'; }
 
 // First letters of the Material fields: such a line starts the next field.
 bool IsFieldLetter(char c) { return c != '\0' && std::strchr("adest", c) != nullptr; }
@@ -118,9 +116,8 @@ ErrorCode MakeRoom(Run& run, double*& destination, int& capacity, int count) {
 // destination, line by line, until a line ends it. Never stores at or beyond
 // `capacity`; under -x a list in the work array moves it and `destination`
 // follows.
-ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination,
-                                 int capacity, FILE* cursor, ListKind kind,
-                                 CentreOverflow* overflow = nullptr) {
+ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination, int capacity,
+                   FILE* cursor, ListKind kind, CentreOverflow* overflow = nullptr) {
     count = 0;
     const ErrorCode seek = SeekNumber(buffer, cursor);
     if (seek == ReadError) return ReadError;

@@ -37,7 +37,8 @@ std::string ColourArrayName(const std::string& objectName, ColourArray array, in
 ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
                                 int block, const std::string& after) {
     for (int array = 0; array < kColourArrays; ++array) {
-        const std::string name = ColourArrayName(objectName, static_cast<ColourArray>(array), block);
+        const std::string name =
+            ColourArrayName(objectName, static_cast<ColourArray>(array), block);
         ErrorCode code = WriteF(out, "%sglMaterialfv(_MAT_FACE, %s, %s%s);\n", filler,
                                 kColourArrayRows[array].parameter, name.c_str(), after.c_str());
         if (code != Ok) return code;

@@ -6,8 +6,8 @@ namespace meshcode {
 
 ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
                           const char* tail) {
-    return WriteComment(CodeOut(run), "%s/*** %s: %s %s ***/\n", Filler(run, depth), lead,
-                        defName, tail);
+    return WriteComment(CodeOut(run), "%s/*** %s: %s %s ***/\n", Filler(run, depth), lead, defName,
+                        tail);
 }
 
 }  // namespace meshcode

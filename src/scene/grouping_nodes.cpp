@@ -8,10 +8,10 @@ namespace meshcode {
 static ErrorCode WriteLodComment(Run& run, int depth) {
     if (run.lodChildCounter == 1) {
         return WriteF(CodeOut(run), "%s/*** Start of ACTIVE Level of Detail (%2.2d) { ***/\n",
-                         Filler(run, depth), run.lodChildCounter);
+                      Filler(run, depth), run.lodChildCounter);
     }
     return WriteF(CodeOut(run), "%s/*** INACTIVE Level of Detail (%2.2d) (IGNORED) ***/\n",
-                     Filler(run, depth), run.lodChildCounter);
+                  Filler(run, depth), run.lodChildCounter);
 }
 
 static ErrorCode PushLevel(Run& run, ScopeStack& stack, NodeKind kind) {
@@ -45,8 +45,8 @@ ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, con
         code = RegisterDef(run, Current(stack), stack.depth, defName);
         if (code != Ok) return code;
     }
-    return WriteF(CodeOut(run), "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n%sglPushMatrix();\n",
-                     filler, filler);
+    return WriteF(CodeOut(run), "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n%sglPushMatrix();\n", filler,
+                  filler);
 }
 
 ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
@@ -123,7 +123,7 @@ static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
     --stack.depth;
     if (Current(stack).lodBraceDepth != -1 && run.lodChildCounter == 1) {
         return WriteF(CodeOut(run), "%s/*** End of ACTIVE Level of Detail (%2.2d) } ***/\n",
-                         Filler(run, stack.depth), 1);
+                      Filler(run, stack.depth), 1);
     }
     return Ok;
 }

@@ -52,9 +52,9 @@ struct Scope {
     std::int32_t normalCount;
     std::int32_t materialCount;
     std::int32_t materialBlock;
-    double shininess;             // OpenGL scale, 0 to 128
-    unsigned char vertexOrdering; // 0 clockwise, 1 counterclockwise
-    unsigned char materialPerPart; // 1: parts of primitive shapes take successive materials
+    double shininess;               // OpenGL scale, 0 to 128
+    unsigned char vertexOrdering;   // 0 clockwise, 1 counterclockwise
+    unsigned char materialPerPart;  // 1: parts of primitive shapes take successive materials
 };
 
 struct ScopeStack {
@@ -114,13 +114,12 @@ ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::
 // ---- handlers -----------------------------------------------------------
 
 ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                        const char* defName);
-ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                    const char* defName);
+                          const char* defName);
+ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
 ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                         const char* defName);
+                           const char* defName);
 ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                          const char* defName);
+                            const char* defName);
 
 // Skips by brace counting; startCount is 1 when the opening brace was seen.
 ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);

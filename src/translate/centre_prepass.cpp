@@ -134,9 +134,8 @@ void FillBox(Run& run, const BoxScan& scan, BoundingBox& box) {
     const double* lo = scan.minimum;
     const double* hi = scan.maximum;
     const double corners[8][3] = {
-        {lo[0], hi[1], lo[2]}, {hi[0], hi[1], lo[2]}, {hi[0], lo[1], lo[2]},
-        {lo[0], lo[1], lo[2]}, {lo[0], hi[1], hi[2]}, {hi[0], hi[1], hi[2]},
-        {hi[0], lo[1], hi[2]}, {lo[0], lo[1], hi[2]},
+        {lo[0], hi[1], lo[2]}, {hi[0], hi[1], lo[2]}, {hi[0], lo[1], lo[2]}, {lo[0], lo[1], lo[2]},
+        {lo[0], hi[1], hi[2]}, {hi[0], hi[1], hi[2]}, {hi[0], lo[1], hi[2]}, {lo[0], lo[1], hi[2]},
     };
     Progress(run, "Bounding Box:\n");
     for (int i = 0; i < 8; ++i) {

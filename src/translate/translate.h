@@ -106,8 +106,7 @@ ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
 const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword);
 // Blanks the line through the keyword and calls the row's handler, or the
 // ignored-node handler where content is being skipped.
-ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row,
-                                const char* keyword);
+ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword);
 
 // DispatchLine in whole-scene mode: a USE before the line's keyword is drawn
 // first, the children of a Switch are chosen, definitions are recorded.

@@ -37,8 +37,8 @@ const char* SkipSeparators(const char* text) {
 }
 
 // The last definition of the name that stands before the USE.
-const Definition* FindDefinition(const SceneState& scene, const std::string& name,
-                                 long lineStart, int column) {
+const Definition* FindDefinition(const SceneState& scene, const std::string& name, long lineStart,
+                                 int column) {
     auto found = scene.definitions.find(name);
     if (found == scene.definitions.end()) return nullptr;
     const std::vector<Definition>& list = found->second;
@@ -99,8 +99,7 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
 ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
                                const std::string& name, long lineStart) {
     if (definition.end >= 0 && definition.end <= lineStart) return Ok;
-    Report(t.run, "USE %s stands inside its own definition (endless recursion)\n",
-           name.c_str());
+    Report(t.run, "USE %s stands inside its own definition (endless recursion)\n", name.c_str());
     return SyntaxError;
 }
 
