@@ -71,7 +71,7 @@ ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
 ErrorCode ReadRotation(Run& run, char* line, double rotation[4], bool* brokeOff = nullptr) {
     const char* scan = line;
     ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run), brokeOff);
-    if (code != Ok) return code;
+    if (code != Found) return code;
     // The angle was read last, so its text ends at the scan position.
     rotation[3] *= kDegreesPerRadian;
     return CheckComputedValue(run, rotation[3], line, scan);
@@ -113,7 +113,7 @@ ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
         bool brokeOff = false;
         ErrorCode code = ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
         if (brokeOff) Report(run, "Expected a 4x4 matrix after matrix specifier\n");
-        if (code != Ok) return code;
+        if (code != Found) return code;
     }
     return Ok;
 }

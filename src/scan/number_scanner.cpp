@@ -167,7 +167,7 @@ ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FI
         }
         return code;
     }
-    return Ok;
+    return Found;
 }
 
 }  // namespace meshcode

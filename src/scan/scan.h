@@ -74,7 +74,7 @@ ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor, do
 // Found when all three were read; Ok/7/12 silently when the first is
 // missing; SyntaxError with a message when a later one is missing.
 ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3], FILE* cursor);
-// Ok when all four were read; SyntaxError with a message when any is missing
+// Found when all four were read; SyntaxError with a message when any is missing
 // (then `brokeOff`, when given, is set) or a number is out of range.
 ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor,
                       bool* brokeOff = nullptr);
