@@ -134,7 +134,7 @@ struct ScanFixture {
         buffer[0] = '\0';
         EXPECT_TRUE(ReadLine(buffer, MainCursor(test.run)));
     }
-    TestRun test;
+    testing::StringRun test;
     char buffer[kLineBufferSize];
 };
 

@@ -164,4 +164,25 @@ std::string TestRun::Err() {
     return std::string(errText, errSize);
 }
 
+StringRun::StringRun(const std::string& input) : text(input) {
+    // fmemopen refuses an empty buffer; an empty temporary file reads the same.
+    run.input.cursor[0] =
+        text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
+    run.err = open_memstream(&errText, &errSize);
+    if (run.input.cursor[0] == nullptr || run.err == nullptr) {
+        throw std::runtime_error("cannot open the input string");
+    }
+}
+
+StringRun::~StringRun() {
+    if (run.input.cursor[0] != nullptr) std::fclose(run.input.cursor[0]);
+    if (run.err != nullptr) std::fclose(run.err);
+    std::free(errText);
+}
+
+std::string StringRun::Err() {
+    std::fflush(run.err);
+    return std::string(errText, errSize);
+}
+
 }  // namespace meshcode::testing

@@ -78,4 +78,21 @@ struct TestRun {
     std::size_t errSize = 0;
 };
 
+// A run record that reads `input` from memory on cursor 0 (fmemopen), with no
+// file or directory anywhere: enough for the scanner, which needs only a
+// cursor and a place for its messages. Standard error goes to memory.
+struct StringRun {
+    explicit StringRun(const std::string& input);
+    ~StringRun();
+    StringRun(const StringRun&) = delete;
+    StringRun& operator=(const StringRun&) = delete;
+    std::string Err();
+    Run run;
+
+  private:
+    std::string text;
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+};
+
 }  // namespace meshcode::testing
