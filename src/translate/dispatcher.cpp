@@ -31,16 +31,22 @@ NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
 
 }  // namespace
 
-ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword) {
+const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword,
+                            char* defName) {
     char before[kLineBufferSize];
     std::size_t prefix = static_cast<std::size_t>(keyword - line);
     std::memcpy(before, line, prefix);
     before[prefix] = '\0';
-    char defName[kDefNameSize];
     bool named = ExtractDefName(before, defName);
     std::memset(line, ' ', prefix + row.length);
+    return named ? defName : nullptr;
+}
+
+ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword) {
+    char defName[kDefNameSize];
+    const char* name = PrepareNodeLine(line, row, keyword, defName);
     NodeHandler handler = ChooseHandler(t, row);
-    return handler(t.run, t.stack, row.kind, line, named ? defName : nullptr);
+    return handler(t.run, t.stack, row.kind, line, name);
 }
 
 ErrorCode DispatchLine(Translation& t, char* line, long lineStart) {

@@ -104,6 +104,11 @@ struct Translation {
 ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
 // The first row whose keyword stands in the line, with where it stands; nullptr if none.
 const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword);
+// The line as a handler gets it: blanked through the row's keyword, which
+// stands at `keyword`. Returns the DEF name in front of the keyword, copied to
+// `defName` (kDefNameSize bytes), or nullptr when there is none.
+const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword,
+                            char* defName);
 // Blanks the line through the keyword and calls the row's handler, or the
 // ignored-node handler where content is being skipped.
 ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword);

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "scan/scan.h"
+#include "translate/translate.h"
 
 namespace meshcode::testing {
 
@@ -162,6 +166,17 @@ std::string TestRun::Out() {
 std::string TestRun::Err() {
     std::fflush(run.err);
     return std::string(errText, errSize);
+}
+
+bool ReadKeywordLine(Run& run, char* line, const char* keyword) {
+    if (!ReadLine(line, MainCursor(run))) return false;
+    const NodeEntry row = {keyword, static_cast<unsigned char>(std::strlen(keyword)), nullptr,
+                           RootKind};
+    const char* at = FindKeyword(line, row);
+    if (at == nullptr) return false;
+    char defName[kDefNameSize];
+    PrepareNodeLine(line, row, at, defName);
+    return true;
 }
 
 StringRun::StringRun(const std::string& input) : text(input) {

@@ -78,6 +78,11 @@ struct TestRun {
     std::size_t errSize = 0;
 };
 
+// Reads the next line of cursor 0 and prepares it as the dispatcher does for
+// a handler: blanked through `keyword`, found as the dispatcher finds it.
+// False when the input ends or the line does not hold the keyword.
+bool ReadKeywordLine(Run& run, char* line, const char* keyword);
+
 // A run record that reads `input` from memory on cursor 0 (fmemopen), with no
 // file or directory anywhere: enough for the scanner, which needs only a
 // cursor and a place for its messages. Standard error goes to memory.
