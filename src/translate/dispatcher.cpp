@@ -31,8 +31,7 @@ NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
 
 }  // namespace
 
-const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword,
-                            char* defName) {
+const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword, char* defName) {
     char before[kLineBufferSize];
     std::size_t prefix = static_cast<std::size_t>(keyword - line);
     std::memcpy(before, line, prefix);

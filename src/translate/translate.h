@@ -107,8 +107,7 @@ const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const ch
 // The line as a handler gets it: blanked through the row's keyword, which
 // stands at `keyword`. Returns the DEF name in front of the keyword, copied to
 // `defName` (kDefNameSize bytes), or nullptr when there is none.
-const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword,
-                            char* defName);
+const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword, char* defName);
 // Blanks the line through the keyword and calls the row's handler, or the
 // ignored-node handler where content is being skipped.
 ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword);
