@@ -35,6 +35,9 @@ struct Run {
     int vertexArrayCounter = 0;  // face and line sets written as vertex arrays so far
 };
 
+// The fillers of the options' indentation and the work array, once the
+// options are set: OutOfMemory when either cannot be had.
+ErrorCode PrepareRun(Run& run);
 // Allocates the work array; OutOfMemory when it cannot be had.
 ErrorCode PrepareWorkArray(Run& run);
 // Doubles the work array, keeping its numbers; OutOfMemory when the larger

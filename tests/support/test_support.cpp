@@ -126,8 +126,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     run.objectName = "Scene";
     // The filler progress line is not part of a handler's output.
     run.options.debugOutput = false;
-    if (BuildFillers(run, options.indentBase, options.indentStep) != Ok ||
-        PrepareWorkArray(run) != Ok) {
+    if (PrepareRun(run) != Ok) {
         throw std::runtime_error("cannot prepare test run");
     }
     run.options.debugOutput = options.debugOutput;
