@@ -5,6 +5,21 @@
 
 namespace meshcode {
 
+ErrorCode ReportNestedLod(Run& run) {
+    Report(run, "Nested LOD nodes are not supported\n");
+    return Unsupported;
+}
+
+ErrorCode ReportMissingCloseBraces(Run& run, int count) {
+    if (count == 0) return Ok;
+    if (count == 1) {
+        Report(run, "%d close brace was not found - corrupt input file?\n", count);
+    } else {
+        Report(run, "%d close braces were not found - corrupt input file?\n", count);
+    }
+    return SyntaxError;
+}
+
 static ErrorCode WriteLodComment(Run& run, int depth) {
     if (run.lodChildCounter == 1) {
         return WriteF(CodeOut(run), "%s/*** Start of ACTIVE Level of Detail (%2.2d) { ***/\n",
@@ -52,10 +67,7 @@ ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, con
 ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
     Scope& scope = Current(stack);
     if (kind == LodKind) {
-        if (scope.inLod) {
-            Report(run, "Nested LOD nodes are not supported\n");
-            return Unsupported;
-        }
+        if (scope.inLod) return ReportNestedLod(run);
         Progress(run, "LOD Sub Indentation Found!\n");
         ++scope.subBraceDepth;
         scope.lodBraceDepth = scope.subBraceDepth;

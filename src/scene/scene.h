@@ -90,6 +90,13 @@ void ReleaseRootLevel(ScopeStack& stack);
 ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
                           const char* tail);
 
+// ---- messages the translation and the centre pre-pass share -------------
+
+// Unsupported after its message.
+ErrorCode ReportNestedLod(Run& run);
+// Ok for 0; SyntaxError after the message naming how many close braces are missing.
+ErrorCode ReportMissingCloseBraces(Run& run, int count);
+
 // ---- colour arrays ------------------------------------------------------
 
 // The four colour arrays a Material writes, in the order of its fields and

@@ -103,10 +103,7 @@ ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
 ErrorCode ExamineLine(Run& run, BoxScan& scan) {
     const char* braceStart = scan.line;
     if (const char* lod = std::strstr(scan.line, "LOD")) {
-        if (scan.lodOpen) {
-            Report(run, "Nested LOD nodes are not supported\n");
-            return Unsupported;
-        }
+        if (scan.lodOpen) return ReportNestedLod(run);
         scan.lodOpen = true;
         scan.lodBraceCount = 0;
         scan.lodChild = 0;
@@ -121,13 +118,8 @@ ErrorCode ExamineLine(Run& run, BoxScan& scan) {
 }
 
 ErrorCode CheckLodClosed(Run& run, const BoxScan& scan) {
-    if (!scan.lodOpen || scan.lodBraceCount == 0) return Ok;
-    if (scan.lodBraceCount == 1) {
-        Report(run, "1 close brace was not found - corrupt input file?\n");
-    } else {
-        Report(run, "%d close braces were not found - corrupt input file?\n", scan.lodBraceCount);
-    }
-    return SyntaxError;
+    if (!scan.lodOpen) return Ok;
+    return ReportMissingCloseBraces(run, scan.lodBraceCount);
 }
 
 void FillBox(Run& run, const BoxScan& scan, BoundingBox& box) {

@@ -58,16 +58,6 @@ ErrorCode DispatchLine(Translation& t, char* line, long lineStart) {
 
 namespace {
 
-ErrorCode ReportUnclosedLevels(Run& run, int depth) {
-    if (depth == 0) return Ok;
-    if (depth == 1) {
-        Report(run, "%d close brace was not found - corrupt input file?\n", depth);
-    } else {
-        Report(run, "%d close braces were not found - corrupt input file?\n", depth);
-    }
-    return SyntaxError;
-}
-
 // Only whole-scene mode needs to know where each line starts.
 ErrorCode ReadAndDispatch(Translation& t) {
     char line[kLineBufferSize];
@@ -108,7 +98,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
     int depth = stack->depth;
     ReleaseRootLevel(*stack);
     if (code != Ok) return code;
-    return ReportUnclosedLevels(run, depth);
+    return ReportMissingCloseBraces(run, depth);
 }
 
 }  // namespace meshcode
