@@ -4,34 +4,31 @@
 
 #include <string>
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "scan/scan.h"
-#include "translate/translate.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 
-constexpr double kDefaultShininess = 25.6;  // VRML's 0.2 on the OpenGL scale
 constexpr double kDegreesPerRadian = 57.295779513082195;
 
-[[nodiscard]] ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                       const char* defName);
-[[nodiscard]] ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                        const char* defName);
-[[nodiscard]] ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                          const char* defName);
-[[nodiscard]] ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                       const char* defName);
-[[nodiscard]] ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                    const char* defName);
-[[nodiscard]] ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind kind,
-                                              char* line, const char* defName);
-[[nodiscard]] ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                   const char* defName);
+ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                         const char* defName);
+ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                          const char* defName);
+ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                            const char* defName);
+ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                         const char* defName);
+ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                const char* defName);
+ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
 
 // One colour array of a Material node: declaration in the header file,
 // definition in the data file.
-[[nodiscard]] ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount,
-                                           int elementCount, const double* transparency,
-                                           const Point3& defaultColour, const std::string& name);
+ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount, int elementCount,
+                             const double* transparency, const Point3& defaultColour,
+                             const std::string& name);
 
 }  // namespace meshcode

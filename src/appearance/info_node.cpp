@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {
 
-[[nodiscard]] ErrorCode NextLine(Run& run, char* line) {
+ErrorCode NextLine(Run& run, char* line) {
     if (ReadLine(line, MainCursor(run))) return Ok;
     return std::feof(MainCursor(run)) ? UnexpectedEof : ReadError;
 }
@@ -26,7 +26,7 @@ std::string_view WithoutLineEnd(std::string_view text) {
 
 // A line of the string that goes on beyond it; a line end alone still gives
 // an (empty) comment, an empty piece none.
-[[nodiscard]] ErrorCode WritePiece(Run& run, const char* filler, const char* text) {
+ErrorCode WritePiece(Run& run, const char* filler, const char* text) {
     if (*text == '\0') return Ok;
     const std::string_view piece = WithoutLineEnd(text);
     const int length = static_cast<int>(piece.size());
@@ -35,8 +35,7 @@ std::string_view WithoutLineEnd(std::string_view text) {
 
 // The last piece, up to the closing quote. The width is the text's own
 // length, never more than is written, so no blank is added.
-[[nodiscard]] ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text,
-                                          const char* quote) {
+ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text, const char* quote) {
     if (quote == text) return Ok;
     const int length = static_cast<int>(quote - text);
     return WriteComment(CodeOut(run), "%s/* %*.*s */\n", filler, length, length, text);
@@ -44,7 +43,7 @@ std::string_view WithoutLineEnd(std::string_view text) {
 
 // The string that opens on this line, through its closing quote, which may
 // stand on a later line; `line` then holds that later line.
-[[nodiscard]] ErrorCode WriteString(Run& run, const char* filler, char* line, char* opening) {
+ErrorCode WriteString(Run& run, const char* filler, char* line, char* opening) {
     char* text = opening + 1;
     char* quote = std::strchr(text, '"');
     while (quote == nullptr) {
@@ -57,14 +56,12 @@ std::string_view WithoutLineEnd(std::string_view text) {
     return WriteClosingPiece(run, filler, text, quote);
 }
 
-[[nodiscard]] ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line,
-                                      const char* defName) {
+ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line, const char* defName) {
     Progress(run, "Info Found!\n");
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s (Info) { ***/\n", filler,
-                            defName);
+        code = WriteDefComment(run, stack.depth, "Start of DEF", defName, "(Info) {");
         if (code != Ok) return code;
     }
     for (;;) {
@@ -78,8 +75,7 @@ std::string_view WithoutLineEnd(std::string_view text) {
         if (code != Ok) return code;
     }
     if (defName == nullptr) return Ok;
-    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s (Info) } ***/\n", filler,
-                        defName);
+    return WriteDefComment(run, stack.depth, "End of DEF", defName, "(Info) }");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Colour arrays of Material nodes: one GLfloat array of red, green, blue,
 // alpha elements, declared in the header file and defined in the data file.
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {
@@ -15,22 +15,22 @@ const Point3* ElementColour(const Point3* colours, int colourCount, int i,
     return nullptr;
 }
 
-[[nodiscard]] bool WriteElement(OutputFile& out, const Point3* colour, double alpha) {
+ErrorCode WriteElement(OutputFile& out, const Point3* colour, double alpha) {
     if (colour == nullptr) return WriteF(out, "0.0000, 0.0000, 0.0000, %5.4f", alpha);
     return WriteF(out, "%5.4f, %5.4f, %5.4f, %5.4f", colour->x, colour->y, colour->z, alpha);
 }
 
 // One row: a tab, one or two elements, a comma after every row but the last.
-[[nodiscard]] bool WriteRow(OutputFile& out, const Point3* colours, int colourCount,
-                            int elementCount, const double* transparency,
-                            const Point3& defaultColour, int first) {
-    if (!WriteText(out, "\t")) return false;
+ErrorCode WriteRow(OutputFile& out, const Point3* colours, int colourCount, int elementCount,
+                   const double* transparency, const Point3& defaultColour, int first) {
+    ErrorCode code = WriteText(out, "\t");
     const int end = first + 2 < elementCount ? first + 2 : elementCount;
-    for (int i = first; i < end; ++i) {
-        if (i > first && !WriteText(out, ", ")) return false;
+    for (int i = first; i < end && code == Ok; ++i) {
+        if (i > first) code = WriteText(out, ", ");
         const Point3* colour = ElementColour(colours, colourCount, i, defaultColour);
-        if (!WriteElement(out, colour, 1.0 - transparency[i])) return false;
+        if (code == Ok) code = WriteElement(out, colour, 1.0 - transparency[i]);
     }
+    if (code != Ok) return code;
     return WriteText(out, end < elementCount ? ",\n" : "\n");
 }
 
@@ -39,17 +39,16 @@ const Point3* ElementColour(const Point3* colours, int colourCount, int i,
 ErrorCode WriteMaterialArray(Run& run, const Point3* colours, int colourCount, int elementCount,
                              const double* transparency, const Point3& defaultColour,
                              const std::string& name) {
-    ErrorCode code = WriteCode(HeaderOut(run), "extern GLfloat %s[];\n", name.c_str());
+    ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat %s[];\n", name.c_str());
     if (code != Ok) return code;
     OutputFile& data = DataOut(run);
-    if (!WriteF(data, "GLfloat %s[]=\n{\n", name.c_str())) return data.failCode;
-    for (int first = 0; first < elementCount; first += 2) {
-        if (!WriteRow(data, colours, colourCount, elementCount, transparency, defaultColour,
-                      first)) {
-            return data.failCode;
-        }
+    code = WriteF(data, "GLfloat %s[]=\n{\n", name.c_str());
+    for (int first = 0; first < elementCount && code == Ok; first += 2) {
+        code =
+            WriteRow(data, colours, colourCount, elementCount, transparency, defaultColour, first);
     }
-    return WriteCode(data, "};\n");
+    if (code != Ok) return code;
+    return WriteF(data, "};\n");
 }
 
 }  // namespace meshcode

@@ -7,33 +7,31 @@
 #include <string>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {
 
-enum ColourField { AmbientField, DiffuseField, SpecularField, EmissiveField, kColourFields };
-
 struct ColourFieldRow {
     const char* fieldName;
-    const char* arrayPrefix;
+    ColourArray array;
     Point3 defaultColour;
 };
 
 // Searched and written in this order.
 constexpr ColourFieldRow kColourFieldRows[] = {
-    {"ambientColor", "ambMat", {0.2, 0.2, 0.2}},
-    {"diffuseColor", "diffMat", {0.8, 0.8, 0.8}},
-    {"specularColor", "specMat", {0.0, 0.0, 0.0}},
-    {"emissiveColor", "emissMat", {0.0, 0.0, 0.0}},
+    {"ambientColor", AmbientArray, {0.2, 0.2, 0.2}},
+    {"diffuseColor", DiffuseArray, {0.8, 0.8, 0.8}},
+    {"specularColor", SpecularArray, {0.0, 0.0, 0.0}},
+    {"emissiveColor", EmissiveArray, {0.0, 0.0, 0.0}},
 };
-static_assert(sizeof kColourFieldRows / sizeof kColourFieldRows[0] == kColourFields,
+static_assert(sizeof kColourFieldRows / sizeof kColourFieldRows[0] == kColourArrays,
               "one row per colour field");
 
 // What one node has read so far.
 struct MaterialLists {
-    Point3* colours[kColourFields] = {};
-    int colourCount[kColourFields] = {};
+    Point3* colours[kColourArrays] = {};
+    int colourCount[kColourArrays] = {};
     int transparencyStart = 0;  // offset in the work array, which may move under -x
     int transparencyCount = 0;
     int workPosition = 0;      // next free place of the work array
@@ -49,13 +47,13 @@ void ReleaseLists(MaterialLists& lists) {
     lists.padded = nullptr;
 }
 
-[[nodiscard]] ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field) {
+ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field) {
     int count = 0;
     Point3* colours = nullptr;
     double* destination = run.workArray.get() + lists.workPosition;
-    ErrorCode code = ReadTripleArray(run, line, count, destination,
-                                     run.workCapacity - lists.workPosition, colours,
-                                     MainCursor(run));
+    ErrorCode code =
+        ReadTripleArray(run, line, count, destination, run.workCapacity - lists.workPosition,
+                        colours, MainCursor(run));
     if (code != Ok) return code;
     ReleasePoints(lists.colours[field]);
     lists.colours[field] = colours;
@@ -65,7 +63,7 @@ void ReleaseLists(MaterialLists& lists) {
 
 // A read error or the end of input while looking for the value leaves the
 // shininess as it was; the end of the node then shows it.
-[[nodiscard]] ErrorCode ReadShininess(Run& run, char* line, Scope& scope) {
+ErrorCode ReadShininess(Run& run, char* line, Scope& scope) {
     const char* scan = line;
     double value = 0.0;
     ErrorCode code = ReadNumber(run, line, scan, MainCursor(run), value);
@@ -80,7 +78,7 @@ void ReleaseLists(MaterialLists& lists) {
 }
 
 // Later reads of the node start behind the transparency values kept.
-[[nodiscard]] ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
+ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
     int count = 0;
     double* destination = run.workArray.get() + lists.workPosition;
     ErrorCode code = ReadNumberArray(run, line, count, destination,
@@ -94,8 +92,8 @@ void ReleaseLists(MaterialLists& lists) {
 
 // One pass over the line; a reader may leave a later line in the buffer,
 // and each following search looks at what the buffer holds then.
-[[nodiscard]] ErrorCode ExamineLine(Run& run, char* line, Scope& scope, MaterialLists& lists) {
-    for (int field = 0; field < kColourFields; ++field) {
+ErrorCode ExamineLine(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+    for (int field = 0; field < kColourArrays; ++field) {
         if (std::strstr(line, kColourFieldRows[field].fieldName) == nullptr) continue;
         ErrorCode code = ReadColourField(run, line, lists, field);
         if (code != Ok) return code;
@@ -109,7 +107,7 @@ void ReleaseLists(MaterialLists& lists) {
 }
 
 // Reads to the line with the closing brace, or to the end of the input.
-[[nodiscard]] ErrorCode ReadFields(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+ErrorCode ReadFields(Run& run, char* line, Scope& scope, MaterialLists& lists) {
     for (;;) {
         ErrorCode code = ExamineLine(run, line, scope, lists);
         if (code != Ok) return code;
@@ -127,7 +125,7 @@ int ElementCount(const MaterialLists& lists) {
 }
 
 // Elements without a transparency value of their own are opaque.
-[[nodiscard]] ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount) {
+ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount) {
     if (lists.transparencyCount == elementCount) return Ok;
     const double* transparency = run.workArray.get() + lists.transparencyStart;
     lists.padded = new (std::nothrow) double[elementCount];
@@ -138,28 +136,21 @@ int ElementCount(const MaterialLists& lists) {
     return Ok;
 }
 
-// Array names carry the block number with at least four digits.
-std::string ArrayName(const Run& run, const char* prefix) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%4.4d", run.materialBlockCounter);
-    return prefix + run.objectName + number;
-}
-
-[[nodiscard]] ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
-    const double* transparency = lists.padded != nullptr
-                                     ? lists.padded
-                                     : run.workArray.get() + lists.transparencyStart;
-    for (int field = 0; field < kColourFields; ++field) {
+ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
+    const double* transparency =
+        lists.padded != nullptr ? lists.padded : run.workArray.get() + lists.transparencyStart;
+    for (int field = 0; field < kColourArrays; ++field) {
         const ColourFieldRow& row = kColourFieldRows[field];
-        ErrorCode code = WriteMaterialArray(run, lists.colours[field], lists.colourCount[field],
-                                            elementCount, transparency, row.defaultColour,
-                                            ArrayName(run, row.arrayPrefix));
+        ErrorCode code = WriteMaterialArray(
+            run, lists.colours[field], lists.colourCount[field], elementCount, transparency,
+            row.defaultColour,
+            ColourArrayName(run.objectName, row.array, run.materialBlockCounter));
         if (code != Ok) return code;
     }
     return Ok;
 }
 
-[[nodiscard]] ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
+ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
     const int elementCount = ElementCount(lists);
     Progress(run, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
@@ -172,14 +163,14 @@ std::string ArrayName(const Run& run, const char* prefix) {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line,
-                                          const char* defName, MaterialLists& lists) {
+ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line, const char* defName,
+                            MaterialLists& lists) {
     Progress(run, "Material Found!\n");
     Scope& scope = Current(stack);
     if (defName != nullptr) {
-        ErrorCode code = WriteComment(CodeOut(run), "%s/*** DEF: %s (Material *Mat%s%4.4d) ***/\n",
-                                      Filler(run, stack.depth), defName,
-                                      run.objectName.c_str(), run.materialBlockCounter);
+        const std::string tail =
+            "(Material *" + MaterialBlockName(run.objectName, run.materialBlockCounter) + ")";
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, tail.c_str());
         if (code != Ok) return code;
     }
     scope.shininess = kDefaultShininess;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 namespace {
@@ -42,24 +42,23 @@ struct TransformNodeRow {
     ListWriter writeLists;
 };
 
-[[nodiscard]] ErrorCode WriteTranslate(Run& run, const char* filler, const double v[3]) {
-    return WriteCode(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1],
-                     v[2]);
+ErrorCode WriteTranslate(Run& run, const char* filler, const double v[3]) {
+    return WriteF(CodeOut(run), "%sglTranslatef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
 }
 
-[[nodiscard]] ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
-    return WriteCode(CodeOut(run), "%sglScalef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
+ErrorCode WriteScale(Run& run, const char* filler, const double v[3]) {
+    return WriteF(CodeOut(run), "%sglScalef(%5.4f, %5.4f, %5.4f);\n", filler, v[0], v[1], v[2]);
 }
 
 // `rotation` is axis x, y, z and the angle in degrees; OpenGL takes the angle first.
-[[nodiscard]] ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
-    return WriteCode(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler,
-                     rotation[3], rotation[0], rotation[1], rotation[2]);
+ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
+    return WriteF(CodeOut(run), "%sglRotatef(%5.4f, %5.4f, %5.4f, %5.4f);\n", filler, rotation[3],
+                  rotation[0], rotation[1], rotation[2]);
 }
 
 // Three numbers from the start of the line; `missing` is printed when not
 // even the first is there.
-[[nodiscard]] ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
+ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
     const char* scan = line;
     ErrorCode code = ReadVector3(run, line, scan, v, MainCursor(run));
     if (code == Found) return Ok;
@@ -70,36 +69,34 @@ struct TransformNodeRow {
 
 // Axis and angle from the start of the line, the angle turned into degrees.
 // `brokeOff` tells a vector with a missing number from a refused one.
-[[nodiscard]] ErrorCode ReadRotation(Run& run, char* line, double rotation[4],
-                                     bool* brokeOff = nullptr) {
+ErrorCode ReadRotation(Run& run, char* line, double rotation[4], bool* brokeOff = nullptr) {
     const char* scan = line;
     ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run), brokeOff);
-    if (code != Ok) return code;
+    if (code != Found) return code;
     // The angle was read last, so its text ends at the scan position.
     rotation[3] *= kDegreesPerRadian;
     return CheckComputedValue(run, rotation[3], line, scan);
 }
 
-[[nodiscard]] ErrorCode ExamineTranslation(Run& run, const char* filler, char* line,
-                                           TransformLists&) {
+ErrorCode ExamineTranslation(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "translation") == nullptr) return Ok;
     double v[3] = {0.0, 0.0, 0.0};
-    ErrorCode code = ReadTriple(run, line, v,
-                                "Could not find translation vector after translation specifier\n");
+    ErrorCode code =
+        ReadTriple(run, line, v, "Could not find translation vector after translation specifier\n");
     if (code != Ok) return code;
     return WriteTranslate(run, filler, v);
 }
 
-[[nodiscard]] ErrorCode ExamineScale(Run& run, const char* filler, char* line, TransformLists&) {
+ErrorCode ExamineScale(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "scaleFactor") == nullptr) return Ok;
     double v[3] = {0.0, 0.0, 0.0};
-    ErrorCode code = ReadTriple(run, line, v, "Could not find scale factor after scale specifier\n");
+    ErrorCode code =
+        ReadTriple(run, line, v, "Could not find scale factor after scale specifier\n");
     if (code != Ok) return code;
     return WriteScale(run, filler, v);
 }
 
-[[nodiscard]] ErrorCode ExamineRotation(Run& run, const char* filler, char* line,
-                                        TransformLists&) {
+ErrorCode ExamineRotation(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "rotation") == nullptr) return Ok;
     double rotation[4] = {0.0, 0.0, 0.0, 0.0};
     bool brokeOff = false;
@@ -111,35 +108,34 @@ struct TransformNodeRow {
 }
 
 // Sixteen numbers in input order, with one scan position across the rows.
-[[nodiscard]] ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
+ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
     const char* scan = line;
     for (int row = 0; row < 4; ++row) {
         bool brokeOff = false;
-        ErrorCode code =
-            ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
+        ErrorCode code = ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
         if (brokeOff) Report(run, "Expected a 4x4 matrix after matrix specifier\n");
-        if (code != Ok) return code;
+        if (code != Found) return code;
     }
     return Ok;
 }
 
-[[nodiscard]] ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
+ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
     const char* name = run.objectName.c_str();
     const int number = run.matrixCounter;
-    ErrorCode code = WriteCode(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
+    ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
     if (code != Ok) return code;
-    code = WriteCode(DataOut(run),
-                     "GLfloat matrix%s%2.2d[]=\n{\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
-                     "\t%5.4f, %5.4f, %5.4f, %5.4f,\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
-                     "\t%5.4f, %5.4f, %5.4f, %5.4f\n};\n",
-                     name, number, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9],
-                     m[10], m[11], m[12], m[13], m[14], m[15]);
+    code = WriteF(DataOut(run),
+                  "GLfloat matrix%s%2.2d[]=\n{\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
+                  "\t%5.4f, %5.4f, %5.4f, %5.4f,\n\t%5.4f, %5.4f, %5.4f, %5.4f,\n"
+                  "\t%5.4f, %5.4f, %5.4f, %5.4f\n};\n",
+                  name, number, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10],
+                  m[11], m[12], m[13], m[14], m[15]);
     if (code != Ok) return code;
     ++run.matrixCounter;
-    return WriteCode(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
+    return WriteF(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
 }
 
-[[nodiscard]] ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists&) {
+ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists&) {
     if (std::strstr(line, "matrix") == nullptr) return Ok;
     double matrix[16] = {};
     ErrorCode code = ReadMatrix(run, line, matrix);
@@ -148,8 +144,8 @@ struct TransformNodeRow {
 }
 
 // Reads a Transform field found on the line and keeps it in its list.
-[[nodiscard]] ErrorCode KeepTriple(Run& run, char* line, const char* field, const char* missing,
-                                   std::vector<Vector3>& list) {
+ErrorCode KeepTriple(Run& run, char* line, const char* field, const char* missing,
+                     std::vector<Vector3>& list) {
     if (std::strstr(line, field) == nullptr) return Ok;
     Vector3 entry = {{0.0, 0.0, 0.0}};
     ErrorCode code = ReadTriple(run, line, entry.v, missing);
@@ -158,8 +154,7 @@ struct TransformNodeRow {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode ExamineTransform(Run& run, const char*, char* line,
-                                         TransformLists& lists) {
+ErrorCode ExamineTransform(Run& run, const char*, char* line, TransformLists& lists) {
     ErrorCode code = KeepTriple(run, line, "translation",
                                 "Could not find translation vector after translation specifier\n",
                                 lists.translations);
@@ -186,8 +181,7 @@ struct TransformNodeRow {
 
 // The scale acts along the axes that the scale orientations turn to, so it
 // stands between each orientation and its inverse.
-[[nodiscard]] ErrorCode WriteOrientedScales(Run& run, const char* filler,
-                                            const TransformLists& lists) {
+ErrorCode WriteOrientedScales(Run& run, const char* filler, const TransformLists& lists) {
     ErrorCode code = Ok;
     for (const Rotation4& o : lists.scaleOrientations) {
         code = WriteRotate(run, filler, o.v);
@@ -205,8 +199,7 @@ struct TransformNodeRow {
     return Ok;
 }
 
-[[nodiscard]] ErrorCode WriteTranslates(Run& run, const char* filler,
-                                        const std::vector<Vector3>& list) {
+ErrorCode WriteTranslates(Run& run, const char* filler, const std::vector<Vector3>& list) {
     for (const Vector3& t : list) {
         ErrorCode code = WriteTranslate(run, filler, t.v);
         if (code != Ok) return code;
@@ -216,8 +209,7 @@ struct TransformNodeRow {
 
 // Translate, move to the centre, rotate, scale (in its orientation), move
 // back from the centre.
-[[nodiscard]] ErrorCode WriteTransformLists(Run& run, const char* filler,
-                                            const TransformLists& lists) {
+ErrorCode WriteTransformLists(Run& run, const char* filler, const TransformLists& lists) {
     ErrorCode code = WriteTranslates(run, filler, lists.translations);
     if (code != Ok) return code;
     code = WriteTranslates(run, filler, lists.centres);
@@ -243,8 +235,8 @@ constexpr TransformNodeRow kScaleRow = {"Scale", ExamineScale, nullptr};
 constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatrix, nullptr};
 
 // Examines lines up to the one holding the node's closing brace.
-[[nodiscard]] ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* filler,
-                                      char* line, TransformLists& lists) {
+ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* filler, char* line,
+                        TransformLists& lists) {
     for (;;) {
         ErrorCode code = row.examine(run, filler, line, lists);
         if (code != Ok) return code;
@@ -255,28 +247,37 @@ constexpr TransformNodeRow kMatrixTransformRow = {"MatrixTransform", ExamineMatr
     }
 }
 
+struct DefTailText {
+    char text[32];
+};
+
+// "(<node name>) <brace>" for the DEF comments around a transformation node.
+DefTailText DefTail(const TransformNodeRow& row, char brace) {
+    DefTailText tail;
+    std::snprintf(tail.text, sizeof tail.text, "(%s) %c", row.nodeName, brace);
+    return tail;
+}
+
 // The frame all five nodes share: progress line, DEF comments, the lines
 // of the node, and the calls gathered for the end.
-[[nodiscard]] ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line,
-                                               const char* defName, const TransformNodeRow& row) {
+ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+                                 const TransformNodeRow& row) {
     Progress(run, "%s Found!\n", row.nodeName);
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s (%s) { ***/\n", filler,
-                            defName, row.nodeName);
+        code = WriteDefComment(run, stack.depth, "Start of DEF", defName, DefTail(row, '{').text);
         if (code != Ok) return code;
     }
     TransformLists lists;
     code = ReadNodeLines(run, row, filler, line, lists);
     if (code == Ok && row.writeLists != nullptr) code = row.writeLists(run, filler, lists);
     if (code != Ok || defName == nullptr) return code;
-    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s (%s) } ***/\n", filler,
-                        defName, row.nodeName);
+    return WriteDefComment(run, stack.depth, "End of DEF", defName, DefTail(row, '}').text);
 }
 
-[[nodiscard]] ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line,
-                                            const char* defName, const TransformNodeRow& row) {
+ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+                              const TransformNodeRow& row) {
     try {
         return TranslateTransformNode(run, stack, line, defName, row);
     } catch (const std::bad_alloc&) {

@@ -1,12 +1,14 @@
 // The command line: switches, then the input file, then optionally the code,
 // header and data file names. Also the usage and help texts.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
+#include "scan/scan.h"
 
 namespace meshcode {
 
@@ -37,7 +39,7 @@ void AppendSwitch(Options& options, const char* arg, std::size_t count) {
 SwitchEffect SetCentreComponent(Options& options, const char* arg, int axis) {
     const double value = ParseDecimalPrefix(arg + 3);
     if (!IsFloatValue(value)) return SwitchEffect::ShowUsage;
-    options.centreMode = CentreGiven;
+    options.centreMode = CentreMode::Given;
     options.centre[axis] = value;
     options.appliedSwitches += arg;
     options.appliedSwitches += ' ';
@@ -71,7 +73,7 @@ SwitchEffect ApplySwitch(Options& options, const char* arg) {
     } else if (StartsWith(arg, "-cz")) {
         return SetCentreComponent(options, arg, 2);
     } else if (StartsWith(arg, "-c")) {
-        options.centreMode = CentreComputed;
+        options.centreMode = CentreMode::Computed;
         AppendSwitch(options, arg, 2);
     } else if (StartsWith(arg, "-f")) {
         return SetIndent(options, arg, options.indentStep);
@@ -84,7 +86,6 @@ SwitchEffect ApplySwitch(Options& options, const char* arg) {
     } else if (StartsWith(arg, "-rn")) {
         SetFlag(options, arg, options.reverseNormals);
     } else if (StartsWith(arg, "-?")) {
-        options.helpRequested = true;
         return SwitchEffect::ShowHelp;
     } else if (StartsWith(arg, "-d")) {
         options.debugOutput = true;
@@ -112,7 +113,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options
     if (argc < 2) return Outcome(CommandOutcome::ShowUsage, 0);
     if (argc == 2) {
         if (StartsWith(argv[1], "-?")) {
-            options.helpRequested = true;
             return Outcome(CommandOutcome::ShowHelp, 0);
         }
         return Outcome(CommandOutcome::Convert, 1);
@@ -137,10 +137,11 @@ static void PrintTitle(FILE* stream) {
 
 void PrintUsage(Run& run) {
     PrintTitle(run.err);
-    std::fputs("Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
-               "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
-               "                vrmlFile [oglFile hdrFile datFile]]\n",
-               run.err);
+    std::fputs(
+        "Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
+        "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
+        "                vrmlFile [oglFile hdrFile datFile]]\n",
+        run.err);
 }
 
 void PrintHelp(Run& run) {

@@ -1,67 +1,14 @@
-// Driver: command line, run sequence, error codes, output files with their
-// frames, indentation fillers and the object-centre pre-pass.
+// Top floor: command line, run sequence, output frames and names.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
 
-// Lets the compiler check printf-like calls against their format, where it
-// can. MinGW's "printf" means the Microsoft run-time's dialect; the
-// formats here follow the standard one.
-#if defined(__MINGW32__)
-#define MESHCODE_PRINTF(f, a) __attribute__((format(gnu_printf, f, a)))
-#elif defined(__GNUC__)
-#define MESHCODE_PRINTF(f, a) __attribute__((format(printf, f, a)))
-#else
-#define MESHCODE_PRINTF(f, a)
-#endif
+#include "base/base.h"
 
 namespace meshcode {
-
-struct Run;
-
-// Every step returns one of these; the number is also the exit status.
-enum ErrorCode : unsigned char {
-    Ok = 0,
-    Found = 1,  // the number scanner's "found"; never ends a run
-    OpenFailed = 2,
-    SyntaxError = 3,
-    BadHeader = 4,
-    Unsupported = 5,
-    WorkArrayFull = 6,
-    ReadError = 7,
-    CodeWriteError = 8,
-    DataWriteError = 9,
-    HeaderWriteError = 10,
-    OutOfMemory = 11,
-    UnexpectedEof = 12,
-    TellFailed = 13,
-    SeekFailed = 14,
-};
-constexpr int kErrorCodeCount = 15;
-
-enum CentreMode : int { CentreNone = 0, CentreGiven = 1, CentreComputed = 2 };
-
-struct Options {
-    bool debugOutput = false;
-    int centreMode = CentreNone;
-    double centre[3] = {0.0, 0.0, 0.0};  // x, y, z subtracted from every point
-    bool reverseFaces = false;
-    bool reverseNormals = false;
-    bool includeTransforms = false;
-    bool vertexArrays = false;  // faces and lines as vertex arrays
-    bool wholeScene = false;    // primitive shapes, USE and Switch whichChild
-    bool helpRequested = false;
-    int indentStep = -1;  // -1: one TAB per level, else 0..7 blanks
-    int indentBase = -1;  // -1: one TAB, else 0..7 blanks
-    std::string appliedSwitches;
-};
-
-// Letters and digits of the input file name, lower case, first upper case.
-using ObjectName = std::string;
 
 constexpr const char* kProgramTitle = "Meshcode V1.0";
 constexpr const char* kAttribution = "- converts VRML V1.0 scenes to OpenGL C code.";
@@ -77,94 +24,6 @@ struct BannerInfo {
     std::string drawFunctionName;
     bool clientArrays = false;  // the drawing function saves and restores the client state
 };
-
-// ---- indentation fillers ------------------------------------------------
-
-// Entries 0..kFillerCount-1; a shape at the deepest scope level still gets
-// its vertex lines one entry deeper.
-constexpr int kFillerCount = 101;
-
-struct Fillers {
-    char* block = nullptr;  // all entries, each with its terminator
-    const char* entry[kFillerCount] = {};
-};
-
-[[nodiscard]] ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
-void ReleaseFillers(Run& run);
-const char* Filler(const Run& run, int depth);
-
-// ---- output files -------------------------------------------------------
-
-constexpr std::size_t kOutputBufferSize = 1 << 16;
-
-// One generated file. Text is gathered in our own buffer and handed to the
-// (unbuffered) FILE in large pieces; the first failed hand-over marks the
-// file failed for good, so a failure that shows only at flush still counts.
-struct OutputFile {
-    FILE* file = nullptr;
-    bool failed = false;
-    ErrorCode failCode = Ok;  // 8, 10 or 9: what a failed write reports
-    std::size_t used = 0;
-    char* buffer = nullptr;
-    bool muted = false;  // writes are accepted and dropped (an unchosen Switch child)
-};
-
-enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };
-
-struct OutputStreams {
-    OutputFile file[3];
-};
-
-// printf-like writer for generated text. Understands %s %c %d %ld %% and
-// the width/precision forms the converter writes (%5.4f, %4.4d, %2.2d,
-// %3.3d, %*.*s); it formats doubles exactly as printf does.
-[[nodiscard]] bool WriteF(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
-[[nodiscard]] bool WriteText(OutputFile& out, std::string_view text);
-// The exact fixed notation of the writer, with 0 to 9 decimals, computed
-// without a 128-bit compiler type: the writer's own form on compilers that
-// have none, and checked against printf on every host. Writes at most 32
-// characters; returns their number, or 0 for values of 2^63 and more,
-// infinities and NaN.
-std::size_t FormatFixedPortable(char* text, double value, int precision);
-// The hot line of the drawing code, "<filler><call>(x, y, z);\n" with each
-// value as "%5.4f", written without interpreting a format.
-[[nodiscard]] ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
-                                        double x, double y, double z);
-// `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
-// vertex array, without its line end.
-[[nodiscard]] ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
-                                      int count);
-// WriteF, and on failure the file's error code.
-[[nodiscard]] ErrorCode WriteCode(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
-// Flushes our buffer into the FILE; false once the file has failed.
-[[nodiscard]] bool FlushOutput(OutputFile& out);
-// Opens `path` for writing; false when it cannot be opened.
-[[nodiscard]] bool OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
-// Flushes and closes; false when any write, the flush or the close failed.
-// Does nothing (and returns true) for a file that is not open.
-bool CloseOutputFile(OutputFile& out);
-
-// WriteCode for a line that holds a C comment: every %s argument is text
-// from the input or the command line inside that comment, and is written so
-// that it can neither end the comment nor start the next line: carriage
-// returns and line feeds become blanks, and a blank goes between a "*" and a
-// "/" that stand next to each other, in either order. Fillers and fixed
-// words pass unchanged; a "/*" of the format itself must not be a %s.
-[[nodiscard]] ErrorCode WriteComment(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
-// WriteComment for a text that a line end follows directly: backslashes
-// become blanks too, and "??/" becomes "?? /", so no line splice can form.
-[[nodiscard]] ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...)
-    MESHCODE_PRINTF(2, 3);
-
-// ---- messages -----------------------------------------------------------
-
-// Diagnostic on standard error.
-void Report(Run& run, const char* format, ...) MESHCODE_PRINTF(2, 3);
-// Progress line on standard output, only with -d.
-void Progress(Run& run, const char* format, ...) MESHCODE_PRINTF(2, 3);
 
 // ---- command line and run sequence --------------------------------------
 
@@ -191,42 +50,32 @@ std::string MakeDateText(const std::tm& time);
 void PrintErrorText(Run& run, ErrorCode code);
 
 // Three binary read handles on the input; OpenFailed after its message.
-[[nodiscard]] ErrorCode OpenInputCursors(Run& run, const char* path);
+ErrorCode OpenInputCursors(Run& run, const char* path);
 void CloseInputCursors(Run& run);
 // First line of cursor 0: ReadError without one, BadHeader after its message.
-[[nodiscard]] ErrorCode CheckVrmlHeader(Run& run);
+ErrorCode CheckVrmlHeader(Run& run);
 // True when the two names lead to one file: the same existing file (by any
 // path or link), or the same path once resolved (existing parts with their
 // links, ".", ".." and repeated separators; case-blind on Windows).
 bool NameSameFile(const std::string& a, const std::string& b);
 // OpenFailed after its message when an output name is the input file itself.
-[[nodiscard]] ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath,
-                                               const std::string names[3]);
+ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath, const std::string names[3]);
 // OpenFailed after its message, naming the first output name that leads to
 // the same file as an earlier one.
-[[nodiscard]] ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
+ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
 // OpenFailed after its message when the header name (directories stripped)
 // holds a double quote or a control byte, which no #include line can carry.
-[[nodiscard]] ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
+ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
 // Opens code, header and data file in order; OpenFailed after its message.
-[[nodiscard]] ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
+ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 // Closes all three; a run that was Ok takes the code of the first file that
 // was not completely written.
-[[nodiscard]] ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
+ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
 
-[[nodiscard]] ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
-                                           const char* baseFiller);
-[[nodiscard]] ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
-                                           const char* baseFiller);
-
-// ---- object centre pre-pass ---------------------------------------------
-
-struct BoundingBox {
-    double corner[8][3];
-};
-
-[[nodiscard]] ErrorCode FindBoundingBox(Run& run, BoundingBox& box);
-void ComputeObjectCenter(const BoundingBox& box, double centre[3]);
+ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
+                             const char* baseFiller);
+ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
+                             const char* baseFiller);
 
 // The whole conversion: arguments, standard streams and clock in, exit code out.
 int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalClock clock);

@@ -1,7 +1,8 @@
 // The fixed text that opens the three generated files and closes the code
 // and header files. Names from the command line that go into a banner
 // comment are written escaped; include lines take them as they are.
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 
 namespace meshcode {
 
@@ -16,7 +17,7 @@ constexpr const char* kInsertEnd =
 
 // Lines 1 to 4 of every banner.
 ErrorCode WriteBannerHead(OutputFile& out, const BannerInfo& banner, int fileIndex) {
-    ErrorCode code = WriteCode(out, "%s\n", kBannerTop);
+    ErrorCode code = WriteF(out, "%s\n", kBannerTop);
     if (code != Ok) return code;
     return WriteComment(out,
                         "** %s - OpenGL C Code, File %d of 3\n"
@@ -30,7 +31,7 @@ ErrorCode WriteBannerHead(OutputFile& out, const BannerInfo& banner, int fileInd
 // The switches text is the one text that a line end follows directly.
 ErrorCode WriteSwitchLines(OutputFile& out, const BannerInfo& banner) {
     if (banner.switchesText.empty()) {
-        return WriteCode(out, "**\tNo command line switches were applied.\n");
+        return WriteF(out, "**\tNo command line switches were applied.\n");
     }
     return WriteCommentBeforeLineEnd(out,
                                      "**\tThe following command line switches were applied:\n"
@@ -49,33 +50,33 @@ ErrorCode WriteCodeOpening(OutputFile& out, const BannerInfo& banner, const char
     if (code == Ok) code = WriteSwitchLines(out, banner);
     if (code == Ok) code = WriteCentreLines(out, banner);
     if (code != Ok) return code;
-    code = WriteCode(out,
-                     "%s\n\n#include <gl\\gl.h>\n#include \"%s\"\n\nvoid %s(void)\n{\n"
-                     "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n",
-                     kBannerEnd, banner.outputNames[HeaderFile].c_str(),
-                     banner.drawFunctionName.c_str(), filler);
+    code = WriteF(out,
+                  "%s\n\n#include <gl\\gl.h>\n#include \"%s\"\n\nvoid %s(void)\n{\n"
+                  "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n",
+                  kBannerEnd, banner.outputNames[HeaderFile].c_str(),
+                  banner.drawFunctionName.c_str(), filler);
     if (code == Ok && banner.clientArrays) {
-        code = WriteCode(out, "%sglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);\n", filler);
+        code = WriteF(out, "%sglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);\n", filler);
     }
     if (code != Ok) return code;
     const char* title = banner.programTitle.c_str();
-    return WriteCode(out,
-                     "%s/*** The following lines have been inserted by %s ***/\n"
-                     "%sglEnable(GL_NORMALIZE);\n"
-                     "%sglCullFace(_CULL_FACE);\n"
-                     "%sglEnable(GL_CULL_FACE);\n"
-                     "%sglBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);\n"
-                     "%sglEnable(GL_BLEND);\n"
-                     "%s%s\n",
-                     filler, title, filler, filler, filler, filler, filler, filler, kInsertEnd);
+    return WriteF(out,
+                  "%s/*** The following lines have been inserted by %s ***/\n"
+                  "%sglEnable(GL_NORMALIZE);\n"
+                  "%sglCullFace(_CULL_FACE);\n"
+                  "%sglEnable(GL_CULL_FACE);\n"
+                  "%sglBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);\n"
+                  "%sglEnable(GL_BLEND);\n"
+                  "%s%s\n",
+                  filler, title, filler, filler, filler, filler, filler, filler, kInsertEnd);
 }
 
 // Line 5 of the header and data banners.
 ErrorCode WriteSeeLines(OutputFile& out, const BannerInfo& banner) {
-    ErrorCode code = WriteComment(out, "**\tSee %s for more details.\n",
-                                  banner.outputNames[CodeFile].c_str());
+    ErrorCode code =
+        WriteComment(out, "**\tSee %s for more details.\n", banner.outputNames[CodeFile].c_str());
     if (code != Ok) return code;
-    return WriteCode(out, "%s\n\n", kBannerEnd);
+    return WriteF(out, "%s\n\n", kBannerEnd);
 }
 
 ErrorCode WriteHeaderOpening(OutputFile& out, const BannerInfo& banner) {
@@ -83,20 +84,20 @@ ErrorCode WriteHeaderOpening(OutputFile& out, const BannerInfo& banner) {
     if (code == Ok) code = WriteSeeLines(out, banner);
     if (code != Ok) return code;
     const char* guard = banner.headerGuard.c_str();
-    return WriteCode(out,
-                     "#ifndef %s\n#define %s\n\n#include <gl\\gl.h>\n\n"
-                     "#define _CULL_FACE\tGL_BACK\n"
-                     "#define _MAT_FACE\tGL_FRONT_AND_BACK\n\n"
-                     "extern void %s(void);\n\n",
-                     guard, guard, banner.drawFunctionName.c_str());
+    return WriteF(out,
+                  "#ifndef %s\n#define %s\n\n#include <gl\\gl.h>\n\n"
+                  "#define _CULL_FACE\tGL_BACK\n"
+                  "#define _MAT_FACE\tGL_FRONT_AND_BACK\n\n"
+                  "extern void %s(void);\n\n",
+                  guard, guard, banner.drawFunctionName.c_str());
 }
 
 ErrorCode WriteDataOpening(OutputFile& out, const BannerInfo& banner) {
     ErrorCode code = WriteBannerHead(out, banner, DataFile);
     if (code == Ok) code = WriteSeeLines(out, banner);
     if (code != Ok) return code;
-    return WriteCode(out, "#include <gl\\gl.h>\n#include \"%s\"\n\n",
-                     banner.outputNames[HeaderFile].c_str());
+    return WriteF(out, "#include <gl\\gl.h>\n#include \"%s\"\n\n",
+                  banner.outputNames[HeaderFile].c_str());
 }
 
 }  // namespace
@@ -112,21 +113,20 @@ ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
 ErrorCode WriteClosingFrames(OutputStreams& streams, const BannerInfo& banner,
                              const char* baseFiller) {
     const char* filler = baseFiller;
-    ErrorCode code = WriteCode(streams.file[CodeFile],
-                               "%s/*** The following lines have been inserted by %s ***/\n"
-                               "%sglDisable(GL_BLEND);\n"
-                               "%sglDisable(GL_CULL_FACE);\n"
-                               "%sglDisable(GL_NORMALIZE);\n"
-                               "%s%s\n",
-                               filler, banner.programTitle.c_str(), filler, filler, filler,
-                               filler, kInsertEnd);
+    ErrorCode code =
+        WriteF(streams.file[CodeFile],
+               "%s/*** The following lines have been inserted by %s ***/\n"
+               "%sglDisable(GL_BLEND);\n"
+               "%sglDisable(GL_CULL_FACE);\n"
+               "%sglDisable(GL_NORMALIZE);\n"
+               "%s%s\n",
+               filler, banner.programTitle.c_str(), filler, filler, filler, filler, kInsertEnd);
     if (code == Ok && banner.clientArrays) {
-        code = WriteCode(streams.file[CodeFile], "%sglPopClientAttrib();\n", filler);
+        code = WriteF(streams.file[CodeFile], "%sglPopClientAttrib();\n", filler);
     }
-    if (code == Ok) code = WriteCode(streams.file[CodeFile], "%sglPopAttrib();\n}\n", filler);
+    if (code == Ok) code = WriteF(streams.file[CodeFile], "%sglPopAttrib();\n}\n", filler);
     if (code != Ok) return code;
-    return WriteCode(streams.file[HeaderFile], "\n#endif /* %s */\n",
-                     banner.headerGuard.c_str());
+    return WriteF(streams.file[HeaderFile], "\n#endif /* %s */\n", banner.headerGuard.c_str());
 }
 
 }  // namespace meshcode

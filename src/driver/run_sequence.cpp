@@ -1,10 +1,9 @@
-// One conversion from the command line to the exit code. No output file is
-// created before the input has passed the header check, the fillers exist
-// and the optional centre is known.
+// One conversion from the command line to the exit code.
 #include <cstring>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 #include "translate/translate.h"
 
 namespace meshcode {
@@ -103,14 +102,14 @@ ErrorCode CloseOutputStreams(Run& run, ErrorCode code) {
 namespace {
 
 // The pre-pass reads cursor 0 to the end; the translation then starts over.
-ErrorCode FindCentre(Run& run) {
+ErrorCode FindCentre(Run& run, double centre[3]) {
     BoundingBox box;
     ErrorCode code = FindBoundingBox(run, box);
     if (code != Ok) return code;
     if (std::fseek(MainCursor(run), 0, SEEK_SET) != 0) return SeekFailed;
-    ComputeObjectCenter(box, run.options.centre);
-    const double* c = run.options.centre;
-    std::fprintf(run.out, "Computed object center: (%5.4f, %5.4f, %5.4f)\n", c[0], c[1], c[2]);
+    ComputeObjectCenter(box, centre);
+    std::fprintf(run.out, "Computed object center: (%5.4f, %5.4f, %5.4f)\n", centre[0], centre[1],
+                 centre[2]);
     return Ok;
 }
 
@@ -124,6 +123,14 @@ void ChooseOutputNames(const Run& run, int argc, const char* const* argv, int in
     for (int i = 0; i < 3; ++i) names[i] = argv[inputIndex + 1 + i];
 }
 
+// A name refused here would have spoilt the input or another output.
+ErrorCode CheckOutputNames(Run& run, const char* inputPath, const std::string names[3]) {
+    ErrorCode code = CheckHeaderName(run, StripDirectories(names[HeaderFile]));
+    if (code == Ok) code = CheckOutputsSpareInput(run, inputPath, names);
+    if (code == Ok) code = CheckOutputsDistinct(run, names);
+    return code;
+}
+
 std::string MakeCentreText(const double centre[3]) {
     const char* format = "(%5.4f, %5.4f, %5.4f)";
     int length = std::snprintf(nullptr, 0, format, centre[0], centre[1], centre[2]);
@@ -134,8 +141,9 @@ std::string MakeCentreText(const double centre[3]) {
     return text;
 }
 
+// `centre` is nullptr when no centre is subtracted.
 BannerInfo MakeBanner(const Run& run, const char* inputPath, const std::string names[3],
-                      LocalClock clock) {
+                      const double* centre, LocalClock clock) {
     BannerInfo banner;
     banner.drawFunctionName = "Draw" + run.objectName;
     banner.inputName = StripDirectories(inputPath);
@@ -145,7 +153,7 @@ BannerInfo MakeBanner(const Run& run, const char* inputPath, const std::string n
     banner.programTitle = kProgramTitle;
     banner.switchesText = run.options.appliedSwitches;
     banner.clientArrays = run.options.vertexArrays;
-    if (run.options.centreMode != CentreNone) banner.centreText = MakeCentreText(run.options.centre);
+    if (centre != nullptr) banner.centreText = MakeCentreText(centre);
     return banner;
 }
 
@@ -155,44 +163,40 @@ struct Arguments {
     int inputIndex;
 };
 
-// From the output names to the closing frames.
-ErrorCode WriteOutputs(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
+// The steps of a conversion in order. No output file is opened before the
+// input has passed its header check and the centre is known.
+ErrorCode ConvertSteps(Run& run, const Arguments& args, LocalClock clock) {
     const char* inputPath = args.argv[args.inputIndex];
+    const Options& options = run.options;
+    ErrorCode code = OpenInputCursors(run, inputPath);
+    if (code != Ok) return code;
+    code = CheckVrmlHeader(run);
+    if (code != Ok) return code;
+    code = PrepareRun(run);
+    if (code != Ok) return code;
+    double centre[3] = {options.centre[0], options.centre[1], options.centre[2]};
+    if (options.centreMode == CentreMode::Computed) code = FindCentre(run, centre);
+    if (code != Ok) return code;
+    const double* subtract = options.centreMode == CentreMode::None ? nullptr : centre;
     run.objectName = MakeObjectName(inputPath);
     std::string names[3];
     ChooseOutputNames(run, args.argc, args.argv, args.inputIndex, names);
-    ErrorCode code = CheckHeaderName(run, StripDirectories(names[HeaderFile]));
-    if (code == Ok) code = CheckOutputsSpareInput(run, inputPath, names);
-    if (code == Ok) code = CheckOutputsDistinct(run, names);
-    if (code == Ok) code = OpenOutputStreams(run, names);
+    code = CheckOutputNames(run, inputPath, names);
     if (code != Ok) return code;
-    const BannerInfo banner = MakeBanner(run, inputPath, names, clock);
-    FillKeywordLengths(table);
-    const char* base = Filler(run, 0);
-    code = WriteOpeningFrames(run.output, banner, base);
-    if (code == Ok) code = TranslateNodes(run, table);
-    if (code == Ok) code = WriteClosingFrames(run.output, banner, base);
-    return code;
+    code = OpenOutputStreams(run, names);
+    if (code != Ok) return code;
+    const BannerInfo banner = MakeBanner(run, inputPath, names, subtract, clock);
+    code = WriteOpeningFrames(run.output, banner, Filler(run, 0));
+    if (code != Ok) return code;
+    code = TranslateNodes(run, subtract);
+    if (code != Ok) return code;
+    return WriteClosingFrames(run.output, banner, Filler(run, 0));
 }
 
-ErrorCode ConvertSteps(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
-    ErrorCode code = OpenInputCursors(run, args.argv[args.inputIndex]);
-    if (code == Ok) code = CheckVrmlHeader(run);
-    if (code == Ok) {
-        if (!run.options.includeTransforms) IgnoreTransformRows(table);
-        if (run.options.wholeScene) AddWholeSceneRows(table);
-        code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
-    }
-    if (code == Ok) code = PrepareWorkArray(run);
-    if (code == Ok && run.options.centreMode == CentreComputed) code = FindCentre(run);
-    if (code == Ok) code = WriteOutputs(run, table, args, clock);
-    return code;
-}
-
-ErrorCode Convert(Run& run, NodeTable& table, const Arguments& args, LocalClock clock) {
+ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
     ErrorCode code;
     try {
-        code = ConvertSteps(run, table, args, clock);
+        code = ConvertSteps(run, args, clock);
     } catch (const std::bad_alloc&) {
         // Names and banner texts are strings; running out of memory for one
         // ends the run like any other allocation failure.
@@ -211,7 +215,6 @@ int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalCl
     Run run;
     run.out = out;
     run.err = err;
-    NodeTable table = BuildNodeTable();
     const CommandLine line = ParseCommandLine(argc, argv, run.options);
     if (line.outcome == CommandOutcome::ShowUsage) {
         PrintUsage(run);
@@ -221,7 +224,7 @@ int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalCl
         PrintHelp(run);
         return Ok;
     }
-    const ErrorCode code = Convert(run, table, Arguments{argc, argv, line.inputIndex}, clock);
+    const ErrorCode code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);
     if (code != Ok) {
         PrintErrorText(run, code);
         Report(run, "Error code %d detected - aborted\n", static_cast<int>(code));

@@ -1,6 +1,6 @@
 // Coordinate3 and Normal: the node's numbers become the current level's
 // point (or normal) array, replacing one that the level read before.
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {
@@ -17,12 +17,6 @@ const VectorNode kCoordinateNode = {"Coordinate3 Found!\n", "(Coordinate3)", fal
 const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
 
 }  // namespace
-
-ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
-                          const char* tail) {
-    return WriteComment(CodeOut(run), "%s/*** %s: %s %s ***/\n", Filler(run, depth), lead,
-                        defName, tail);
-}
 
 static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const char* defName,
                                 const VectorNode& node) {
@@ -46,9 +40,9 @@ static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const c
     arrayCount = 0;
     int count = 0;
     Point3* records = nullptr;
-    const bool subtractCentre = !node.isNormal && run.options.centreMode != CentreNone;
+    const double* subtract = node.isNormal ? nullptr : run.centre;
     ErrorCode code = ReadPointArray(run, line, count, run.workArray.get(), run.workCapacity,
-                                    records, MainCursor(run), subtractCentre);
+                                    records, MainCursor(run), subtract);
     if (code != Ok) return code;
     array = records;
     arrayCount = count / 3;

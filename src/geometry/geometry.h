@@ -6,47 +6,38 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "scan/scan.h"
-#include "translate/translate.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 
 constexpr int kFaceBufferSize = 200;  // indices of one face, the ending -1 included
 
-[[nodiscard]] ErrorCode HandleCoordinate3(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                          const char* defName);
-[[nodiscard]] ErrorCode HandleNormal(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                     const char* defName);
-[[nodiscard]] ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                         const char* defName);
+ErrorCode HandleCoordinate3(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                            const char* defName);
+ErrorCode HandleNormal(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                           const char* defName);
 // Whole-scene mode (-x) only: the primitive shapes, drawn at the origin of
 // the current transformation, and the binding of materials to their parts.
-[[nodiscard]] ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                   const char* defName);
-[[nodiscard]] ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                     const char* defName);
-[[nodiscard]] ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                   const char* defName);
-[[nodiscard]] ErrorCode HandleCylinder(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                       const char* defName);
-[[nodiscard]] ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind kind,
-                                              char* line, const char* defName);
+ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleCylinder(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                         const char* defName);
+ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                                const char* defName);
 
 // Segments around the axis of a Sphere, Cone or Cylinder; bands of a Sphere.
 constexpr int kRoundSlices = 32;
 constexpr int kSphereBands = 16;
 
-[[nodiscard]] ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                         const char* defName);
+ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+                           const char* defName);
 
 // "GL_CW" or "GL_CCW" for a vertex ordering, turned over by -rf.
 const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
-
-// Writes "<filler>/*** <lead>: <name> <tail> ***/" for a DEF name given to a
-// geometry node; the name cannot end the comment.
-[[nodiscard]] ErrorCode WriteDefComment(Run& run, int depth, const char* lead, const char* defName,
-                                        const char* tail);
 
 // Reading state over one index array.
 struct IndexReader {
@@ -58,21 +49,20 @@ struct IndexReader {
 // Found with a complete face in `face` and its length in `count`; Ok when
 // the array has ended; SyntaxError, ReadError or UnexpectedEof. `face` holds
 // kFaceBufferSize indices; under -x it grows to the longest face instead.
-[[nodiscard]] ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face,
-                                 int& count, NodeKind kind);
+ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
+                   NodeKind kind);
 // Found with the next index; Ok when the array has ended; ReadError or
 // UnexpectedEof.
-[[nodiscard]] ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
+ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
 // Unit normal of the triangle, or the zero vector for a degenerate one.
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
 
 // Material lines at `depth`: the shininess line; the node material block
 // (shininess and the first element), nothing when the scope has no material;
 // the four lines naming one element, one filler deeper (inside a primitive).
-[[nodiscard]] ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth);
-[[nodiscard]] ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth);
-[[nodiscard]] ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth,
-                                             std::int32_t element);
+ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth);
+ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth);
+ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int32_t element);
 
 // ---- vertex-array output (-va) ------------------------------------------
 
@@ -88,47 +78,41 @@ enum ArrayMode { ArrayNoRun, ArrayTriangles, ArrayQuads, ArrayPolygons, ArrayLin
 // a set whose material changes often costs no code per run.
 struct ArraySet {
     int depth = 0;
-    bool withNormals = true;       // rows hold a normal before the vertex
-    bool materialPerFace = false;  // a run ends where the face material changes
-    int materialBlock = 0;         // names the material arrays of the runs
-    int number = -1;               // running number of the set's arrays; -1: none yet
-    ArrayMode mode = ArrayNoRun;   // of the open run
-    std::int32_t material = 0;     // of the open run
-    long rowCount = 0;             // rows written so far
-    long runFirst = 0;             // first row of the open run
-    long faceFirst = 0;            // first row of the current face
+    bool withNormals = true;        // rows hold a normal before the vertex
+    bool materialPerFace = false;   // a run ends where the face material changes
+    int materialBlock = 0;          // names the material arrays of the runs
+    int number = -1;                // running number of the set's arrays; -1: none yet
+    ArrayMode mode = ArrayNoRun;    // of the open run
+    std::int32_t material = 0;      // of the open run
+    long rowCount = 0;              // rows written so far
+    long runFirst = 0;              // first row of the open run
+    long faceFirst = 0;             // first row of the current face
     std::size_t runTableStart = 0;  // first table value of the open run
-    std::vector<long> table;       // first row and row count of each polygon or polyline
-    std::vector<long> runs;        // with a material per face: four values per run
+    std::vector<long> table;        // first row and row count of each polygon or polyline
+    std::vector<long> runs;         // with a material per face: four values per run
 };
 
 // Starts a face: a change of mode ends the open run (and its draw call is
 // written); with a material per face a change of material does too, and
 // every polygon or polyline is an entry of its own in the run table.
-[[nodiscard]] ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode,
-                                       std::int32_t material);
+ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode, std::int32_t material);
 // One row; `normal` is ignored for a set without normals.
-[[nodiscard]] ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal,
-                                    const Point3& point);
+ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point3& point);
 // Enters a polygon or polyline in the table; OutOfMemory when it cannot grow.
-[[nodiscard]] ErrorCode EndArrayFace(ArraySet& set);
+ErrorCode EndArrayFace(ArraySet& set);
 // Draws the last run and closes the arrays; nothing for a set without faces.
-[[nodiscard]] ErrorCode FinishArraySet(Run& run, ArraySet& set);
+ErrorCode FinishArraySet(Run& run, ArraySet& set);
 
 // The primitives of one indexed set at scope depth `depth`. The readers stand
 // at the start of the buffer holding the line with their array's first number.
-[[nodiscard]] ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope,
-                                       int depth, NodeKind kind);
-[[nodiscard]] ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords,
-                                                    IndexReader& materials, const Scope& scope,
-                                                    int depth, NodeKind kind);
-[[nodiscard]] ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords,
-                                                  IndexReader& normals, const Scope& scope,
-                                                  int depth, NodeKind kind);
-[[nodiscard]] ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
-                                                              IndexReader& materials,
-                                                              IndexReader& normals,
-                                                              const Scope& scope, int depth,
-                                                              NodeKind kind);
+ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
+                         NodeKind kind);
+ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
+                                      const Scope& scope, int depth, NodeKind kind);
+ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
+                                    const Scope& scope, int depth, NodeKind kind);
+ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
+                                                IndexReader& materials, IndexReader& normals,
+                                                const Scope& scope, int depth, NodeKind kind);
 
 }  // namespace meshcode

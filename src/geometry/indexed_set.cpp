@@ -3,7 +3,7 @@
 // stand in any order and the emitter can read them in step.
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {
@@ -61,20 +61,22 @@ static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* fie
     }
 }
 
-// Cursors 1 and 2 start where cursor 0 stands, with a copy of its line.
-static ErrorCode AlignIndexCursors(Run& run, const char* line) {
+// Cursors 1 and 2 start where cursor 0 stands, each with a copy of its line
+// in `indexLine` (material and normal indices).
+static ErrorCode AlignIndexCursors(Run& run, const char* line,
+                                   char (&indexLine)[2][kLineBufferSize]) {
     const long position = std::ftell(MainCursor(run));
     if (position < 0) return TellFailed;
     for (int i = 1; i <= 2; ++i) {
         if (std::fseek(run.input.cursor[i], position, SEEK_SET) != 0) return SeekFailed;
     }
-    std::memcpy(run.indexLine[0], line, kLineBufferSize);
-    std::memcpy(run.indexLine[1], line, kLineBufferSize);
+    std::memcpy(indexLine[0], line, kLineBufferSize);
+    std::memcpy(indexLine[1], line, kLineBufferSize);
     return Ok;
 }
 
-static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials,
-                      IndexReader* normals, const Scope& scope, int depth, NodeKind kind) {
+static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials, IndexReader* normals,
+                      const Scope& scope, int depth, NodeKind kind) {
     if (materials != nullptr && normals != nullptr) {
         return EmitPrimitivesWithMaterialsAndNormals(run, coords, *materials, *normals, scope,
                                                      depth, kind);
@@ -89,19 +91,20 @@ static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials,
 }
 
 static ErrorCode TranslateIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line) {
-    ErrorCode code = AlignIndexCursors(run, line);
+    char indexLine[2][kLineBufferSize];
+    ErrorCode code = AlignIndexCursors(run, line, indexLine);
     if (code != Ok) return code;
     IndexReader coords{MainCursor(run), line, line};
-    IndexReader materials{run.input.cursor[1], run.indexLine[0], run.indexLine[0]};
-    IndexReader normals{run.input.cursor[2], run.indexLine[1], run.indexLine[1]};
+    IndexReader materials{run.input.cursor[1], indexLine[0], indexLine[0]};
+    IndexReader normals{run.input.cursor[2], indexLine[1], indexLine[1]};
     bool hasCoords = false, hasMaterials = false, hasNormals = false;
     code = LocateIndexArray(run, coords, "coordIndex", SetName(kind), hasCoords);
     if (code == Ok) code = LocateIndexArray(run, materials, "materialIndex", nullptr, hasMaterials);
     if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
     if (code != Ok) return code;
     const Scope& scope = Current(stack);
-    code = WriteCode(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
-                     FrontFaceText(scope.vertexOrdering, run.options.reverseFaces));
+    code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+                  FrontFaceText(scope.vertexOrdering, run.options.reverseFaces));
     if (code == Ok) {
         code = Emit(run, coords, hasMaterials ? &materials : nullptr,
                     hasNormals ? &normals : nullptr, scope, stack.depth, kind);

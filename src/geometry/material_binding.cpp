@@ -2,7 +2,7 @@
 // take the current Material's successive values or all take the first.
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {

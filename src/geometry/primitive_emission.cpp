@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {
@@ -125,8 +125,8 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
 static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
                             std::int32_t count) {
     if (index >= count) {
-        Report(run, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word,
-               index, count);
+        Report(run, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word, index,
+               count);
         return SyntaxError;
     }
     if (index < 0) {
@@ -137,37 +137,23 @@ static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
 }
 
 ErrorCode WriteShininessLine(Run& run, const Scope& scope, int depth) {
-    return WriteCode(CodeOut(run), "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n",
-                     Filler(run, depth), scope.shininess);
+    return WriteF(CodeOut(run), "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n",
+                  Filler(run, depth), scope.shininess);
 }
 
 ErrorCode WriteNodeMaterial(Run& run, const Scope& scope, int depth) {
     if (scope.materialCount == 0) return Ok;
-    const char* filler = Filler(run, depth);
-    const char* name = run.objectName.c_str();
-    const int block = scope.materialBlock;
-    return WriteCode(CodeOut(run),
-                     "%sglMaterialf(_MAT_FACE, GL_SHININESS, %5.4f);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d);\n",
-                     filler, scope.shininess, filler, name, block, filler, name, block, filler,
-                     name, block, filler, name, block);
+    ErrorCode code = WriteShininessLine(run, scope, depth);
+    if (code != Ok) return code;
+    return WriteColourArrayLines(CodeOut(run), Filler(run, depth), run.objectName,
+                                 scope.materialBlock, std::string());
 }
 
 ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int32_t element) {
-    const char* filler = Filler(run, depth + 1);
-    const char* name = run.objectName.c_str();
-    const int block = scope.materialBlock;
-    const long offset = 4L * element;  // four GLfloat per element
-    return WriteCode(CodeOut(run),
-                     "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d+%ld);\n"
-                     "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d+%ld);\n",
-                     filler, name, block, offset, filler, name, block, offset, filler, name,
-                     block, offset, filler, name, block, offset);
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "+%ld", 4L * element);  // four GLfloat per element
+    return WriteColourArrayLines(CodeOut(run), Filler(run, depth + 1), run.objectName,
+                                 scope.materialBlock, offset);
 }
 
 static ErrorCode WriteOpeningLines(Emission& e) {
@@ -190,28 +176,27 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
 static ErrorCode BeginLineStrip(Emission& e) {
     const char* filler = Filler(e.run, e.depth);
     OutputFile& out = CodeOut(e.run);
-    ErrorCode code =
-        e.open == kNoPrimitive
-            ? WriteCode(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
-            : WriteCode(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
+    ErrorCode code = e.open == kNoPrimitive
+                         ? WriteF(out, "%sglBegin(GL_LINE_STRIP);\n", filler)
+                         : WriteF(out, "%sglEnd();\n%sglBegin(GL_LINE_STRIP);\n", filler, filler);
     e.open = kRestart;
     if (code != Ok || e.variant.normalsPerVertex) return code;
-    return WriteCode(out, "%sglNormal3f(0.0, 0.0, 0.0);\n", Filler(e.run, e.depth + 1));
+    return WriteF(out, "%sglNormal3f(0.0, 0.0, 0.0);\n", Filler(e.run, e.depth + 1));
 }
 
 // Triangles and quads continue an open run of their own kind; every larger
 // face is a polygon of its own.
 static ErrorCode BeginFacePrimitive(Emission& e, int vertexCount) {
-    static const char* const kPrimitiveName[] = {"", "", "", "GL_TRIANGLES", "GL_QUADS",
-                                                 "GL_POLYGON"};
+    static const char* const kPrimitiveName[] = {"",         "",          "", "GL_TRIANGLES",
+                                                 "GL_QUADS", "GL_POLYGON"};
     const int n = vertexCount < 5 ? vertexCount : 5;
     if (n == e.open) return Ok;
     const char* filler = Filler(e.run, e.depth);
     OutputFile& out = CodeOut(e.run);
-    ErrorCode code = e.open == kNoPrimitive
-                         ? WriteCode(out, "%sglBegin(%s);\n", filler, kPrimitiveName[n])
-                         : WriteCode(out, "%sglEnd();\n%sglBegin(%s);\n", filler, filler,
-                                     kPrimitiveName[n]);
+    ErrorCode code =
+        e.open == kNoPrimitive
+            ? WriteF(out, "%sglBegin(%s);\n", filler, kPrimitiveName[n])
+            : WriteF(out, "%sglEnd();\n%sglBegin(%s);\n", filler, filler, kPrimitiveName[n]);
     e.open = n == 5 ? kRestart : n;
     return code;
 }
@@ -278,7 +263,7 @@ static void MakeMaterialLines(Emission& e, std::int32_t material) {
 
 static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
     if (!e.linesMade || e.linesMaterial != material) MakeMaterialLines(e, material);
-    return WriteText(CodeOut(e.run), e.materialLines) ? Ok : CodeOut(e.run).failCode;
+    return WriteText(CodeOut(e.run), e.materialLines);
 }
 
 static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
@@ -367,35 +352,35 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     if (result != Ok) return result;
     if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);
     if (e.open == kNoPrimitive) return Ok;
-    return WriteCode(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+    return WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
 }
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
                          NodeKind kind) {
-    Emission e{run, kPlain, coords, nullptr, nullptr, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kPlain,       coords, nullptr, nullptr, scope, depth,
+               kind, kNoPrimitive, {},     {},      0,       false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
                                       const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithMaterials, coords, &materials, nullptr, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kWithMaterials, coords, &materials, nullptr, scope, depth,
+               kind, kNoPrimitive,   {},     {},         0,       false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
                                     const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithNormals, coords, nullptr, &normals, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kWithNormals, coords, nullptr, &normals, scope, depth,
+               kind, kNoPrimitive, {},     {},      0,        false, nullptr};
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
                                                 IndexReader& materials, IndexReader& normals,
                                                 const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run, kWithBoth, coords, &materials, &normals, scope, depth, kind,
-               kNoPrimitive, {}, {}, 0, false, nullptr};
+    Emission e{run,  kWithBoth,    coords, &materials, &normals, scope, depth,
+               kind, kNoPrimitive, {},     {},         0,        false, nullptr};
     return EmitIndexedSet(e);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {
@@ -143,8 +143,8 @@ ErrorCode ReadShapeFields(Run& run, char* line, ShapeFields& fields) {
                 continue;
             }
             scan = at + std::strlen(kSizeFields[row].name);
-            ErrorCode code = ReadSize(run, line, scan, kSizeFields[row].name,
-                                      fields.*kSizeFields[row].value);
+            ErrorCode code =
+                ReadSize(run, line, scan, kSizeFields[row].name, fields.*kSizeFields[row].value);
             if (code != Found) return code;
             continue;
         }
@@ -166,11 +166,11 @@ struct ShapeWriter {
 double Tidy(double v) { return v + 0.0; }
 
 ErrorCode Begin(ShapeWriter& w, const char* primitive) {
-    return WriteCode(CodeOut(w.run), "%sglBegin(%s);\n", Filler(w.run, w.depth), primitive);
+    return WriteF(CodeOut(w.run), "%sglBegin(%s);\n", Filler(w.run, w.depth), primitive);
 }
 
 ErrorCode End(ShapeWriter& w) {
-    return WriteCode(CodeOut(w.run), "%sglEnd();\n", Filler(w.run, w.depth));
+    return WriteF(CodeOut(w.run), "%sglEnd();\n", Filler(w.run, w.depth));
 }
 
 // An outward normal, turned over by -rn.
@@ -346,10 +346,10 @@ ErrorCode WriteCylinder(ShapeWriter& w, const ShapeFields& f) {
 
 ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
     switch (type) {
-        case CubeShape: return WriteCube(w, f);
-        case SphereShape: return WriteSphere(w, f);
-        case ConeShape: return WriteCone(w, f);
-        case CylinderShape: return WriteCylinder(w, f);
+    case CubeShape: return WriteCube(w, f);
+    case SphereShape: return WriteSphere(w, f);
+    case ConeShape: return WriteCone(w, f);
+    case CylinderShape: return WriteCylinder(w, f);
     }
     return Ok;
 }
@@ -359,8 +359,8 @@ ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
 ErrorCode DrawShape(Run& run, ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
     const Scope& scope = Current(stack);
     ShapeWriter w{run, scope, stack.depth, scope.materialPerPart != 0 && type != SphereShape};
-    ErrorCode code = WriteCode(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
-                               FrontFaceText(1, run.options.reverseFaces));
+    ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+                            FrontFaceText(1, run.options.reverseFaces));
     if (code != Ok) return code;
     if (w.perPart && scope.materialCount > 0) {
         code = WriteShininessLine(run, scope, stack.depth);

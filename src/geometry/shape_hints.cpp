@@ -2,7 +2,7 @@
 // argument and the sign of computed face normals.
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {
@@ -21,8 +21,7 @@ static unsigned char OrderingOfLine(const char* line, unsigned char ordering) {
     return ordering;
 }
 
-ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind, char* line,
-                           const char* defName) {
+ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
     Progress(run, "ShapeHints Found!\n");
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(ShapeHints)");

@@ -1,11 +1,13 @@
 // Face and line sets as vertex arrays: the rows go to the data file while
 // the faces are read, the draw calls to the code file as each run ends, so
 // nothing but the small first/count table is held in memory.
+#include <cstdio>
 #include <initializer_list>
 #include <new>
+#include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "geometry/geometry.h"
 
 namespace meshcode {
@@ -20,15 +22,15 @@ bool DrawnByTable(ArrayMode mode) { return mode == ArrayPolygons || mode == Arra
 ErrorCode BeginArrays(Run& run, ArraySet& set) {
     set.number = run.vertexArrayCounter++;
     const char* name = run.objectName.c_str();
-    ErrorCode code = WriteCode(HeaderOut(run), "extern GLfloat vert%s%4.4d[];\n", name, set.number);
-    if (code == Ok) code = WriteCode(DataOut(run), "GLfloat vert%s%4.4d[]=\n{\n", name, set.number);
+    ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat vert%s%4.4d[];\n", name, set.number);
+    if (code == Ok) code = WriteF(DataOut(run), "GLfloat vert%s%4.4d[]=\n{\n", name, set.number);
     if (code != Ok) return code;
     const char* filler = Filler(run, set.depth);
     // It also disables the colour and texture arrays a caller may have on.
-    code = WriteCode(CodeOut(run), "%sglInterleavedArrays(%s, 0, vert%s%4.4d);\n", filler,
-                     set.withNormals ? "GL_N3F_V3F" : "GL_V3F", name, set.number);
+    code = WriteF(CodeOut(run), "%sglInterleavedArrays(%s, 0, vert%s%4.4d);\n", filler,
+                  set.withNormals ? "GL_N3F_V3F" : "GL_V3F", name, set.number);
     if (code != Ok || set.withNormals) return code;
-    return WriteCode(CodeOut(run), "%sglNormal3f(0.0, 0.0, 0.0);\n", filler);
+    return WriteF(CodeOut(run), "%sglNormal3f(0.0, 0.0, 0.0);\n", filler);
 }
 
 ErrorCode PushValues(std::vector<long>& values, std::initializer_list<long> more) {
@@ -43,8 +45,8 @@ ErrorCode PushValues(std::vector<long>& values, std::initializer_list<long> more
 // A run of a set with a material per face: triangles and quads continue
 // the last entry while the material stays; every other face starts one.
 ErrorCode BeginMaterialRun(ArraySet& set, ArrayMode mode, std::int32_t material) {
-    const bool continues = !set.runs.empty() && mode == set.mode && material == set.material &&
-                           !DrawnByTable(mode);
+    const bool continues =
+        !set.runs.empty() && mode == set.mode && material == set.material && !DrawnByTable(mode);
     set.mode = mode;
     set.material = material;
     if (continues) return Ok;
@@ -58,32 +60,32 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
     const char* inner = Filler(run, set.depth + 1);
     const char* body = Filler(run, set.depth + 2);
     const char* name = run.objectName.c_str();
-    const int block = set.materialBlock;
     const int number = set.number;
-    return WriteCode(
-        CodeOut(run),
-        "%s{\n%sGLint i;\n%sfor (i = 0; i < %ld; i += 4) {\n"
-        "%sglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
-        "%sglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
-        "%sglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
-        "%sglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat%s%4.4d + runs%s%4.4d[i + 3]);\n"
+    OutputFile& out = CodeOut(run);
+    ErrorCode code = WriteF(out, "%s{\n%sGLint i;\n%sfor (i = 0; i < %ld; i += 4) {\n", filler,
+                            inner, inner, static_cast<long>(set.runs.size()));
+    if (code != Ok) return code;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%4.4d", number);
+    const std::string offset = " + runs" + run.objectName + digits + "[i + 3]";
+    code = WriteColourArrayLines(out, body, run.objectName, set.materialBlock, offset);
+    if (code != Ok) return code;
+    return WriteF(
+        out,
         "%sglDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], runs%s%4.4d[i + 2]);\n"
         "%s}\n%s}\n",
-        filler, inner, inner, static_cast<long>(set.runs.size()), body, name, block, name,
-        number, body, name, block, name, number, body, name, block, name, number, body, name,
-        block, name, number, body, name, number, name, number, name, number, inner, filler);
+        body, name, number, name, number, name, number, inner, filler);
 }
 
 ErrorCode WriteRunTable(Run& run, const ArraySet& set) {
     const char* name = run.objectName.c_str();
-    ErrorCode code = WriteCode(HeaderOut(run), "extern GLint runs%s%4.4d[];\n", name, set.number);
-    if (code == Ok) code = WriteCode(DataOut(run), "GLint runs%s%4.4d[]=\n{\n", name, set.number);
+    ErrorCode code = WriteF(HeaderOut(run), "extern GLint runs%s%4.4d[];\n", name, set.number);
+    if (code == Ok) code = WriteF(DataOut(run), "GLint runs%s%4.4d[]=\n{\n", name, set.number);
     for (std::size_t i = 0; code == Ok && i < set.runs.size(); i += 4) {
-        code = WriteCode(DataOut(run), "%s\t%s, %ld, %ld, %ld", i == 0 ? "" : ",\n",
-                         kModeName[set.runs[i]], set.runs[i + 1], set.runs[i + 2],
-                         set.runs[i + 3]);
+        code = WriteF(DataOut(run), "%s\t%s, %ld, %ld, %ld", i == 0 ? "" : ",\n",
+                      kModeName[set.runs[i]], set.runs[i + 1], set.runs[i + 2], set.runs[i + 3]);
     }
-    if (code == Ok) code = WriteCode(DataOut(run), "\n};\n");
+    if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
     return code;
 }
 
@@ -97,36 +99,35 @@ ErrorCode DrawTableRun(Run& run, ArraySet& set) {
         const long first = set.table[start];
         const long count = set.table[start + 1];
         set.table.resize(start);  // a single face needs no table entry
-        return WriteCode(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", filler, mode, first,
-                         count);
+        return WriteF(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", filler, mode, first, count);
     }
     const char* inner = Filler(run, set.depth + 1);
     const char* name = run.objectName.c_str();
-    return WriteCode(CodeOut(run),
-                     "%s{\n%sGLint i;\n"
-                     "%sfor (i = %ld; i < %ld; i += 2) "
-                     "glDrawArrays(%s, prim%s%4.4d[i], prim%s%4.4d[i + 1]);\n%s}\n",
-                     filler, inner, inner, static_cast<long>(start),
-                     static_cast<long>(set.table.size()), mode, name, set.number, name,
-                     set.number, filler);
+    return WriteF(CodeOut(run),
+                  "%s{\n%sGLint i;\n"
+                  "%sfor (i = %ld; i < %ld; i += 2) "
+                  "glDrawArrays(%s, prim%s%4.4d[i], prim%s%4.4d[i + 1]);\n%s}\n",
+                  filler, inner, inner, static_cast<long>(start),
+                  static_cast<long>(set.table.size()), mode, name, set.number, name, set.number,
+                  filler);
 }
 
 ErrorCode EndRun(Run& run, ArraySet& set) {
     if (set.mode == ArrayNoRun) return Ok;
     if (DrawnByTable(set.mode)) return DrawTableRun(run, set);
-    return WriteCode(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", Filler(run, set.depth),
-                     kModeName[set.mode], set.runFirst, set.rowCount - set.runFirst);
+    return WriteF(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", Filler(run, set.depth),
+                  kModeName[set.mode], set.runFirst, set.rowCount - set.runFirst);
 }
 
 ErrorCode WriteTable(Run& run, const ArraySet& set) {
     const char* name = run.objectName.c_str();
-    ErrorCode code = WriteCode(HeaderOut(run), "extern GLint prim%s%4.4d[];\n", name, set.number);
-    if (code == Ok) code = WriteCode(DataOut(run), "GLint prim%s%4.4d[]=\n{\n", name, set.number);
+    ErrorCode code = WriteF(HeaderOut(run), "extern GLint prim%s%4.4d[];\n", name, set.number);
+    if (code == Ok) code = WriteF(DataOut(run), "GLint prim%s%4.4d[]=\n{\n", name, set.number);
     for (std::size_t i = 0; code == Ok && i < set.table.size(); i += 2) {
-        code = WriteCode(DataOut(run), "%s\t%ld, %ld", i == 0 ? "" : ",\n", set.table[i],
-                         set.table[i + 1]);
+        code = WriteF(DataOut(run), "%s\t%ld, %ld", i == 0 ? "" : ",\n", set.table[i],
+                      set.table[i + 1]);
     }
-    if (code == Ok) code = WriteCode(DataOut(run), "\n};\n");
+    if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
     return code;
 }
 
@@ -170,7 +171,7 @@ ErrorCode EndArrayFace(ArraySet& set) {
 ErrorCode FinishArraySet(Run& run, ArraySet& set) {
     if (set.number < 0) return Ok;
     ErrorCode code = set.materialPerFace ? WriteMaterialRunLoop(run, set) : EndRun(run, set);
-    if (code == Ok) code = WriteCode(DataOut(run), "\n};\n");
+    if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
     if (code == Ok && !set.table.empty()) code = WriteTable(run, set);
     if (code == Ok && !set.runs.empty()) code = WriteRunTable(run, set);
     return code;

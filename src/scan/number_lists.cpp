@@ -6,7 +6,7 @@
 #include <functional>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 
 namespace meshcode {
@@ -14,9 +14,7 @@ namespace meshcode {
 namespace {
 
 // Only these may follow a line's last number for the list to go on.
-bool OnlySeparatorsLeft(const char* text) {
-    return text[std::strspn(text, " \t\n,;\r")] == '\0';
-}
+bool OnlySeparatorsLeft(const char* text) { return text[std::strspn(text, " \t\n,;\r")] == '\0'; }
 
 // First letters of the Material fields: such a line starts the next field.
 bool IsFieldLetter(char c) { return c != '\0' && std::strchr("adest", c) != nullptr; }
@@ -102,7 +100,7 @@ bool InWorkArray(const Run& run, const double* destination) {
 
 // In whole-scene mode a list in the work array grows it instead of filling
 // it: before each line, room for the most numbers a line can hold.
-[[nodiscard]] ErrorCode MakeRoom(Run& run, double*& destination, int& capacity, int count) {
+ErrorCode MakeRoom(Run& run, double*& destination, int& capacity, int count) {
     while (capacity - count < kLineBufferSize) {
         const double* base = run.workArray.get();
         const int before = run.workCapacity;
@@ -118,9 +116,8 @@ bool InWorkArray(const Run& run, const double* destination) {
 // destination, line by line, until a line ends it. Never stores at or beyond
 // `capacity`; under -x a list in the work array moves it and `destination`
 // follows.
-[[nodiscard]] ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination,
-                                 int capacity, FILE* cursor, ListKind kind,
-                                 CentreOverflow* overflow = nullptr) {
+ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination, int capacity,
+                   FILE* cursor, ListKind kind, CentreOverflow* overflow = nullptr) {
     count = 0;
     const ErrorCode seek = SeekNumber(buffer, cursor);
     if (seek == ReadError) return ReadError;
@@ -188,9 +185,9 @@ ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destinatio
 }
 
 ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                         Point3*& records, FILE* cursor, bool subtractCentre) {
+                         Point3*& records, FILE* cursor, const double* subtract) {
     CentreOverflow overflow;
-    if (subtractCentre) overflow.centre = run.options.centre;
+    overflow.centre = subtract;
     const ErrorCode code =
         ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Points, &overflow);
     if (code != Ok) return code;
@@ -198,7 +195,7 @@ ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination
     if (overflow.index >= 0 && overflow.index < count / 3 * 3) {
         return ReportOutOfRange(run, overflow.text, overflow.length);
     }
-    records = MakePoints(destination, count, subtractCentre ? run.options.centre : nullptr);
+    records = MakePoints(destination, count, subtract);
     return records == nullptr ? OutOfMemory : Ok;
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 
 namespace meshcode {
@@ -167,7 +167,7 @@ ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FI
         }
         return code;
     }
-    return Ok;
+    return Found;
 }
 
 }  // namespace meshcode

@@ -7,14 +7,13 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "base/base.h"
 
 namespace meshcode {
 
 constexpr int kLineBufferSize = 256;  // one read holds at most 255 characters
 constexpr int kDefNameSize = 256;
-constexpr int kWorkArrayCapacity = 100000;  // doubles
-constexpr int kWorkArrayMargin = 20;         // free places required before each line
+constexpr int kWorkArrayMargin = 20;  // free places required before each line
 
 struct Point3 {
     double x, y, z;
@@ -57,31 +56,28 @@ inline bool IsFloatValue(double value) { return std::fabs(value) <= FLT_MAX; }
 
 // A number beyond the range of a GLfloat cannot be written as C code: it is
 // refused with a message naming its text (SyntaxError).
-[[nodiscard]] ErrorCode ReportOutOfRange(Run& run, const char* text, int length);
+ErrorCode ReportOutOfRange(Run& run, const char* text, int length);
 // Start of the number text that ends at `end`, the scan position a reader
 // left in `line`; found by walking the line's numbers from its start as the
 // readers do. nullptr when no number ends there.
 const char* NumberTextEndingAt(const char* line, const char* end);
 // Ok when `value`, computed from the number whose text ends at `end` in
 // `line`, fits a GLfloat; otherwise that number is reported out of range.
-[[nodiscard]] ErrorCode CheckComputedValue(Run& run, double value, const char* line,
-                                           const char* end);
+ErrorCode CheckComputedValue(Run& run, double value, const char* line, const char* end);
 
 // Found (1) when the buffer, or a line read after it, holds a number start;
 // Ok (0) when the input ends first; ReadError (7).
-[[nodiscard]] ErrorCode SeekNumber(char* buffer, FILE* cursor);
+ErrorCode SeekNumber(char* buffer, FILE* cursor);
 // Found with the value; Ok when no number follows and the buffer holds "]";
 // ReadError; UnexpectedEof.
-[[nodiscard]] ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor,
-                                   double& value);
+ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor, double& value);
 // Found when all three were read; Ok/7/12 silently when the first is
 // missing; SyntaxError with a message when a later one is missing.
-[[nodiscard]] ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3],
-                                    FILE* cursor);
-// Ok when all four were read; SyntaxError with a message when any is missing
+ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3], FILE* cursor);
+// Found when all four were read; SyntaxError with a message when any is missing
 // (then `brokeOff`, when given, is set) or a number is out of range.
-[[nodiscard]] ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4],
-                                    FILE* cursor, bool* brokeOff = nullptr);
+ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor,
+                      bool* brokeOff = nullptr);
 
 // ---- number lists -------------------------------------------------------
 
@@ -97,13 +93,13 @@ enum class ListKind { Points, Numbers, Triples };
 
 // Under -x a list read into the run's work array grows it when full: the
 // array may move, the numbers keep their offset in it.
-[[nodiscard]] ErrorCode ReadNumberArray(Run& run, char* buffer, int& count, double* destination,
-                                        int capacity, FILE* cursor);
-[[nodiscard]] ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destination,
-                                        int capacity, Point3*& records, FILE* cursor);
-[[nodiscard]] ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination,
-                                       int capacity, Point3*& records, FILE* cursor,
-                                       bool subtractCentre);
+ErrorCode ReadNumberArray(Run& run, char* buffer, int& count, double* destination, int capacity,
+                          FILE* cursor);
+ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destination, int capacity,
+                          Point3*& records, FILE* cursor);
+ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination, int capacity,
+                         Point3*& records, FILE* cursor,
+                         const double* subtract);  // nullptr: none
 // New block of count / 3 records (each minus `subtract` when given), or
 // nullptr when no memory is left. Release with ReleasePoints.
 Point3* MakePoints(const double* numbers, int count, const double* subtract);

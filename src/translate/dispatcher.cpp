@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "translate/translate.h"
 
 namespace meshcode {
@@ -31,16 +31,21 @@ NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
 
 }  // namespace
 
-ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword) {
+const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword, char* defName) {
     char before[kLineBufferSize];
     std::size_t prefix = static_cast<std::size_t>(keyword - line);
     std::memcpy(before, line, prefix);
     before[prefix] = '\0';
-    char defName[kDefNameSize];
     bool named = ExtractDefName(before, defName);
     std::memset(line, ' ', prefix + row.length);
+    return named ? defName : nullptr;
+}
+
+ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword) {
+    char defName[kDefNameSize];
+    const char* name = PrepareNodeLine(line, row, keyword, defName);
     NodeHandler handler = ChooseHandler(t, row);
-    return handler(t.run, t.stack, row.kind, line, named ? defName : nullptr);
+    return handler(t.run, t.stack, row.kind, line, name);
 }
 
 ErrorCode DispatchLine(Translation& t, char* line, long lineStart) {
@@ -52,16 +57,6 @@ ErrorCode DispatchLine(Translation& t, char* line, long lineStart) {
 }
 
 namespace {
-
-ErrorCode ReportUnclosedLevels(Run& run, int depth) {
-    if (depth == 0) return Ok;
-    if (depth == 1) {
-        Report(run, "%d close brace was not found - corrupt input file?\n", depth);
-    } else {
-        Report(run, "%d close braces were not found - corrupt input file?\n", depth);
-    }
-    return SyntaxError;
-}
 
 // Only whole-scene mode needs to know where each line starts.
 ErrorCode ReadAndDispatch(Translation& t) {
@@ -80,7 +75,9 @@ ErrorCode ReadAndDispatch(Translation& t) {
 
 }  // namespace
 
-ErrorCode TranslateNodes(Run& run, const NodeTable& table) {
+ErrorCode TranslateNodes(Run& run, const double* centre) {
+    const NodeTable table = BuildNodeTable(run.options);
+    run.centre = centre;
     run.lodChildCounter = 0;
     run.materialBlockCounter = 0;
     run.matrixCounter = 0;
@@ -101,7 +98,7 @@ ErrorCode TranslateNodes(Run& run, const NodeTable& table) {
     int depth = stack->depth;
     ReleaseRootLevel(*stack);
     if (code != Ok) return code;
-    return ReportUnclosedLevels(run, depth);
+    return ReportMissingCloseBraces(run, depth);
 }
 
 }  // namespace meshcode

@@ -43,33 +43,33 @@ static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
     {"WWWAnchor", 0, HandleGroup, GroupKind},  // its children are drawn like a Group's
 };
 
-NodeTable BuildNodeTable() {
-    NodeTable table{};
-    std::memcpy(table.row, kRows, sizeof kRows);
-    return table;
-}
+namespace {
 
+// The whole-scene rows go in front of the brace rows, which move behind them
+// with the end row.
 void AddWholeSceneRows(NodeTable& table) {
     NodeEntry* brace = table.row;
     while (brace->keyword != nullptr && brace->kind != OpenBraceKind) ++brace;
     NodeEntry* end = brace;
     while (end->keyword != nullptr) ++end;
-    // The brace rows and the end row move behind the new rows.
     std::memmove(brace + kWholeSceneRows, brace, sizeof(NodeEntry) * (end - brace + 1));
     std::memcpy(brace, kWholeSceneRowList, sizeof kWholeSceneRowList);
     table.braceEndsKeyword = true;
 }
 
-void IgnoreTransformRows(NodeTable& table) {
-    for (NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
-        if (row->kind == TransformKind) row->handler = HandleIgnoredNode;
-    }
-}
+}  // namespace
 
-void FillKeywordLengths(NodeTable& table) {
+NodeTable BuildNodeTable(const Options& options) {
+    NodeTable table{};
+    std::memcpy(table.row, kRows, sizeof kRows);
+    if (options.wholeScene) AddWholeSceneRows(table);
     for (NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
         row->length = static_cast<unsigned char>(std::strlen(row->keyword));
+        if (row->kind == TransformKind && !options.includeTransforms) {
+            row->handler = HandleIgnoredNode;
+        }
     }
+    return table;
 }
 
 // A keyword of several characters counts only as a whole word: at the line's
@@ -81,8 +81,8 @@ const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKe
     while (found != nullptr) {
         const char* after = found + row.length;
         bool leftOk = found == line || IsSeparatorChar(found[-1]);
-        bool rightOk = *after == '\0' || IsSeparatorChar(*after) ||
-                       (braceEndsKeyword && *after == '{');
+        bool rightOk =
+            *after == '\0' || IsSeparatorChar(*after) || (braceEndsKeyword && *after == '{');
         if (leftOk && rightOk) return found;
         found = std::strstr(after, row.keyword);
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "translate/translate.h"
 
 namespace meshcode {
@@ -90,8 +90,8 @@ ErrorCode ReuseMaterial(Translation& t, char* line, const MaterialRecord& record
 }
 
 // The first reading: a named node's text is recorded for later USEs.
-ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row,
-                              const char* keyword, long lineStart) {
+ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, const char* keyword,
+                              long lineStart) {
     const Recording rec = StartRecording(t, line, row, keyword, lineStart);
     ErrorCode code = CallRow(t, line, row, keyword);
     if (code != Ok) return code;

@@ -4,7 +4,7 @@
 // are known to later USEs and its braces are counted as usual.
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "translate/translate.h"
 
 namespace meshcode {

@@ -1,74 +1,19 @@
-// Translation core: the node table and its dispatcher, the scope stack with
-// its DEF registry, grouping nodes with level-of-detail selection, and the
-// skipping of nodes that are not translated.
+// Translation: the node table and its dispatcher above the handlers it
+// names, the whole-scene mode (USE, Switch children) and the object-centre
+// pre-pass, which reads the scene as the dispatcher does.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "scan/scan.h"
+#include "scene/scene.h"
 
 namespace meshcode {
-
-constexpr int kScopeLevels = 100;
-constexpr int kDefEntries = 50;
-
-// Carried by each table row and passed to its handler. Kinds below
-// FirstGroupingKind are content nodes.
-enum NodeKind : unsigned char {
-    RootKind = 0,
-    PropertyKind = 1,
-    ShapeKind = 2,  // Cube, Sphere, Cone, Cylinder (rows present under -x only)
-    TransformKind = 3,
-    FaceSetKind = 4,
-    LineSetKind = 5,
-    FirstGroupingKind = 6,
-    SeparatorKind = 7,
-    GroupKind = 8,
-    SwitchKind = 9,
-    LodKind = 10,
-    TransformSeparatorKind = 11,
-    CloseBraceKind = 12,
-    OpenBraceKind = 123,  // the character code of "{"
-};
-
-struct DefEntry {
-    std::int32_t subBraceDepth;  // sub-brace depth at registration
-    char* name;                  // owned copy
-};
-
-struct Scope {
-    unsigned char kind;
-    std::int32_t subBraceDepth;  // open Group/Switch/LOD/TransformSeparator braces
-    std::int32_t lodBraceDepth;  // sub-brace depth of the open LOD's brace, -1: none
-    unsigned char inLod;         // 1 while this level lies inside an LOD
-    std::int32_t defCount;
-    DefEntry defs[kDefEntries];
-    Point3* points;
-    Point3* normals;
-    std::int32_t pointCount;
-    std::int32_t normalCount;
-    std::int32_t materialCount;
-    std::int32_t materialBlock;
-    double shininess;             // OpenGL scale, 0 to 128
-    unsigned char vertexOrdering; // 0 clockwise, 1 counterclockwise
-    unsigned char materialPerPart; // 1: parts of primitive shapes take successive materials
-};
-
-struct ScopeStack {
-    Scope level[kScopeLevels];
-    std::int32_t depth = 0;
-};
-
-inline Scope& Current(ScopeStack& stack) { return stack.level[stack.depth]; }
-
-// One signature for every handler. `line` is the line buffer (kLineBufferSize
-// bytes) blanked through the keyword; `defName` is the DEF name or nullptr.
-using NodeHandler = ErrorCode (*)(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                  const char* defName);
 
 struct NodeEntry {
     const char* keyword;  // nullptr in the end row
@@ -86,19 +31,18 @@ struct NodeTable {
     bool braceEndsKeyword = false;  // "Group{" names a Group (whole-scene mode)
 };
 
-// The rows in their fixed order, keyword lengths not yet filled.
-NodeTable BuildNodeTable();
-// Gives the transformation rows the ignored-node handler.
-void IgnoreTransformRows(NodeTable& table);
-// Adds the rows of the nodes only -x translates, in front of the brace rows.
-void AddWholeSceneRows(NodeTable& table);
-void FillKeywordLengths(NodeTable& table);
+// The rows in their fixed order with their keyword lengths: the transformation
+// rows skip their nodes unless -it was given; under -x the rows of the
+// primitive shapes and MaterialBinding stand in front of the brace rows.
+NodeTable BuildNodeTable(const Options& options);
 // Where the row's keyword stands in the line as the dispatcher matches it.
 // With `braceEndsKeyword` a "{" right after the keyword also ends it.
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword = false);
 
-// Runs the whole translation from cursor 0's position to the end of input.
-[[nodiscard]] ErrorCode TranslateNodes(Run& run, const NodeTable& table);
+// Runs the whole translation from cursor 0's position to the end of input,
+// with the node table the run's options call for; `centre` (nullptr: none)
+// is subtracted from every point.
+ErrorCode TranslateNodes(Run& run, const double* centre);
 
 // ---- whole-scene mode (-x): USE and the children of Switch ---------------
 
@@ -159,17 +103,20 @@ struct Translation {
 };
 
 // Translates one line that starts at byte `lineStart` of the input.
-[[nodiscard]] ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
+ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
 // The first row whose keyword stands in the line, with where it stands; nullptr if none.
 const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword);
+// The line as a handler gets it: blanked through the row's keyword, which
+// stands at `keyword`. Returns the DEF name in front of the keyword, copied to
+// `defName` (kDefNameSize bytes), or nullptr when there is none.
+const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keyword, char* defName);
 // Blanks the line through the keyword and calls the row's handler, or the
 // ignored-node handler where content is being skipped.
-[[nodiscard]] ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row,
-                                const char* keyword);
+ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword);
 
 // DispatchLine in whole-scene mode: a USE before the line's keyword is drawn
 // first, the children of a Switch are chosen, definitions are recorded.
-[[nodiscard]] ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart);
+ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart);
 // Ends whole-scene translation: code output is never left muted.
 void EndScene(Translation& t);
 
@@ -185,7 +132,7 @@ UseMark FindUse(const char* line);
 // The name after the first "DEF" word of `text`, or an empty text.
 std::string FirstDefName(std::string_view text);
 // Draws the node that the USE in the line starting at `lineStart` names.
-[[nodiscard]] ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart);
+ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart);
 
 // Switch children: a line directly inside the innermost open Switch starts
 // a child, which is muted (nothing written, content skipped) unless chosen.
@@ -200,36 +147,13 @@ void NoteWhichChild(Translation& t, const char* line);
 // Whether the line is being read directly inside the innermost open Switch.
 bool DirectlyInSwitch(const Translation& t);
 
-// ---- scope stack and DEF registry ---------------------------------------
+// ---- object centre pre-pass ---------------------------------------------
 
-void InitRootScope(Scope& scope);
-[[nodiscard]] ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name);
-// Whether the level owns its arrays: set, and (above 0) not the parent's.
-bool OwnsPoints(const ScopeStack& stack, int level);
-bool OwnsNormals(const ScopeStack& stack, int level);
-void ReleaseScope(Run& run, ScopeStack& stack, int level, const char* prefix);
-void ReleasePointArray(Run& run, ScopeStack& stack, int level, const char* prefix);
-void ReleaseNormalArray(Run& run, ScopeStack& stack, int level, const char* prefix);
-// Releases levels 1..depth at the end of input or after a failure; ownership
-// of every level is decided before any level is released.
-void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix);
-// Gives back level 0's names and arrays, without progress lines.
-void ReleaseRootLevel(ScopeStack& stack);
+struct BoundingBox {
+    double corner[8][3];
+};
 
-// ---- handlers -----------------------------------------------------------
-
-[[nodiscard]] ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                        const char* defName);
-[[nodiscard]] ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                    const char* defName);
-[[nodiscard]] ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                         const char* defName);
-[[nodiscard]] ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
-                                          const char* defName);
-
-// Skips by brace counting; startCount is 1 when the opening brace was seen.
-[[nodiscard]] ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);
-// Finds and consumes the closing brace of a translated node.
-[[nodiscard]] ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor);
+ErrorCode FindBoundingBox(Run& run, BoundingBox& box);
+void ComputeObjectCenter(const BoundingBox& box, double centre[3]);
 
 }  // namespace meshcode

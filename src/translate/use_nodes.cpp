@@ -4,7 +4,7 @@
 // goes on after the USE as if nothing had been read.
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "translate/translate.h"
 
 namespace meshcode {
@@ -37,8 +37,8 @@ const char* SkipSeparators(const char* text) {
 }
 
 // The last definition of the name that stands before the USE.
-const Definition* FindDefinition(const SceneState& scene, const std::string& name,
-                                 long lineStart, int column) {
+const Definition* FindDefinition(const SceneState& scene, const std::string& name, long lineStart,
+                                 int column) {
     auto found = scene.definitions.find(name);
     if (found == scene.definitions.end()) return nullptr;
     const std::vector<Definition>& list = found->second;
@@ -83,12 +83,9 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
         saved[i] = std::ftell(t.run.input.cursor[i]);
         if (saved[i] < 0) return TellFailed;
     }
-    char savedLines[2][kLineBufferSize];
-    std::memcpy(savedLines, t.run.indexLine, sizeof savedLines);
     ++t.scene->useNesting;
     ErrorCode code = ReadDefinitionAgain(t, definition);
     --t.scene->useNesting;
-    std::memcpy(t.run.indexLine, savedLines, sizeof savedLines);
     for (int i = 0; i < 3; ++i) {
         if (std::fseek(t.run.input.cursor[i], saved[i], SEEK_SET) != 0 && code == Ok) {
             code = SeekFailed;
@@ -102,8 +99,7 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
 ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
                                const std::string& name, long lineStart) {
     if (definition.end >= 0 && definition.end <= lineStart) return Ok;
-    Report(t.run, "USE %s stands inside its own definition (endless recursion)\n",
-           name.c_str());
+    Report(t.run, "USE %s stands inside its own definition (endless recursion)\n", name.c_str());
     return SyntaxError;
 }
 

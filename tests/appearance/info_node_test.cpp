@@ -5,7 +5,7 @@
 #include <string>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/test_support.h"
 #include "translate/translate.h"
 
@@ -80,10 +80,7 @@ TEST(InfoNode, PiecesWithoutALineEndKeepAllTheirCharacters) {
 
 ErrorCode CallInfo(TestRun& test) {
     char line[kLineBufferSize] = {};
-    if (!ReadLine(line, MainCursor(test.run))) return ReadError;
-    char* at = std::strstr(line, "Info");
-    if (at == nullptr) return ReadError;
-    std::memset(line, ' ', static_cast<std::size_t>(at - line) + 4);
+    if (!testing::ReadKeywordLine(test.run, line, "Info")) return ReadError;
     auto stack = std::make_unique<ScopeStack>();
     InitRootScope(stack->level[0]);
     return HandleInfo(test.run, *stack, PropertyKind, line, nullptr);

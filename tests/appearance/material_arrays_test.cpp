@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/test_support.h"
 
 namespace meshcode {
@@ -79,6 +79,40 @@ TEST(MaterialArrays, AFailedDataWriteIsADataWriteError) {
     EXPECT_EQ(WriteMaterialArray(test.run, nullptr, 0, 3, transparency, kGrey, "ambMatScene0000"),
               DataWriteError);
     EXPECT_EQ(test.Header(), "extern GLfloat ambMatScene0000[];\n");
+}
+
+// The names the Material writes its arrays under are the names the shapes
+// draw with: both come from one maker.
+TEST(MaterialArrays, ColourArrayNamesAndTheirMaterialLines) {
+    struct Row {
+        const char* name;
+        int block;
+        const char* after;
+        const char* blockName;
+        const char* diffuseName;
+        const char* lines;
+    };
+    const Row rows[] = {
+        {"first block, whole arrays", 0, "", "MatCube0000", "diffMatCube0000",
+         "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatCube0000);\n"
+         "\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatCube0000);\n"
+         "\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatCube0000);\n"
+         "\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatCube0000);\n"},
+        {"more than four digits, with an offset", 12345, "+8", "MatCube12345",
+         "diffMatCube12345",
+         "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatCube12345+8);\n"
+         "\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatCube12345+8);\n"
+         "\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatCube12345+8);\n"
+         "\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatCube12345+8);\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(MaterialBlockName("Cube", row.block), row.blockName);
+        EXPECT_EQ(ColourArrayName("Cube", DiffuseArray, row.block), row.diffuseName);
+        TestRun test("");
+        EXPECT_EQ(WriteColourArrayLines(CodeOut(test.run), "\t", "Cube", row.block, row.after), Ok);
+        EXPECT_EQ(test.Code(), row.lines);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/compile_check.h"
 #include "support/test_support.h"
 #include "translate/translate.h"
@@ -31,10 +31,7 @@ struct MaterialCall {
     // Calls the handler as the dispatcher does: first line, blanked through the keyword.
     ErrorCode Call(const char* defName = nullptr) {
         char line[kLineBufferSize] = {};
-        if (!ReadLine(line, MainCursor(test.run))) return ReadError;
-        char* at = std::strstr(line, "Material");
-        if (at == nullptr) return ReadError;
-        std::memset(line, ' ', static_cast<std::size_t>(at - line) + std::strlen("Material"));
+        if (!testing::ReadKeywordLine(test.run, line, "Material")) return ReadError;
         return HandleMaterial(test.run, *stack, PropertyKind, line, defName);
     }
     Scope& scope() { return stack->level[0]; }

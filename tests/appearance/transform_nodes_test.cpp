@@ -5,7 +5,7 @@
 #include <string>
 
 #include "appearance/appearance.h"
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/compile_check.h"
 #include "support/test_support.h"
 #include "translate/translate.h"
@@ -42,10 +42,7 @@ std::string Arrays(const std::string& data) {
 ErrorCode CallHandler(TestRun& test, NodeHandler handler, const char* keyword,
                       const char* defName = nullptr) {
     char line[kLineBufferSize] = {};
-    if (!ReadLine(line, MainCursor(test.run))) return ReadError;
-    char* at = std::strstr(line, keyword);
-    if (at == nullptr) return ReadError;
-    std::memset(line, ' ', static_cast<std::size_t>(at - line) + std::strlen(keyword));
+    if (!testing::ReadKeywordLine(test.run, line, keyword)) return ReadError;
     auto stack = std::make_unique<ScopeStack>();
     InitRootScope(stack->level[0]);
     return handler(test.run, *stack, TransformKind, line, defName);

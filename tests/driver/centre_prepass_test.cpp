@@ -5,7 +5,8 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/run.h"
+#include "base/run.h"
+#include "translate/translate.h"
 #include "support/test_support.h"
 
 namespace meshcode {

@@ -26,7 +26,7 @@ struct Parsed {
     CommandOutcome outcome = kConvert;
     int inputIndex = 0;
     std::string applied;
-    CentreMode centreMode = CentreNone;
+    CentreMode centreMode = CentreMode::None;
     double centre[3] = {0.0, 0.0, 0.0};
     int indentStep = -1;  // one TAB per level
     int indentBase = -1;  // one TAB
@@ -89,28 +89,28 @@ TEST(ParseCommandLine, OutcomesAndOptions) {
          Convert(5).Applied("-f3 -b3 -ft -bt")},
         {"-d after the input is not a switch", {"scene.wrl", "-d"}, Convert(1)},
         {"-cx2 then -c computes", {"-cx2", "-c", "scene.wrl"},
-         Convert(3).Applied("-cx2 -c").Centre(CentreComputed, 2)},
+         Convert(3).Applied("-cx2 -c").Centre(CentreMode::Computed, 2)},
         {"-c then -cx2 subtracts", {"-c", "-cx2", "scene.wrl"},
-         Convert(3).Applied("-c -cx2").Centre(CentreGiven, 2)},
+         Convert(3).Applied("-c -cx2").Centre(CentreMode::Given, 2)},
         {"the listed switches", {"-it", "-f4", "-bt", "-d", "-c", "scene.wrl"},
-         Convert(6).Applied("-it -f4 -bt -c").Centre(CentreComputed).Step(4).Debug().Transforms()},
+         Convert(6).Applied("-it -f4 -bt -c").Centre(CentreMode::Computed).Step(4).Debug().Transforms()},
         {"prefixes count", {"-itx", "-cq", "-rfoo", "-rnx", "-dd", "scene.wrl"},
          Convert(6)
              .Applied("-it -c -rf -rn")
-             .Centre(CentreComputed)
+             .Centre(CentreMode::Computed)
              .Debug()
              .Transforms()
              .ReverseFaces()
              .ReverseNormals()},
         {"centre values", {"-cx 1.5D2", "-cy-2.5", "-czabc", "scene.wrl"},
-         Convert(4).Applied("-cx 1.5D2 -cy-2.5 -czabc").Centre(CentreGiven, 150, -2.5)},
+         Convert(4).Applied("-cx 1.5D2 -cy-2.5 -czabc").Centre(CentreMode::Given, 150, -2.5)},
         {"the largest GLfloat is a centre value",
          {"-cx340282346638528859811704183484516925440", "-cy-3.4028234663852886e38", "scene.wrl"},
          Convert(3)
              .Applied("-cx340282346638528859811704183484516925440 -cy-3.4028234663852886e38")
-             .Centre(CentreGiven, FLT_MAX, -FLT_MAX)},
+             .Centre(CentreMode::Given, FLT_MAX, -FLT_MAX)},
         {"no hexadecimal, infinity or nan", {"-cx0x10", "-cyinf", "-cznan", "scene.wrl"},
-         Convert(4).Applied("-cx0x10 -cyinf -cznan").Centre(CentreGiven)},
+         Convert(4).Applied("-cx0x10 -cyinf -cznan").Centre(CentreMode::Given)},
         {"the last argument is never a switch", {"-it", "-rf"},
          Convert(2).Applied("-it").Transforms()},
         {"the first other argument ends the switches",

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 #include "support/test_support.h"
 
 namespace meshcode {

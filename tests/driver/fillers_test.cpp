@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/test_support.h"
 
 namespace meshcode {

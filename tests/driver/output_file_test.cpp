@@ -39,7 +39,7 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
         TempDir dir;
         OutputFile out;
         ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
-        ASSERT_TRUE(WriteF(out, "%5.4f|%f|%.1f", v, v, v));
+        ASSERT_EQ(WriteF(out, "%5.4f|%f|%.1f", v, v, v), Ok);
         ASSERT_TRUE(CloseOutputFile(out));
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << v;
     }
@@ -51,7 +51,7 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
         TempDir dir;
         OutputFile out;
         ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
-        ASSERT_TRUE(WriteF(out, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i));
+        ASSERT_EQ(WriteF(out, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i), Ok);
         ASSERT_TRUE(CloseOutputFile(out));
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << n;
     }
@@ -94,7 +94,7 @@ TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
         for (double v : values) {
             std::snprintf(text, sizeof text, "%5.*f\n", precision, v);
             expected += text;
-            ASSERT_TRUE(WriteF(out, "%5.*f\n", precision, v));
+            ASSERT_EQ(WriteF(out, "%5.*f\n", precision, v), Ok);
         }
         ASSERT_TRUE(CloseOutputFile(out));
         const std::string written = ReadFile(dir.File("o.c"));
@@ -137,21 +137,21 @@ TEST(FormatFixedPortable, MatchesPrintfOnTheSameValues) {
 
 TEST(WriteF, StringsCharactersAndPercent) {
     std::string text = Written([](OutputFile& out) {
-        EXPECT_TRUE(WriteF(out, "%s/* %*.*s */ %c %% %s\n", "\t", 3, 3, "abcdef", '}', ""));
+        EXPECT_EQ(WriteF(out, "%s/* %*.*s */ %c %% %s\n", "\t", 3, 3, "abcdef", '}', ""), Ok);
     });
     EXPECT_EQ(text, "\t/* abc */ } % \n");
 }
 
 TEST(WriteF, TextLongerThanTheBufferIsWrittenWhole) {
     static std::string big(3 * kOutputBufferSize + 17, 'x');
-    std::string text = Written([](OutputFile& out) { EXPECT_TRUE(WriteF(out, "<%s>", big.c_str())); });
+    std::string text = Written([](OutputFile& out) { EXPECT_EQ(WriteF(out, "<%s>", big.c_str()), Ok); });
     EXPECT_EQ(text, "<" + big + ">");
 }
 
 TEST(OutputFile, FailureThatShowsOnlyAtCloseIsReported) {
     OutputFile out;
     ASSERT_TRUE(OpenOutputFile(out, "/dev/full", HeaderWriteError));
-    EXPECT_TRUE(WriteF(out, "short text\n"));  // still in our buffer
+    EXPECT_EQ(WriteF(out, "short text\n"), Ok);  // still in our buffer
     EXPECT_FALSE(CloseOutputFile(out));
     EXPECT_TRUE(out.failed);
 }
@@ -160,20 +160,20 @@ TEST(OutputFile, FailedFlushMakesLaterWritesFail) {
     OutputFile out;
     ASSERT_TRUE(OpenOutputFile(out, "/dev/full", DataWriteError));
     std::string chunk(kOutputBufferSize, 'y');
-    EXPECT_TRUE(WriteText(out, chunk));
-    EXPECT_FALSE(WriteText(out, "z"));  // needs a flush, which fails
-    EXPECT_EQ(WriteCode(out, "%d", 1), DataWriteError);
+    EXPECT_EQ(WriteText(out, chunk), Ok);
+    EXPECT_EQ(WriteText(out, "z"), DataWriteError);  // needs a flush, which fails
+    EXPECT_EQ(WriteF(out, "%d", 1), DataWriteError);
     EXPECT_FALSE(CloseOutputFile(out));
 }
 
 // A muted file accepts every kind of write and keeps none of it.
 TEST(OutputFile, MutedWritesSucceedAndLeaveNothing) {
     const std::string text = Written([](OutputFile& out) {
-        EXPECT_TRUE(WriteF(out, "before\n"));
+        EXPECT_EQ(WriteF(out, "before\n"), Ok);
         out.muted = true;
-        EXPECT_TRUE(WriteF(out, "%s %d\n", "format", 1));
-        EXPECT_EQ(WriteCode(out, "code %5.4f\n", 2.0), Ok);
-        EXPECT_TRUE(WriteText(out, std::string(kOutputBufferSize + 1, 'm')));
+        EXPECT_EQ(WriteF(out, "%s %d\n", "format", 1), Ok);
+        EXPECT_EQ(WriteF(out, "code %5.4f\n", 2.0), Ok);
+        EXPECT_EQ(WriteText(out, std::string(kOutputBufferSize + 1, 'm')), Ok);
         EXPECT_EQ(WriteVectorCall(out, "\t", "glVertex3f", 1.0, 2.0, 3.0), Ok);
         EXPECT_EQ(WriteComment(out, "/*** DEF: %s ***/\n", "Hidden"), Ok);
         out.muted = false;
@@ -189,7 +189,7 @@ std::string WrittenComment(const std::string& text, bool beforeLineEnd,
     TempDir dir;
     OutputFile out;
     EXPECT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
-    EXPECT_TRUE(WriteText(out, std::string(before, '.')));
+    EXPECT_EQ(WriteText(out, std::string(before, '.')), Ok);
     const ErrorCode code = beforeLineEnd ? WriteCommentBeforeLineEnd(out, "[%s]", text.c_str())
                                          : WriteComment(out, "[%s]", text.c_str());
     EXPECT_EQ(code, Ok);

@@ -186,7 +186,7 @@ TEST(RunSequence, TheFirstFileThatFailsAtTheCloseGivesTheCode) {
     ASSERT_TRUE(OpenOutputFile(streams.file[CodeFile], dir.File("a.c").c_str(), CodeWriteError));
     ASSERT_TRUE(OpenOutputFile(streams.file[HeaderFile], "/dev/full", HeaderWriteError));
     ASSERT_TRUE(OpenOutputFile(streams.file[DataFile], "/dev/full", DataWriteError));
-    for (OutputFile& file : streams.file) ASSERT_TRUE(WriteText(file, "int x;\n"));
+    for (OutputFile& file : streams.file) ASSERT_EQ(WriteText(file, "int x;\n"), Ok);
     testing::TestRun test("#VRML V1.0 ascii\n");
     for (int i = 0; i < 3; ++i) std::swap(test.run.output.file[i], streams.file[i]);
     EXPECT_EQ(CloseOutputStreams(test.run, Ok), HeaderWriteError);

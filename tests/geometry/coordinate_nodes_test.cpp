@@ -14,10 +14,7 @@ namespace {
 using testing::TestRun;
 
 void ReadKeywordLine(TestRun& test, char* line, const char* keyword) {
-    ASSERT_TRUE(ReadLine(line, MainCursor(test.run)));
-    char* at = std::strstr(line, keyword);
-    ASSERT_NE(nullptr, at);
-    std::memset(line, ' ', static_cast<std::size_t>(at - line) + std::strlen(keyword));
+    ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, keyword));
 }
 
 std::vector<double> Flatten(const Point3* points, int count) {
@@ -78,7 +75,7 @@ TEST(VectorNodes, StoreWholeTriplesInTheCurrentLevel) {
         SCOPED_TRACE(row.name);
         Options options;
         if (row.centred) {
-            options.centreMode = CentreGiven;
+            options.centreMode = CentreMode::Given;
             options.centre[0] = 2.0;
         }
         TestRun test(row.input, options);

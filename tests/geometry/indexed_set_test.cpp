@@ -485,8 +485,7 @@ TEST(HandleIndexedSet, PositionsThatCannotBeTakenOrSet) {
         auto stack = std::make_unique<ScopeStack>();
         InitRootScope(stack->level[0]);
         char line[kLineBufferSize];
-        ASSERT_TRUE(ReadLine(line, MainCursor(test.run)));
-        std::memset(line, ' ', std::strlen("IndexedFaceSet"));
+        ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, "IndexedFaceSet"));
         EXPECT_EQ(cursor == 0 ? TellFailed : SeekFailed,
                   HandleIndexedSet(test.run, *stack, FaceSetKind, line, nullptr));
         EXPECT_EQ("", test.Code());
@@ -509,8 +508,7 @@ TEST(HandleIndexedSet, ProgressLines) {
     stack->level[0].normalCount = 1;
     stack->level[0].materialCount = 1;
     char line[kLineBufferSize];
-    ASSERT_TRUE(ReadLine(line, MainCursor(test.run)));
-    std::memset(line, ' ', std::strlen("IndexedLineSet"));
+    ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, "IndexedLineSet"));
     EXPECT_EQ(Ok, HandleIndexedSet(test.run, *stack, LineSetKind, line, nullptr));
     EXPECT_EQ("IndexedLineSet Found!\n"
               "coordIndex Found!\n"

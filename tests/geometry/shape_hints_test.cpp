@@ -14,10 +14,7 @@ using testing::TestRun;
 
 // The node's first line as the dispatcher hands it over: blanked through the keyword.
 void ReadKeywordLine(TestRun& test, char* line, const char* keyword) {
-    ASSERT_TRUE(ReadLine(line, MainCursor(test.run)));
-    char* at = std::strstr(line, keyword);
-    ASSERT_NE(nullptr, at);
-    std::memset(line, ' ', static_cast<std::size_t>(at - line) + std::strlen(keyword));
+    ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, keyword));
 }
 
 TEST(FrontFaceText, FollowsOrderingTurnedOverByReverseFaces) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 #include "support/test_support.h"
 
@@ -91,7 +91,7 @@ ListResult ReadOneList(const std::string& input, ListKind kind, const Options& o
     FILE* cursor = MainCursor(test.run);
     if (kind == ListKind::Points) {
         result.code = ReadPointArray(test.run, buffer, result.count, destination, capacity,
-                                     result.records, cursor, subtractCentre);
+                                     result.records, cursor, subtractCentre ? test.run.centre : nullptr);
     } else if (kind == ListKind::Triples) {
         result.code = ReadTripleArray(test.run, buffer, result.count, destination, capacity,
                                       result.records, cursor);
@@ -211,7 +211,7 @@ TEST(NumberLists, CentreIsSubtractedFromPointsOnlyWhenAsked) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Options options;
-        options.centreMode = CentreGiven;
+        options.centreMode = CentreMode::Given;
         std::copy(row.centre, row.centre + 3, options.centre);
         ListResult result = ReadOneList("point [ 3 1 1 ]\n", ListKind::Points, options, row.subtract,
                                         kWorkArrayCapacity, 3);
@@ -225,7 +225,7 @@ TEST(NumberLists, CentreIsSubtractedFromPointsOnlyWhenAsked) {
 
 TEST(NumberLists, ColourListsAreNeverRecentred) {
     Options options;
-    options.centreMode = CentreGiven;
+    options.centreMode = CentreMode::Given;
     options.centre[0] = 2;
     ListResult result = ReadOneList("diffuseColor 3 1 1\n", ListKind::Triples, options, false,
                                     kWorkArrayCapacity, 0);
@@ -278,7 +278,7 @@ TEST(NumberLists, NothingIsStoredAtOrBeyondTheCapacity) {
         ErrorCode code;
         if (row.kind == P) {
             code = ReadPointArray(test.run, buffer, count, destination.get(), row.capacity, records,
-                                  MainCursor(test.run), false);
+                                  MainCursor(test.run), nullptr);
         } else if (row.kind == T) {
             code = ReadTripleArray(test.run, buffer, count, destination.get(), row.capacity, records,
                                    MainCursor(test.run));
@@ -307,7 +307,7 @@ TEST(NumberLists, WorkArrayFillsToItsLastPlace) {
     int count = -1;
     Point3* records = nullptr;
     EXPECT_EQ(ReadPointArray(test.run, buffer, count, test.run.workArray.get(), kWorkArrayCapacity,
-                             records, MainCursor(test.run), false),
+                             records, MainCursor(test.run), nullptr),
               WorkArrayFull);
     EXPECT_EQ(test.Err(), "Too many coordinates for internal work array (so far: 100000)\n");
     EXPECT_EQ(records, nullptr);
@@ -340,7 +340,7 @@ TEST(NumberLists, ReadErrorIsCodeSeven) {
         ErrorCode code;
         if (row.kind == ListKind::Points) {
             code = ReadPointArray(test.run, buffer, count, destination, kWorkArrayCapacity, records,
-                                  cursor, false);
+                                  cursor, nullptr);
         } else if (row.kind == ListKind::Triples) {
             code = ReadTripleArray(test.run, buffer, count, destination, kWorkArrayCapacity, records,
                                    cursor);
@@ -377,7 +377,7 @@ TEST(NumberLists, NumbersBeyondTheRangeOfADoubleEndTheList) {
         int count = -1;
         Point3* records = nullptr;
         EXPECT_EQ(ReadPointArray(test.run, buffer, count, test.run.workArray.get(),
-                                 kWorkArrayCapacity, records, MainCursor(test.run), false),
+                                 kWorkArrayCapacity, records, MainCursor(test.run), nullptr),
                   SyntaxError);
         EXPECT_EQ(records, nullptr);
         EXPECT_EQ(test.Err(), row.err);

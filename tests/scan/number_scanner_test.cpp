@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "scan/scan.h"
 #include "support/test_support.h"
 
@@ -134,7 +134,7 @@ struct ScanFixture {
         buffer[0] = '\0';
         EXPECT_TRUE(ReadLine(buffer, MainCursor(test.run)));
     }
-    TestRun test;
+    testing::StringRun test;
     char buffer[kLineBufferSize];
 };
 
@@ -239,8 +239,9 @@ TEST(NumberScanner, ReadVector3ResultsAndMessages) {
 
 TEST(NumberScanner, ReadVector4ResultsAndMessages) {
     const VectorRow rows[] = {
-        {"one line", "rotation 0 1 0 1.57\n", Ok, {0, 1, 0, 1.57}, ""},
-        {"over lines with text between", "rotation\n\n x 0,\n1 ; 0\n 3.5D0 }\n", Ok, {0, 1, 0, 3.5}, ""},
+        {"one line", "rotation 0 1 0 1.57\n", Found, {0, 1, 0, 1.57}, ""},
+        {"over lines with text between", "rotation\n\n x 0,\n1 ; 0\n 3.5D0 }\n", Found,
+         {0, 1, 0, 3.5}, ""},
         {"no component at a bracket", "[ ]\n", SyntaxError, {9, 9, 9, 9}, kMissing4},
         {"fourth missing", "[ 1 2 3 ]\n", SyntaxError, {1, 2, 3, 9}, kMissing4},
         {"input ends", "rotation 0 1\n", UnexpectedEof, {0, 1, 9, 9}, ""},

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "scan/scan.h"
+#include "translate/translate.h"
 
 namespace meshcode::testing {
 
@@ -122,11 +126,11 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     run.objectName = "Scene";
     // The filler progress line is not part of a handler's output.
     run.options.debugOutput = false;
-    if (BuildFillers(run, options.indentBase, options.indentStep) != Ok ||
-        PrepareWorkArray(run) != Ok) {
+    if (PrepareRun(run) != Ok) {
         throw std::runtime_error("cannot prepare test run");
     }
     run.options.debugOutput = options.debugOutput;
+    if (options.centreMode != CentreMode::None) run.centre = run.options.centre;
 }
 
 TestRun::~TestRun() {
@@ -159,6 +163,38 @@ std::string TestRun::Out() {
 }
 
 std::string TestRun::Err() {
+    std::fflush(run.err);
+    return std::string(errText, errSize);
+}
+
+bool ReadKeywordLine(Run& run, char* line, const char* keyword) {
+    if (!ReadLine(line, MainCursor(run))) return false;
+    const NodeEntry row = {keyword, static_cast<unsigned char>(std::strlen(keyword)), nullptr,
+                           RootKind};
+    const char* at = FindKeyword(line, row);
+    if (at == nullptr) return false;
+    char defName[kDefNameSize];
+    PrepareNodeLine(line, row, at, defName);
+    return true;
+}
+
+StringRun::StringRun(const std::string& input) : text(input) {
+    // fmemopen refuses an empty buffer; an empty temporary file reads the same.
+    run.input.cursor[0] =
+        text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
+    run.err = open_memstream(&errText, &errSize);
+    if (run.input.cursor[0] == nullptr || run.err == nullptr) {
+        throw std::runtime_error("cannot open the input string");
+    }
+}
+
+StringRun::~StringRun() {
+    if (run.input.cursor[0] != nullptr) std::fclose(run.input.cursor[0]);
+    if (run.err != nullptr) std::fclose(run.err);
+    std::free(errText);
+}
+
+std::string StringRun::Err() {
     std::fflush(run.err);
     return std::string(errText, errSize);
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "driver/driver.h"
 
 namespace meshcode::testing {
 
@@ -73,6 +74,28 @@ struct TestRun {
     std::string ReadOutput(int index, const char* name);
     char* outText = nullptr;
     std::size_t outSize = 0;
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+};
+
+// Reads the next line of cursor 0 and prepares it as the dispatcher does for
+// a handler: blanked through `keyword`, found as the dispatcher finds it.
+// False when the input ends or the line does not hold the keyword.
+bool ReadKeywordLine(Run& run, char* line, const char* keyword);
+
+// A run record that reads `input` from memory on cursor 0 (fmemopen), with no
+// file or directory anywhere: enough for the scanner, which needs only a
+// cursor and a place for its messages. Standard error goes to memory.
+struct StringRun {
+    explicit StringRun(const std::string& input);
+    ~StringRun();
+    StringRun(const StringRun&) = delete;
+    StringRun& operator=(const StringRun&) = delete;
+    std::string Err();
+    Run run;
+
+  private:
+    std::string text;
     char* errText = nullptr;
     std::size_t errSize = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 #include "translate/translate.h"
@@ -102,23 +104,52 @@ TEST(Dispatcher, InheritedArraysAreReleasedOnceAtTheEndOfInput) {
     EXPECT_EQ(out.find(release, first + 1), std::string::npos) << out;
 }
 
-TEST(NodeTable, RowsKeepTheirOrderAndTransformsCanBeIgnored) {
-    NodeTable table = BuildNodeTable();
-    const char* expected[] = {"Separator", "Group", "Switch", "LOD", "TransformSeparator",
-                              "Coordinate3", "ShapeHints", "IndexedFaceSet", "IndexedLineSet",
-                              "Normal", "Material", "Transform", "Translation", "Rotation",
-                              "Scale", "MatrixTransform", "Info", "{", "}"};
-    for (int i = 0; i < kNodeRows; ++i) {
-        EXPECT_STREQ(table.row[i].keyword, expected[i]);
-        EXPECT_EQ(table.row[i].length, 0);
-    }
-    EXPECT_EQ(table.row[kNodeRows].keyword, nullptr);
-    FillKeywordLengths(table);
-    EXPECT_EQ(table.row[4].length, 18);
-    IgnoreTransformRows(table);
-    for (int i = 0; i < kNodeRows; ++i) {
-        bool transform = table.row[i].kind == TransformKind;
-        EXPECT_EQ(table.row[i].handler == HandleIgnoredNode, transform || i == 17) << expected[i];
+// The table as the translator builds it for each combination of the
+// switches that shape it: order, lengths, which rows skip their node, and
+// which row a line finds.
+TEST(NodeTable, RowsFollowTheirFixedOrderAsTheOptionsShapeThem) {
+    const std::vector<std::string> classic = {
+        "Separator", "Group", "Switch", "LOD", "TransformSeparator", "Coordinate3", "ShapeHints",
+        "IndexedFaceSet", "IndexedLineSet", "Normal", "Material", "Transform", "Translation",
+        "Rotation", "Scale", "MatrixTransform", "Info", "{", "}"};
+    std::vector<std::string> wholeScene(classic.begin(), classic.end() - 2);
+    wholeScene.insert(wholeScene.end(), {"Cube", "Sphere", "Cone", "Cylinder", "MaterialBinding",
+                                         "WWWAnchor", "{", "}"});
+    struct Row {
+        const char* name;
+        bool includeTransforms;
+        bool wholeScene;
+        const std::vector<std::string>& keywords;
+        const char* cubeLineFinds;  // the row "Cube {" matches
+    };
+    const Row rows[] = {
+        {"no switch", false, false, classic, "{"},
+        {"-it", true, false, classic, "{"},
+        {"-x", false, true, wholeScene, "Cube"},
+        {"-x -it", true, true, wholeScene, "Cube"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options;
+        options.includeTransforms = row.includeTransforms;
+        options.wholeScene = row.wholeScene;
+        const NodeTable table = BuildNodeTable(options);
+        std::vector<std::string> keywords;
+        for (const NodeEntry* entry = table.row; entry->keyword != nullptr; ++entry) {
+            keywords.push_back(entry->keyword);
+            EXPECT_EQ(entry->length, std::strlen(entry->keyword)) << entry->keyword;
+            const bool skipped = entry->kind == OpenBraceKind ||
+                                 (entry->kind == TransformKind && !row.includeTransforms);
+            EXPECT_EQ(entry->handler == HandleIgnoredNode, skipped) << entry->keyword;
+        }
+        EXPECT_EQ(keywords, row.keywords);
+        const char* keyword = nullptr;
+        const NodeEntry* found = FindFirstRow("Info Separator {\n", table, keyword);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->keyword, "Separator");  // row order beats position in the line
+        found = FindFirstRow("Cube {\n", table, keyword);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->keyword, row.cubeLineFinds);
     }
 }
 

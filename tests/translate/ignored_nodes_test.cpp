@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/test_support.h"
 #include "translate/translate.h"
 

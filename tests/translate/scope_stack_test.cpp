@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "support/test_support.h"
 #include "translate/translate.h"
 

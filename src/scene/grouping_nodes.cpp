@@ -1,17 +1,32 @@
 // Separator levels, the braces of the other grouping nodes, and the
 // selection of an LOD's first Separator child.
-#include "driver/run.h"
-#include "translate/translate.h"
+#include "base/run.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 
+ErrorCode ReportNestedLod(Run& run) {
+    Report(run, "Nested LOD nodes are not supported\n");
+    return Unsupported;
+}
+
+ErrorCode ReportMissingCloseBraces(Run& run, int count) {
+    if (count == 0) return Ok;
+    if (count == 1) {
+        Report(run, "%d close brace was not found - corrupt input file?\n", count);
+    } else {
+        Report(run, "%d close braces were not found - corrupt input file?\n", count);
+    }
+    return SyntaxError;
+}
+
 static ErrorCode WriteLodComment(Run& run, int depth) {
     if (run.lodChildCounter == 1) {
-        return WriteCode(CodeOut(run), "%s/*** Start of ACTIVE Level of Detail (%2.2d) { ***/\n",
-                         Filler(run, depth), run.lodChildCounter);
+        return WriteF(CodeOut(run), "%s/*** Start of ACTIVE Level of Detail (%2.2d) { ***/\n",
+                      Filler(run, depth), run.lodChildCounter);
     }
-    return WriteCode(CodeOut(run), "%s/*** INACTIVE Level of Detail (%2.2d) (IGNORED) ***/\n",
-                     Filler(run, depth), run.lodChildCounter);
+    return WriteF(CodeOut(run), "%s/*** INACTIVE Level of Detail (%2.2d) (IGNORED) ***/\n",
+                  Filler(run, depth), run.lodChildCounter);
 }
 
 static ErrorCode PushLevel(Run& run, ScopeStack& stack, NodeKind kind) {
@@ -40,23 +55,19 @@ ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, con
     if (run.lodChildCounter > 1) return Ok;  // an INACTIVE child writes nothing more
     const char* filler = Filler(run, stack.depth);
     if (defName != nullptr) {
-        ErrorCode code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s { ***/\n", filler,
-                                      defName);
+        ErrorCode code = WriteDefComment(run, stack.depth, "Start of DEF", defName, "{");
         if (code != Ok) return code;
         code = RegisterDef(run, Current(stack), stack.depth, defName);
         if (code != Ok) return code;
     }
-    return WriteCode(CodeOut(run), "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n%sglPushMatrix();\n",
-                     filler, filler);
+    return WriteF(CodeOut(run), "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n%sglPushMatrix();\n", filler,
+                  filler);
 }
 
 ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
     Scope& scope = Current(stack);
     if (kind == LodKind) {
-        if (scope.inLod) {
-            Report(run, "Nested LOD nodes are not supported\n");
-            return Unsupported;
-        }
+        if (scope.inLod) return ReportNestedLod(run);
         Progress(run, "LOD Sub Indentation Found!\n");
         ++scope.subBraceDepth;
         scope.lodBraceDepth = scope.subBraceDepth;
@@ -66,15 +77,14 @@ ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const c
         ++scope.subBraceDepth;
     }
     if (run.lodChildCounter > 1 || defName == nullptr) return Ok;
-    ErrorCode code = WriteComment(CodeOut(run), "%s/*** Start of DEF: %s  { ***/\n",
-                                  Filler(run, stack.depth), defName);
+    // The Group family's comment has two blanks before its brace.
+    ErrorCode code = WriteDefComment(run, stack.depth, "Start of DEF", defName, " {");
     if (code != Ok) return code;
     return RegisterDef(run, scope, stack.depth, defName);
 }
 
 static ErrorCode WriteEndOfDef(Run& run, int depth, const char* name) {
-    return WriteComment(CodeOut(run), "%s/*** End of DEF: %s } ***/\n", Filler(run, depth),
-                        name);
+    return WriteDefComment(run, depth, "End of DEF", name, "}");
 }
 
 // Closes the innermost Group, Switch, LOD or TransformSeparator brace. A DEF
@@ -110,7 +120,7 @@ static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
     if (run.lodChildCounter <= 1) {
         const char* filler = Filler(run, stack.depth);
         ErrorCode code =
-            WriteCode(CodeOut(run), "%sglPopMatrix();\n%sglPopAttrib();\n", filler, filler);
+            WriteF(CodeOut(run), "%sglPopMatrix();\n%sglPopAttrib();\n", filler, filler);
         if (code != Ok) return code;
         if (scope.defCount > 0) {
             code = WriteEndOfDef(run, stack.depth, scope.defs[scope.defCount - 1].name);
@@ -124,8 +134,8 @@ static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
     ReleaseScope(run, stack, stack.depth, "\tDeallocated");
     --stack.depth;
     if (Current(stack).lodBraceDepth != -1 && run.lodChildCounter == 1) {
-        return WriteCode(CodeOut(run), "%s/*** End of ACTIVE Level of Detail (%2.2d) } ***/\n",
-                         Filler(run, stack.depth), 1);
+        return WriteF(CodeOut(run), "%s/*** End of ACTIVE Level of Detail (%2.2d) } ***/\n",
+                      Filler(run, stack.depth), 1);
     }
     return Ok;
 }

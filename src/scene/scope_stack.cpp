@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "driver/run.h"
-#include "translate/translate.h"
+#include "base/run.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/run.h"
+#include "base/run.h"
+#include "translate/translate.h"
 
 namespace meshcode {
 namespace {
@@ -52,7 +53,7 @@ void TakePoint(BoxScan& scan, const double point[3]) {
 }
 
 // The first point of the whole pass must be there; later lists may be empty.
-[[nodiscard]] ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
+ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
     FILE* cursor = MainCursor(run);
     double point[3] = {0.0, 0.0, 0.0};
     if (scan.firstPoint) {
@@ -75,7 +76,7 @@ void TakePoint(BoxScan& scan, const double point[3]) {
 // while the buffer holds the keyword's line, else from the new line's start.
 // Only a new line left by the readers is examined again, so no brace is
 // counted twice.
-[[nodiscard]] ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
+ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
     FILE* cursor = MainCursor(run);
     const long keywordLineEnd = std::ftell(cursor);
     if (keywordLineEnd < 0) return TellFailed;
@@ -99,13 +100,10 @@ void TakePoint(BoxScan& scan, const double point[3]) {
 
 // One line: LOD bookkeeping, then the points when the line holds a
 // Coordinate3 that counts.
-[[nodiscard]] ErrorCode ExamineLine(Run& run, BoxScan& scan) {
+ErrorCode ExamineLine(Run& run, BoxScan& scan) {
     const char* braceStart = scan.line;
     if (const char* lod = std::strstr(scan.line, "LOD")) {
-        if (scan.lodOpen) {
-            Report(run, "Nested LOD nodes are not supported\n");
-            return Unsupported;
-        }
+        if (scan.lodOpen) return ReportNestedLod(run);
         scan.lodOpen = true;
         scan.lodBraceCount = 0;
         scan.lodChild = 0;
@@ -119,23 +117,17 @@ void TakePoint(BoxScan& scan, const double point[3]) {
     return ReadCoordinates(run, scan, braceStart);
 }
 
-[[nodiscard]] ErrorCode CheckLodClosed(Run& run, const BoxScan& scan) {
-    if (!scan.lodOpen || scan.lodBraceCount == 0) return Ok;
-    if (scan.lodBraceCount == 1) {
-        Report(run, "1 close brace was not found - corrupt input file?\n");
-    } else {
-        Report(run, "%d close braces were not found - corrupt input file?\n", scan.lodBraceCount);
-    }
-    return SyntaxError;
+ErrorCode CheckLodClosed(Run& run, const BoxScan& scan) {
+    if (!scan.lodOpen) return Ok;
+    return ReportMissingCloseBraces(run, scan.lodBraceCount);
 }
 
 void FillBox(Run& run, const BoxScan& scan, BoundingBox& box) {
     const double* lo = scan.minimum;
     const double* hi = scan.maximum;
     const double corners[8][3] = {
-        {lo[0], hi[1], lo[2]}, {hi[0], hi[1], lo[2]}, {hi[0], lo[1], lo[2]},
-        {lo[0], lo[1], lo[2]}, {lo[0], hi[1], hi[2]}, {hi[0], hi[1], hi[2]},
-        {hi[0], lo[1], hi[2]}, {lo[0], lo[1], hi[2]},
+        {lo[0], hi[1], lo[2]}, {hi[0], hi[1], lo[2]}, {hi[0], lo[1], lo[2]}, {lo[0], lo[1], lo[2]},
+        {lo[0], hi[1], hi[2]}, {hi[0], hi[1], hi[2]}, {hi[0], lo[1], hi[2]}, {lo[0], lo[1], hi[2]},
     };
     Progress(run, "Bounding Box:\n");
     for (int i = 0; i < 8; ++i) {

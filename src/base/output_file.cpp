@@ -2,12 +2,12 @@
 // formatter that produces printf's exact text for the conversions the
 // converter uses, several times faster than fprintf.
 #include <charconv>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "driver/driver.h"
+#include "base/base.h"
 
 namespace meshcode {
 
@@ -238,8 +238,8 @@ static bool AppendFixed(OutputFile& out, double value, int width, int precision)
     char text[400];  // the largest double in fixed notation has 309 digits
     std::size_t length = FormatFixedFast(text, value, precision);
     if (length == 0) {
-        auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
-                                    precision);
+        auto result =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
         if (result.ec != std::errc()) return false;
         length = static_cast<std::size_t>(result.ptr - text);
     }
@@ -248,8 +248,8 @@ static bool AppendFixed(OutputFile& out, double value, int width, int precision)
 
 static bool AppendInteger(OutputFile& out, long value, int width, int precision) {
     char digits[32];
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                        : static_cast<unsigned long>(value);
+    unsigned long magnitude =
+        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
     int digitCount = static_cast<int>(result.ptr - digits);
     char text[96];
@@ -390,14 +390,9 @@ static bool AppendFormattedList(OutputFile& out, const char* format, va_list& ar
             ok = AppendInteger(out, isLong ? va_arg(args, long) : va_arg(args, int), width,
                                precision);
             break;
-        case 'f':
-            ok = AppendFixed(out, va_arg(args, double), width, precision);
-            break;
-        case '%':
-            ok = Append(out, "%", 1);
-            break;
-        default:
-            return false;  // a conversion the converter never writes
+        case 'f': ok = AppendFixed(out, va_arg(args, double), width, precision); break;
+        case '%': ok = Append(out, "%", 1); break;
+        default: return false;  // a conversion the converter never writes
         }
         if (!ok) return false;
         ++f;
@@ -405,15 +400,7 @@ static bool AppendFormattedList(OutputFile& out, const char* format, va_list& ar
     return true;
 }
 
-bool WriteF(OutputFile& out, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    bool ok = AppendFormatted(out, format, args);
-    va_end(args);
-    return ok && !out.failed;
-}
-
-ErrorCode WriteCode(OutputFile& out, const char* format, ...) {
+ErrorCode WriteF(OutputFile& out, const char* format, ...) {
     va_list args;
     va_start(args, format);
     bool ok = AppendFormatted(out, format, args);
@@ -437,12 +424,13 @@ ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...) {
     return ok && !out.failed ? Ok : out.failCode;
 }
 
-ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x,
-                          double y, double z) {
+ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x, double y,
+                          double z) {
     const std::size_t fillerLength = std::strlen(filler);
     const std::size_t callLength = std::strlen(call);
     // In place when the longest fast form fits: no call per piece.
-    if (!out.failed && !out.muted && kOutputBufferSize - out.used >= fillerLength + callLength + 3 * 32 + 8) {
+    if (!out.failed && !out.muted &&
+        kOutputBufferSize - out.used >= fillerLength + callLength + 3 * 32 + 8) {
         char* p = out.buffer + out.used;
         std::memcpy(p, filler, fillerLength);
         p += fillerLength;
@@ -481,8 +469,8 @@ ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values,
     return ok && !out.failed ? Ok : out.failCode;
 }
 
-bool WriteText(OutputFile& out, std::string_view text) {
-    return Append(out, text.data(), text.size()) && !out.failed;
+ErrorCode WriteText(OutputFile& out, std::string_view text) {
+    return Append(out, text.data(), text.size()) && !out.failed ? Ok : out.failCode;
 }
 
 bool OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) {

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "driver/driver.h"
-#include "scan/scan.h"
+#include "base/base.h"
 
 namespace meshcode {
+
+constexpr int kWorkArrayCapacity = 100000;  // doubles
 
 // Three read handles on the one input file, opened in binary mode, so a
 // byte position taken from one is valid for the others.
@@ -27,19 +28,21 @@ struct Run {
     ObjectName objectName;
     std::unique_ptr<double[]> workArray;  // workCapacity doubles
     int workCapacity = 0;                 // kWorkArrayCapacity; grows only under -x
-    // Line buffers of cursors 1 and 2 (material and normal indices).
-    char indexLine[2][kLineBufferSize] = {};
+    const double* centre = nullptr;       // subtracted from every point read; nullptr: none
     int lodChildCounter = 0;
     int materialBlockCounter = 0;
     int matrixCounter = 0;
     int vertexArrayCounter = 0;  // face and line sets written as vertex arrays so far
 };
 
+// The fillers of the options' indentation and the work array, once the
+// options are set: OutOfMemory when either cannot be had.
+ErrorCode PrepareRun(Run& run);
 // Allocates the work array; OutOfMemory when it cannot be had.
-[[nodiscard]] ErrorCode PrepareWorkArray(Run& run);
+ErrorCode PrepareWorkArray(Run& run);
 // Doubles the work array, keeping its numbers; OutOfMemory when the larger
 // one cannot be had (the old one stays).
-[[nodiscard]] ErrorCode GrowWorkArray(Run& run);
+ErrorCode GrowWorkArray(Run& run);
 
 inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
 inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }

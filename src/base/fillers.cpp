@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 

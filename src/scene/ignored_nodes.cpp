@@ -2,8 +2,8 @@
 // that are translated find and consume their own closing brace here.
 #include <cstring>
 
-#include "driver/run.h"
-#include "translate/translate.h"
+#include "base/run.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 
@@ -11,8 +11,7 @@ ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* li
                             const char* defName) {
     Progress(run, "Generic Node Found!\n");
     if (defName != nullptr) {
-        ErrorCode code = WriteComment(CodeOut(run), "%s/*** DEF: %s (IGNORED!) ***/\n",
-                                      Filler(run, stack.depth), defName);
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(IGNORED!)");
         if (code != Ok) return code;
     }
     // The dispatcher has already blanked the brace of the "{" row.

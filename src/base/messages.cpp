@@ -1,7 +1,7 @@
 // Diagnostics and progress lines.
 #include <cstdarg>
 
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace meshcode {
 

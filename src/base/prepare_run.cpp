@@ -1,0 +1,13 @@
+// What a run needs before it translates, made in one step that the driver
+// and the tests calling a single handler share.
+#include "base/run.h"
+
+namespace meshcode {
+
+ErrorCode PrepareRun(Run& run) {
+    ErrorCode code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
+    if (code != Ok) return code;
+    return PrepareWorkArray(run);
+}
+
+}  // namespace meshcode

@@ -1,0 +1,49 @@
+// The names of a Material's colour arrays, made here for the Material that
+// writes them and for the shapes that draw with them.
+#include <cstdio>
+
+#include "scene/scene.h"
+
+namespace meshcode {
+
+namespace {
+
+struct ColourArrayRow {
+    const char* prefix;
+    const char* parameter;  // of glMaterialfv
+};
+
+constexpr ColourArrayRow kColourArrayRows[] = {
+    {"amb", "GL_AMBIENT"},
+    {"diff", "GL_DIFFUSE"},
+    {"spec", "GL_SPECULAR"},
+    {"emiss", "GL_EMISSION"},
+};
+static_assert(sizeof kColourArrayRows / sizeof kColourArrayRows[0] == kColourArrays,
+              "one row per colour array");
+
+}  // namespace
+
+std::string MaterialBlockName(const std::string& objectName, int block) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%4.4d", block);
+    return "Mat" + objectName + number;
+}
+
+std::string ColourArrayName(const std::string& objectName, ColourArray array, int block) {
+    return kColourArrayRows[array].prefix + MaterialBlockName(objectName, block);
+}
+
+ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
+                                int block, const std::string& after) {
+    for (int array = 0; array < kColourArrays; ++array) {
+        const std::string name =
+            ColourArrayName(objectName, static_cast<ColourArray>(array), block);
+        ErrorCode code = WriteF(out, "%sglMaterialfv(_MAT_FACE, %s, %s%s);\n", filler,
+                                kColourArrayRows[array].parameter, name.c_str(), after.c_str());
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
+}  // namespace meshcode
