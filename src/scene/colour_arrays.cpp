@@ -9,29 +9,33 @@ namespace meshcode {
 namespace {
 
 struct ColourArrayRow {
-    const char* prefix;
+    const char* stem;       // the name before the object name and block number
     const char* parameter;  // of glMaterialfv
 };
 
 constexpr ColourArrayRow kColourArrayRows[] = {
-    {"amb", "GL_AMBIENT"},
-    {"diff", "GL_DIFFUSE"},
-    {"spec", "GL_SPECULAR"},
-    {"emiss", "GL_EMISSION"},
+    {"ambMat", "GL_AMBIENT"},
+    {"diffMat", "GL_DIFFUSE"},
+    {"specMat", "GL_SPECULAR"},
+    {"emissMat", "GL_EMISSION"},
 };
 static_assert(sizeof kColourArrayRows / sizeof kColourArrayRows[0] == kColourArrays,
               "one row per colour array");
 
+std::string ObjectBlock(const std::string& objectName, int block) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%4.4d", block);
+    return objectName + number;
+}
+
 }  // namespace
 
 std::string MaterialBlockName(const std::string& objectName, int block) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%4.4d", block);
-    return "Mat" + objectName + number;
+    return "Mat" + ObjectBlock(objectName, block);
 }
 
 std::string ColourArrayName(const std::string& objectName, ColourArray array, int block) {
-    return kColourArrayRows[array].prefix + MaterialBlockName(objectName, block);
+    return kColourArrayRows[array].stem + ObjectBlock(objectName, block);
 }
 
 ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
