@@ -36,6 +36,11 @@ constexpr int kSphereBands = 16;
 ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                            const char* defName);
 
+// Reads the node's lines from `line` to its closing brace (or the end of the
+// input), letting each line update `value`; ReadError after a failed read.
+using LineValue = unsigned char (*)(const char* line, unsigned char value);
+[[nodiscard]] ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value);
+
 // "GL_CW" or "GL_CCW" for a vertex ordering, turned over by -rf.
 const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
 

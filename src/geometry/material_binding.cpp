@@ -27,14 +27,8 @@ ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind, char* lin
         if (code != Ok) return code;
     }
     Scope& scope = Current(stack);
-    unsigned char perPart = 0;  // a node without a value has the default binding
-    FILE* cursor = MainCursor(run);
-    for (;;) {
-        perPart = BindingOfLine(line, perPart);
-        if (std::strchr(line, '}') != nullptr || !ReadLine(line, cursor)) break;
-    }
-    scope.materialPerPart = perPart;
-    return std::ferror(cursor) ? ReadError : Ok;
+    scope.materialPerPart = 0;  // a node without a value has the default binding
+    return ReadNodeValue(run, line, BindingOfLine, scope.materialPerPart);
 }
 
 }  // namespace meshcode

@@ -27,14 +27,17 @@ ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind, char* line, co
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(ShapeHints)");
         if (code != Ok) return code;
     }
-    Scope& scope = Current(stack);
-    unsigned char ordering = scope.vertexOrdering;
+    return ReadNodeValue(run, line, OrderingOfLine, Current(stack).vertexOrdering);
+}
+
+ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value) {
     FILE* cursor = MainCursor(run);
+    unsigned char read = value;
     for (;;) {
-        ordering = OrderingOfLine(line, ordering);
+        read = ofLine(line, read);
         if (std::strchr(line, '}') != nullptr || !ReadLine(line, cursor)) break;
     }
-    scope.vertexOrdering = ordering;
+    value = read;
     return std::ferror(cursor) ? ReadError : Ok;
 }
 
