@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "driver/driver.h"
 #include "base/run.h"
 #include "translate/translate.h"
 #include "support/test_support.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "support/test_support.h"
 
 namespace meshcode {

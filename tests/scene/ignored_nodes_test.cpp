@@ -4,7 +4,7 @@
 
 #include "base/run.h"
 #include "support/test_support.h"
-#include "translate/translate.h"
+#include "scene/scene.h"
 
 namespace meshcode {
 namespace {
