@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corpus/corpus_reasons.h"
 #include "support/compile_check.h"
 #include "support/corpus_files.h"
 #include "support/gl_harness.h"
@@ -16,29 +17,6 @@
 
 namespace meshcode::testing {
 namespace {
-
-// Why a file legitimately ends in an error, with the text in the file that
-// shows it.
-struct Reason {
-    const char* word;
-    const char* evidence;  // pattern found in the file
-};
-
-const Reason kReasons[] = {
-    // A Separator with both braces on its line leaves its level open.
-    {"oneLineSeparator", "\n[ \t]*Separator \\{[^\n{}]*\\{[^\n]*\\}[^\n]*\\}"},
-    // "normalIndex []" holds no number, so the numbers of later nodes are read.
-    {"emptyNormalIndex", "normalIndex \\[\\]"},
-    // "specularColor []" likewise swallows the Coordinate3 that follows.
-    {"emptySpecularColor", "specularColor \\[\\][\\s\\S]*Coordinate3"},
-    // normalIndex in a set while no Normal node came before it.
-    {"normalIndexWithoutNormals", "^[^N]*(N(?!ormal \\{)[^N]*)*normalIndex"},
-    // A Separator whose opening brace stands on the next line.
-    {"braceOnNextLine", "Separator[ \t]*\r?\n[ \t]*\\{"},
-    // A line holding only a comment inside a point list ends the list.
-    {"commentInList", "point +\\[[ \t]*\r?\n[ \t]*#"},
-    {"vrml97", "^(\xEF\xBB\xBF)?#VRML V2\\.0"},
-};
 
 struct Expectation {
     const char* file;  // relative to the corpus directory
@@ -92,13 +70,6 @@ const Expectation* FailingRow(const std::string& file) {
     return nullptr;
 }
 
-const Reason* FindReason(const std::string& word) {
-    for (const Reason& reason : kReasons) {
-        if (word == reason.word) return &reason;
-    }
-    return nullptr;
-}
-
 bool HasFaces(const std::string& code) {
     return code.find("glBegin(GL_TRIANGLES)") != std::string::npos ||
            code.find("glBegin(GL_QUADS)") != std::string::npos ||
@@ -121,11 +92,7 @@ TEST(CorpusTable, NamesOnlyFilesThatExistWithTheirEvidence) {
     for (const Expectation& row : kFailing) {
         SCOPED_TRACE(row.file);
         EXPECT_NE(std::find(files.begin(), files.end(), row.file), files.end());
-        const Reason* reason = FindReason(row.reason);
-        ASSERT_NE(reason, nullptr) << row.reason;
-        std::string text = ReadFile(kCorpus + "/" + row.file);
-        EXPECT_TRUE(std::regex_search(text, std::regex(reason->evidence)))
-            << "the file does not show the reason " << row.reason;
+        EXPECT_EQ(CheckCorpusReason(row.file, row.reason), "");
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corpus/corpus_reasons.h"
 #include "support/coin_reader.h"
 #include "support/compile_check.h"
 #include "support/corpus_files.h"
@@ -23,28 +24,6 @@
 
 namespace meshcode::testing {
 namespace {
-
-// Why a model legitimately draws otherwise than Coin draws it.
-struct Reason {
-    const char* word;
-    const char* meaning;
-};
-
-const Reason kReasons[] = {
-    {"vrml97", "a VRML 97 file, refused at the header check"},
-    // Layouts of the text that the line reader reads otherwise (the words of
-    // the corpus test's table of failing runs).
-    {"oneLineSeparator", "a Separator with both braces on its line leaves its level open"},
-    {"braceOnNextLine", "an opening brace on the line after its keyword skips the node"},
-    {"braceJoinsKeyword", "a keyword written against its brace (\"Group{\") skips the node"},
-    {"commentInList", "a line holding only a comment ends a point list"},
-    {"emptySpecularColor", "an empty list swallows the numbers of the next node"},
-    {"normalIndexWithoutNormals", "normal indices while no Normal node came before"},
-    // Nodes and fields the translation leaves out.
-    {"bindings", "normals bound per face still take one index per vertex"},
-    {"lod", "an LOD without Separator children draws every child; Coin picks one by range"},
-    {"text", "AsciiText is not drawn"},
-};
 
 struct Difference {
     const char* file;  // relative to the corpus directory
@@ -74,13 +53,6 @@ const Difference kDiffering[] = {
 const Difference* DifferenceRow(const std::string& file) {
     for (const Difference& row : kDiffering) {
         if (file == row.file) return &row;
-    }
-    return nullptr;
-}
-
-const Reason* FindReason(const std::string& word) {
-    for (const Reason& reason : kReasons) {
-        if (word == reason.word) return &reason;
     }
     return nullptr;
 }
@@ -173,13 +145,13 @@ class SceneModel : public ::testing::TestWithParam<std::string> {
     }
 };
 
-TEST(SceneCompareTable, NamesOnlyFilesThatExistWithKnownReasons) {
+TEST(SceneCompareTable, NamesOnlyFilesThatExistWithTheirEvidence) {
     if (!CorpusPresent()) GTEST_SKIP() << CorpusMissing();
     std::vector<std::string> files = CorpusFiles();
     for (const Difference& row : kDiffering) {
         SCOPED_TRACE(row.file);
         EXPECT_NE(std::find(files.begin(), files.end(), row.file), files.end());
-        EXPECT_NE(FindReason(row.reason), nullptr) << row.reason;
+        EXPECT_EQ(CheckCorpusReason(row.file, row.reason), "");
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,16 +98,19 @@ TEST(ReadLine, ReturnsLinesWithCommentsCutAndLongLinesInPieces) {
 // A stream that cannot go back (a pipe) has its long lines cut where the
 // piece ends, as if no token went on.
 TEST(ReadLine, PipeCutsLongLinesWherePiecesEnd) {
-    TempDir dir;
     const std::string line = std::string(249, 'x') + " 1.2345\n";
-    WriteFile(dir.File("in.wrl"), line);
-    FILE* pipe = popen(("cat " + dir.File("in.wrl")).c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    // The line fits the pipe's buffer, so it is written whole before reading.
+    ASSERT_EQ(write(ends[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    close(ends[1]);
+    FILE* cursor = fdopen(ends[0], "rb");
+    ASSERT_NE(cursor, nullptr);
     std::vector<std::string> lines;
     char buffer[kLineBufferSize];
-    while (ReadLine(buffer, pipe)) lines.emplace_back(buffer);
-    EXPECT_FALSE(std::ferror(pipe));
-    pclose(pipe);
+    while (ReadLine(buffer, cursor)) lines.emplace_back(buffer);
+    EXPECT_FALSE(std::ferror(cursor));
+    std::fclose(cursor);
     EXPECT_EQ(lines, (std::vector<std::string>{line.substr(0, 255), line.substr(255)}));
 }
 
