@@ -57,7 +57,7 @@ ErrorCode WriteString(Run& run, const char* filler, char* line, char* opening) {
 }
 
 ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line, const char* defName) {
-    Progress(run, "Info Found!\n");
+    Progress(run.report, "Info Found!\n");
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {

@@ -50,10 +50,8 @@ void ReleaseLists(MaterialLists& lists) {
 ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field) {
     int count = 0;
     Point3* colours = nullptr;
-    double* destination = run.workArray.get() + lists.workPosition;
-    ErrorCode code =
-        ReadTripleArray(run, line, count, destination, run.workCapacity - lists.workPosition,
-                        colours, MainCursor(run));
+    ErrorCode code = ReadTripleArray(run.report, line, count, run.work, lists.workPosition, colours,
+                                     MainCursor(run));
     if (code != Ok) return code;
     ReleasePoints(lists.colours[field]);
     lists.colours[field] = colours;
@@ -66,23 +64,22 @@ ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field)
 ErrorCode ReadShininess(Run& run, char* line, Scope& scope) {
     const char* scan = line;
     double value = 0.0;
-    ErrorCode code = ReadNumber(run, line, scan, MainCursor(run), value);
+    ErrorCode code = ReadNumber(run.report, line, scan, MainCursor(run), value);
     if (code == Found) {
         scope.shininess = value * 128.0;
-        return CheckComputedValue(run, scope.shininess, line, scan);
+        return CheckComputedValue(run.report, scope.shininess, line, scan);
     }
     if (code == ReadError || code == UnexpectedEof) return Ok;
     if (code == SyntaxError) return code;  // a number out of range, already reported
-    Report(run, "Could not find shininess value after shininess specifier\n");
+    Report(run.report, "Could not find shininess value after shininess specifier\n");
     return SyntaxError;
 }
 
 // Later reads of the node start behind the transparency values kept.
 ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
     int count = 0;
-    double* destination = run.workArray.get() + lists.workPosition;
-    ErrorCode code = ReadNumberArray(run, line, count, destination,
-                                     run.workCapacity - lists.workPosition, MainCursor(run));
+    ErrorCode code =
+        ReadNumberArray(run.report, line, count, run.work, lists.workPosition, MainCursor(run));
     if (code != Ok) return code;
     lists.transparencyStart = lists.workPosition;
     lists.transparencyCount = count;
@@ -127,7 +124,7 @@ int ElementCount(const MaterialLists& lists) {
 // Elements without a transparency value of their own are opaque.
 ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount) {
     if (lists.transparencyCount == elementCount) return Ok;
-    const double* transparency = run.workArray.get() + lists.transparencyStart;
+    const double* transparency = run.work.numbers.get() + lists.transparencyStart;
     lists.padded = new (std::nothrow) double[elementCount];
     if (lists.padded == nullptr) return OutOfMemory;
     for (int i = 0; i < elementCount; ++i) {
@@ -138,7 +135,7 @@ ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount
 
 ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
     const double* transparency =
-        lists.padded != nullptr ? lists.padded : run.workArray.get() + lists.transparencyStart;
+        lists.padded != nullptr ? lists.padded : run.work.numbers.get() + lists.transparencyStart;
     for (int field = 0; field < kColourArrays; ++field) {
         const ColourFieldRow& row = kColourFieldRows[field];
         ErrorCode code = WriteMaterialArray(
@@ -152,7 +149,7 @@ ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
 
 ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
     const int elementCount = ElementCount(lists);
-    Progress(run, "\tmaterialElementCount=%d\n", elementCount);
+    Progress(run.report, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
     if (elementCount == 0) return Ok;
     ErrorCode code = PadTransparency(run, lists, elementCount);
@@ -165,7 +162,7 @@ ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
 
 ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line, const char* defName,
                             MaterialLists& lists) {
-    Progress(run, "Material Found!\n");
+    Progress(run.report, "Material Found!\n");
     Scope& scope = Current(stack);
     if (defName != nullptr) {
         const std::string tail =

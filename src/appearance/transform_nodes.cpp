@@ -60,10 +60,10 @@ ErrorCode WriteRotate(Run& run, const char* filler, const double rotation[4]) {
 // even the first is there.
 ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
     const char* scan = line;
-    ErrorCode code = ReadVector3(run, line, scan, v, MainCursor(run));
+    ErrorCode code = ReadVector3(run.report, line, scan, v, MainCursor(run));
     if (code == Found) return Ok;
     if (code != Ok) return code;
-    Report(run, "%s", missing);
+    Report(run.report, "%s", missing);
     return SyntaxError;
 }
 
@@ -71,11 +71,11 @@ ErrorCode ReadTriple(Run& run, char* line, double v[3], const char* missing) {
 // `brokeOff` tells a vector with a missing number from a refused one.
 ErrorCode ReadRotation(Run& run, char* line, double rotation[4], bool* brokeOff = nullptr) {
     const char* scan = line;
-    ErrorCode code = ReadVector4(run, line, scan, rotation, MainCursor(run), brokeOff);
+    ErrorCode code = ReadVector4(run.report, line, scan, rotation, MainCursor(run), brokeOff);
     if (code != Found) return code;
     // The angle was read last, so its text ends at the scan position.
     rotation[3] *= kDegreesPerRadian;
-    return CheckComputedValue(run, rotation[3], line, scan);
+    return CheckComputedValue(run.report, rotation[3], line, scan);
 }
 
 ErrorCode ExamineTranslation(Run& run, const char* filler, char* line, TransformLists&) {
@@ -102,7 +102,7 @@ ErrorCode ExamineRotation(Run& run, const char* filler, char* line, TransformLis
     bool brokeOff = false;
     ErrorCode code = ReadRotation(run, line, rotation, &brokeOff);
     // A refused number has had its own message.
-    if (brokeOff) Report(run, "Could not find rotation data after rotation specifier\n");
+    if (brokeOff) Report(run.report, "Could not find rotation data after rotation specifier\n");
     if (code != Ok) return code;
     return WriteRotate(run, filler, rotation);
 }
@@ -112,8 +112,8 @@ ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
     const char* scan = line;
     for (int row = 0; row < 4; ++row) {
         bool brokeOff = false;
-        ErrorCode code = ReadVector4(run, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
-        if (brokeOff) Report(run, "Expected a 4x4 matrix after matrix specifier\n");
+        ErrorCode code = ReadVector4(run.report, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
+        if (brokeOff) Report(run.report, "Expected a 4x4 matrix after matrix specifier\n");
         if (code != Found) return code;
     }
     return Ok;
@@ -262,7 +262,7 @@ DefTailText DefTail(const TransformNodeRow& row, char brace) {
 // of the node, and the calls gathered for the end.
 ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line, const char* defName,
                                  const TransformNodeRow& row) {
-    Progress(run, "%s Found!\n", row.nodeName);
+    Progress(run.report, "%s Found!\n", row.nodeName);
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -140,9 +141,35 @@ ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...) ME
 
 // ---- messages -----------------------------------------------------------
 
+// Where messages go. Help text and the computed centre go to `out` too.
+struct Reporter {
+    FILE* out = nullptr;    // progress lines
+    FILE* err = nullptr;    // diagnostics
+    bool progress = false;  // progress lines are written (-d)
+};
+
 // Diagnostic on standard error.
-void Report(Run& run, const char* format, ...) MESHCODE_PRINTF(2, 3);
+void Report(const Reporter& report, const char* format, ...) MESHCODE_PRINTF(2, 3);
 // Progress line on standard output, only with -d.
-void Progress(Run& run, const char* format, ...) MESHCODE_PRINTF(2, 3);
+void Progress(const Reporter& report, const char* format, ...) MESHCODE_PRINTF(2, 3);
+
+// ---- work array ---------------------------------------------------------
+
+constexpr int kWorkArrayCapacity = 100000;  // doubles
+
+// The numbers that lists are read into. When it `grows` (whole-scene mode),
+// a list that fills it doubles it; otherwise such a list is refused.
+struct WorkArray {
+    std::unique_ptr<double[]> numbers;  // capacity doubles
+    int capacity = 0;
+    bool grows = false;
+};
+
+// Allocates kWorkArrayCapacity numbers, unless already done; OutOfMemory when
+// they cannot be had.
+ErrorCode PrepareWorkArray(WorkArray& work);
+// Doubles the array, keeping its numbers; OutOfMemory when the larger one
+// cannot be had (the old one stays).
+ErrorCode GrowWorkArray(WorkArray& work);
 
 }  // namespace meshcode

@@ -8,13 +8,13 @@ namespace meshcode {
 
 static void PrintFillerLine(Run& run, int indentBase, int indentStep) {
     if (indentBase < 0 && indentStep < 0) {
-        Progress(run, "generating fillers of TABS with a base filler of TABS\n");
+        Progress(run.report, "generating fillers of TABS with a base filler of TABS\n");
     } else if (indentBase < 0) {
-        Progress(run, "generating fillers of size: %d with a base filler of TABS\n", indentStep);
+        Progress(run.report, "generating fillers of size: %d with a base filler of TABS\n", indentStep);
     } else if (indentStep < 0) {
-        Progress(run, "generating fillers of TABS with a base filler of: %d\n", indentBase);
+        Progress(run.report, "generating fillers of TABS with a base filler of: %d\n", indentBase);
     } else {
-        Progress(run, "generating fillers of size: %d with a base filler of: %d\n", indentStep,
+        Progress(run.report, "generating fillers of size: %d with a base filler of: %d\n", indentStep,
                  indentBase);
     }
 }
@@ -51,7 +51,7 @@ void ReleaseFillers(Run& run) {
     if (run.fillers.block == nullptr) return;
     delete[] run.fillers.block;
     run.fillers = Fillers{};
-    Progress(run, "deleted fillers\n");
+    Progress(run.report, "deleted fillers\n");
 }
 
 const char* Filler(const Run& run, int depth) { return run.fillers.entry[depth]; }

@@ -1,22 +1,22 @@
 // Diagnostics and progress lines.
 #include <cstdarg>
 
-#include "base/run.h"
+#include "base/base.h"
 
 namespace meshcode {
 
-void Report(Run& run, const char* format, ...) {
+void Report(const Reporter& report, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(run.err, format, args);
+    std::vfprintf(report.err, format, args);
     va_end(args);
 }
 
-void Progress(Run& run, const char* format, ...) {
-    if (!run.options.debugOutput) return;
+void Progress(const Reporter& report, const char* format, ...) {
+    if (!report.progress) return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(run.out, format, args);
+    std::vfprintf(report.out, format, args);
     va_end(args);
 }
 

@@ -7,7 +7,8 @@ namespace meshcode {
 ErrorCode PrepareRun(Run& run) {
     ErrorCode code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
     if (code != Ok) return code;
-    return PrepareWorkArray(run);
+    run.work.grows = run.options.wholeScene;
+    return PrepareWorkArray(run.work);
 }
 
 }  // namespace meshcode

@@ -4,13 +4,10 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 
 #include "base/base.h"
 
 namespace meshcode {
-
-constexpr int kWorkArrayCapacity = 100000;  // doubles
 
 // Three read handles on the one input file, opened in binary mode, so a
 // byte position taken from one is valid for the others.
@@ -19,15 +16,13 @@ struct InputCursors {
 };
 
 struct Run {
-    FILE* out = nullptr;  // help text, computed centre, progress lines
-    FILE* err = nullptr;  // diagnostics
+    Reporter report;
     Options options;
     Fillers fillers;
     InputCursors input;
     OutputStreams output;
     ObjectName objectName;
-    std::unique_ptr<double[]> workArray;  // workCapacity doubles
-    int workCapacity = 0;                 // kWorkArrayCapacity; grows only under -x
+    WorkArray work;  // grows only in whole-scene mode
     const double* centre = nullptr;       // subtracted from every point read; nullptr: none
     int lodChildCounter = 0;
     int materialBlockCounter = 0;
@@ -35,14 +30,10 @@ struct Run {
     int vertexArrayCounter = 0;  // face and line sets written as vertex arrays so far
 };
 
-// The fillers of the options' indentation and the work array, once the
-// options are set: OutOfMemory when either cannot be had.
+// Once the options are set: the fillers of the options' indentation and the
+// work array, growing in whole-scene mode.
+// OutOfMemory when the fillers or the array cannot be had.
 ErrorCode PrepareRun(Run& run);
-// Allocates the work array; OutOfMemory when it cannot be had.
-ErrorCode PrepareWorkArray(Run& run);
-// Doubles the work array, keeping its numbers; OutOfMemory when the larger
-// one cannot be had (the old one stays).
-ErrorCode GrowWorkArray(Run& run);
 
 inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
 inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }

@@ -1,27 +1,27 @@
-// The run-wide scratch array into which number lists are read.
+// The scratch array into which number lists are read.
 #include <climits>
 #include <cstring>
 #include <new>
 
-#include "base/run.h"
+#include "base/base.h"
 
 namespace meshcode {
 
-ErrorCode PrepareWorkArray(Run& run) {
-    if (run.workArray) return Ok;
-    run.workArray.reset(new (std::nothrow) double[kWorkArrayCapacity]);
-    run.workCapacity = run.workArray ? kWorkArrayCapacity : 0;
-    return run.workArray ? Ok : OutOfMemory;
+ErrorCode PrepareWorkArray(WorkArray& work) {
+    if (work.numbers) return Ok;
+    work.numbers.reset(new (std::nothrow) double[kWorkArrayCapacity]);
+    work.capacity = work.numbers ? kWorkArrayCapacity : 0;
+    return work.numbers ? Ok : OutOfMemory;
 }
 
-ErrorCode GrowWorkArray(Run& run) {
-    if (run.workCapacity > INT_MAX / 2) return OutOfMemory;
-    const int capacity = 2 * run.workCapacity;
+ErrorCode GrowWorkArray(WorkArray& work) {
+    if (work.capacity > INT_MAX / 2) return OutOfMemory;
+    const int capacity = 2 * work.capacity;
     double* grown = new (std::nothrow) double[capacity];
     if (grown == nullptr) return OutOfMemory;
-    std::memcpy(grown, run.workArray.get(), sizeof(double) * run.workCapacity);
-    run.workArray.reset(grown);
-    run.workCapacity = capacity;
+    std::memcpy(grown, work.numbers.get(), sizeof(double) * work.capacity);
+    work.numbers.reset(grown);
+    work.capacity = capacity;
     return Ok;
 }
 

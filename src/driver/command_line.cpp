@@ -136,16 +136,16 @@ static void PrintTitle(FILE* stream) {
 }
 
 void PrintUsage(Run& run) {
-    PrintTitle(run.err);
+    PrintTitle(run.report.err);
     std::fputs(
         "Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
         "                [-ft | -f0<=VAL<8] [-bt | -b0<=VAL<8] [-d] [-va] [-x]\n"
         "                vrmlFile [oglFile hdrFile datFile]]\n",
-        run.err);
+        run.report.err);
 }
 
 void PrintHelp(Run& run) {
-    PrintTitle(run.out);
+    PrintTitle(run.report.out);
     std::fputs(
         "This utility converts a VRML V1.0 file to OpenGL C code.\n"
         "\n"
@@ -171,7 +171,7 @@ void PrintHelp(Run& run) {
         "                         created\n"
         "\n"
         "Please view Readme.txt for more info. incl. disclaimer & distribution notice",
-        run.out);
+        run.report.out);
 }
 
 }  // namespace meshcode

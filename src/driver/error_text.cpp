@@ -32,7 +32,7 @@ static_assert(sizeof kErrorTexts / sizeof kErrorTexts[0] == kErrorCodeCount,
 
 void PrintErrorText(Run& run, ErrorCode code) {
     if (code >= kErrorCodeCount || kErrorTexts[code] == nullptr) return;
-    Report(run, "%s", kErrorTexts[code]);
+    Report(run.report, "%s", kErrorTexts[code]);
 }
 
 }  // namespace meshcode

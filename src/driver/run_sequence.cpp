@@ -13,7 +13,7 @@ ErrorCode OpenInputCursors(Run& run, const char* path) {
         // Binary mode: a position taken on one cursor is valid on the others.
         cursor = std::fopen(path, "rb");
         if (cursor == nullptr) {
-            Report(run, "Error opening input file %s\n", path);
+            Report(run.report, "Error opening input file %s\n", path);
             CloseInputCursors(run);
             return OpenFailed;
         }
@@ -33,9 +33,9 @@ ErrorCode CheckVrmlHeader(Run& run) {
     if (std::fgets(line, sizeof line, MainCursor(run)) == nullptr) return ReadError;
     if (std::strstr(line, "VRML V1.0 ascii") != nullptr) return Ok;
     if (std::strstr(line, "#VRML V") != nullptr) {
-        Report(run, "VRML versions other than V1.0 are not supported\n");
+        Report(run.report, "VRML versions other than V1.0 are not supported\n");
     } else {
-        Report(run, "Could not find or recognize VRML version string in first line\n");
+        Report(run.report, "Could not find or recognize VRML version string in first line\n");
     }
     return BadHeader;
 }
@@ -45,7 +45,7 @@ ErrorCode CheckVrmlHeader(Run& run) {
 ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath, const std::string names[3]) {
     for (int i = 0; i < 3; ++i) {
         if (NameSameFile(inputPath, names[i])) {
-            Report(run, "Error opening %s for writing\n", names[i].c_str());
+            Report(run.report, "Error opening %s for writing\n", names[i].c_str());
             return OpenFailed;
         }
     }
@@ -57,7 +57,7 @@ ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]) {
     for (int i = 1; i < 3; ++i) {
         for (int j = 0; j < i; ++j) {
             if (NameSameFile(names[j], names[i])) {
-                Report(run, "Error opening %s for writing\n", names[i].c_str());
+                Report(run.report, "Error opening %s for writing\n", names[i].c_str());
                 return OpenFailed;
             }
         }
@@ -71,7 +71,7 @@ ErrorCode CheckHeaderName(Run& run, const std::string& headerName) {
     for (char c : headerName) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (c == '"' || byte < 32 || byte == 127) {
-            Report(run, "Header file name %s cannot be written in an #include line\n",
+            Report(run.report, "Header file name %s cannot be written in an #include line\n",
                    headerName.c_str());
             return OpenFailed;
         }
@@ -83,7 +83,7 @@ ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
     static const ErrorCode kFailCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
     for (int i = 0; i < 3; ++i) {
         if (!OpenOutputFile(run.output.file[i], names[i].c_str(), kFailCodes[i])) {
-            Report(run, "Error opening %s for writing\n", names[i].c_str());
+            Report(run.report, "Error opening %s for writing\n", names[i].c_str());
             for (int j = 0; j < i; ++j) CloseOutputFile(run.output.file[j]);
             return OpenFailed;
         }
@@ -108,7 +108,7 @@ ErrorCode FindCentre(Run& run, double centre[3]) {
     if (code != Ok) return code;
     if (std::fseek(MainCursor(run), 0, SEEK_SET) != 0) return SeekFailed;
     ComputeObjectCenter(box, centre);
-    std::fprintf(run.out, "Computed object center: (%5.4f, %5.4f, %5.4f)\n", centre[0], centre[1],
+    std::fprintf(run.report.out, "Computed object center: (%5.4f, %5.4f, %5.4f)\n", centre[0], centre[1],
                  centre[2]);
     return Ok;
 }
@@ -205,7 +205,7 @@ ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
     code = CloseOutputStreams(run, code);
     ReleaseFillers(run);
     CloseInputCursors(run);
-    run.workArray.reset();
+    run.work.numbers.reset();
     return code;
 }
 
@@ -213,9 +213,10 @@ ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
 
 int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalClock clock) {
     Run run;
-    run.out = out;
-    run.err = err;
+    run.report.out = out;
+    run.report.err = err;
     const CommandLine line = ParseCommandLine(argc, argv, run.options);
+    run.report.progress = run.options.debugOutput;
     if (line.outcome == CommandOutcome::ShowUsage) {
         PrintUsage(run);
         return Ok;
@@ -227,7 +228,7 @@ int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalCl
     const ErrorCode code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);
     if (code != Ok) {
         PrintErrorText(run, code);
-        Report(run, "Error code %d detected - aborted\n", static_cast<int>(code));
+        Report(run.report, "Error code %d detected - aborted\n", static_cast<int>(code));
     }
     return code;
 }

@@ -20,7 +20,7 @@ const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
 
 static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const char* defName,
                                 const VectorNode& node) {
-    Progress(run, "%s", node.progress);
+    Progress(run.report, "%s", node.progress);
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, node.tail);
         if (code != Ok) return code;
@@ -41,12 +41,12 @@ static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const c
     int count = 0;
     Point3* records = nullptr;
     const double* subtract = node.isNormal ? nullptr : run.centre;
-    ErrorCode code = ReadPointArray(run, line, count, run.workArray.get(), run.workCapacity,
-                                    records, MainCursor(run), subtract);
+    ErrorCode code =
+        ReadPointArray(run.report, line, count, run.work, 0, records, MainCursor(run), subtract);
     if (code != Ok) return code;
     array = records;
     arrayCount = count / 3;
-    Progress(run, "\tFound: %ld numeric entries (= %ld vertices) \n", static_cast<long>(count),
+    Progress(run.report, "\tFound: %ld numeric entries (= %ld vertices) \n", static_cast<long>(count),
              static_cast<long>(count / 3));
     return ExpectCloseBrace(run, line, MainCursor(run));
 }

@@ -14,10 +14,10 @@ static const char* SetName(NodeKind kind) {
 
 // The buffer holds the field's line: the array begins on it or later.
 static ErrorCode LocateArrayStart(Run& run, IndexReader& reader, const char* field, bool& found) {
-    Progress(run, "%s Found!\n", field);
+    Progress(run.report, "%s Found!\n", field);
     ErrorCode result = SeekNumber(reader.buffer, reader.cursor);
     if (result == Ok) {
-        Report(run, "Expected array of numbers after %s specifier\n", field);
+        Report(run.report, "Expected array of numbers after %s specifier\n", field);
         return SyntaxError;
     }
     if (result != Found) return result;
@@ -52,7 +52,7 @@ static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* fie
         }
         if (std::strchr(reader.buffer, '}') != nullptr) {
             if (setName == nullptr) return Ok;
-            Report(run, "Could not find coordIndex label within %s Node\n", setName);
+            Report(run.report, "Could not find coordIndex label within %s Node\n", setName);
             return SyntaxError;
         }
         if (!ReadLine(reader.buffer, reader.cursor)) {
@@ -115,7 +115,7 @@ static ErrorCode TranslateIndexedSet(Run& run, ScopeStack& stack, NodeKind kind,
 
 ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                            const char* defName) {
-    Progress(run, "%s Found!\n", SetName(kind));
+    Progress(run.report, "%s Found!\n", SetName(kind));
     const bool lineSet = kind == LineSetKind;
     if (defName != nullptr) {
         const char* tail = lineSet ? "(IndexedLineSet) {" : "(IndexedFaceSet) {";

@@ -21,7 +21,7 @@ static unsigned char BindingOfLine(const char* line, unsigned char perPart) {
 
 ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind, char* line,
                                 const char* defName) {
-    Progress(run, "MaterialBinding Found!\n");
+    Progress(run.report, "MaterialBinding Found!\n");
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(MaterialBinding)");
         if (code != Ok) return code;

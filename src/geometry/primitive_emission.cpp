@@ -104,7 +104,7 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
         }
         if (++count < static_cast<int>(face.size())) continue;
         if (!run.options.wholeScene) {
-            Report(run, "Face vertex count exceeds %d\n", kFaceBufferSize);
+            Report(run.report, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
         face.resize(2 * face.size());
@@ -125,12 +125,12 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
 static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
                             std::int32_t count) {
     if (index >= count) {
-        Report(run, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word, index,
+        Report(run.report, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word, index,
                count);
         return SyntaxError;
     }
     if (index < 0) {
-        Report(run, "%s index references non-existant %s (%d<0)\n", noun.title, noun.word, index);
+        Report(run.report, "%s index references non-existant %s (%d<0)\n", noun.title, noun.word, index);
         return SyntaxError;
     }
     return Ok;
@@ -309,7 +309,7 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
 
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     if (e.variant.normalsPerVertex && face.normalCount != face.vertexCount) {
-        Report(e.run,
+        Report(e.run.report,
                "The amount of vertecis for this face does not match the amount of normals\n");
         return SyntaxError;
     }
@@ -327,7 +327,7 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
 
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
-    Progress(e.run, "%s", e.variant.progress);
+    Progress(e.run.report, "%s", e.variant.progress);
     ErrorCode code = WriteOpeningLines(e);
     if (code != Ok) return code;
     ArraySet arrays;

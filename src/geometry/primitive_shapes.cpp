@@ -96,13 +96,13 @@ ErrorCode ReadSize(Run& run, char* line, const char*& scan, const char* name, do
         const char* brace = std::strchr(scan, '}');
         const char* number = FindNumberStart(scan);
         if (number != nullptr && (brace == nullptr || number < brace)) {
-            return ReadNumber(run, line, scan, cursor, value);
+            return ReadNumber(run.report, line, scan, cursor, value);
         }
         if (brace != nullptr) break;
         if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : UnexpectedEof;
         scan = line;
     }
-    Report(run, "Expected a number after %s\n", name);
+    Report(run.report, "Expected a number after %s\n", name);
     return SyntaxError;
 }
 
@@ -381,7 +381,7 @@ ErrorCode HandleShape(Run& run, ScopeStack& stack, NodeKind kind, char* line, co
                       ShapeType type) {
     if (!StartsNode(line)) return HandleIgnoredNode(run, stack, kind, line, defName);
     const char* name = kShapeNames[type];
-    Progress(run, "%s Found!\n", name);
+    Progress(run.report, "%s Found!\n", name);
     char tail[32];
     if (defName != nullptr) {
         std::snprintf(tail, sizeof tail, "(%s) {", name);

@@ -22,7 +22,7 @@ static unsigned char OrderingOfLine(const char* line, unsigned char ordering) {
 }
 
 ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
-    Progress(run, "ShapeHints Found!\n");
+    Progress(run.report, "ShapeHints Found!\n");
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(ShapeHints)");
         if (code != Ok) return code;

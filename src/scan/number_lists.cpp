@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 
-#include "base/run.h"
 #include "scan/scan.h"
 
 namespace meshcode {
@@ -19,31 +17,31 @@ bool OnlySeparatorsLeft(const char* text) { return text[std::strspn(text, " \t\n
 // First letters of the Material fields: such a line starts the next field.
 bool IsFieldLetter(char c) { return c != '\0' && std::strchr("adest", c) != nullptr; }
 
-ErrorCode ReportExpected(Run& run, ListKind kind) {
+ErrorCode ReportExpected(const Reporter& report, ListKind kind) {
     if (kind == ListKind::Points) {
-        Report(run, "Expected array of numbers after Coordinate3/Normal specifier\n");
+        Report(report, "Expected array of numbers after Coordinate3/Normal specifier\n");
     } else {
-        Report(run, "Expected array of numbers after specifier\n");
+        Report(report, "Expected array of numbers after specifier\n");
     }
     return SyntaxError;
 }
 
-ErrorCode ReportTooMany(Run& run, ListKind kind, int count) {
+ErrorCode ReportTooMany(const Reporter& report, ListKind kind, int count) {
     if (kind == ListKind::Points) {
-        Report(run, "Too many coordinates for internal work array (so far: %ld)\n",
+        Report(report, "Too many coordinates for internal work array (so far: %ld)\n",
                static_cast<long>(count));
     } else {
-        Report(run, "Too many numbers for internal work array (so far: %ld)\n",
+        Report(report, "Too many numbers for internal work array (so far: %ld)\n",
                static_cast<long>(count));
     }
     return WorkArrayFull;
 }
 
-void ReportListStart(Run& run, ListKind kind) {
+void ReportListStart(const Reporter& report, ListKind kind) {
     if (kind == ListKind::Numbers) {
-        Progress(run, "\tFound beginning of array\n");
+        Progress(report, "\tFound beginning of array\n");
     } else {
-        Progress(run, "\tFound the beginning of array\n");
+        Progress(report, "\tFound the beginning of array\n");
     }
 }
 
@@ -56,11 +54,11 @@ const char* NthNumberStart(const char* line, int i) {
 
 // The first number of the line whose value no GLfloat can hold, if any of
 // the `stored` values read from it is one.
-ErrorCode CheckLineRange(Run& run, const char* line, const double* values, int stored) {
+ErrorCode CheckLineRange(const Reporter& report, const char* line, const double* values, int stored) {
     for (int i = 0; i < stored; ++i) {
         if (IsFloatValue(values[i])) continue;
         const char* start = NthNumberStart(line, i);
-        return ReportOutOfRange(run, start, NumberLength(start));
+        return ReportOutOfRange(report, start, NumberLength(start));
     }
     return Ok;
 }
@@ -90,55 +88,41 @@ void NoteCentreOverflow(const char* line, const double* values, int first, int s
     }
 }
 
-// Whether the destination lies in the run's work array, which may grow.
-bool InWorkArray(const Run& run, const double* destination) {
-    const double* base = run.workArray.get();
-    if (base == nullptr) return false;
-    return std::less_equal<const double*>()(base, destination) &&
-           std::less<const double*>()(destination, base + run.workCapacity);
-}
-
-// In whole-scene mode a list in the work array grows it instead of filling
-// it: before each line, room for the most numbers a line can hold.
-ErrorCode MakeRoom(Run& run, double*& destination, int& capacity, int count) {
-    while (capacity - count < kLineBufferSize) {
-        const double* base = run.workArray.get();
-        const int before = run.workCapacity;
-        const ErrorCode code = GrowWorkArray(run);
+// A growing work array makes room before each line for the most numbers a
+// line can hold.
+ErrorCode MakeRoom(WorkArray& work, int position, int count) {
+    while (work.capacity - position - count < kLineBufferSize) {
+        const ErrorCode code = GrowWorkArray(work);
         if (code != Ok) return code;
-        destination = run.workArray.get() + (destination - base);
-        capacity += run.workCapacity - before;
     }
     return Ok;
 }
 
-// Reads the list that starts in `buffer` (or on a later line) into the
-// destination, line by line, until a line ends it. Never stores at or beyond
-// `capacity`; under -x a list in the work array moves it and `destination`
-// follows.
-ErrorCode ReadList(Run& run, char* buffer, int& count, double*& destination, int capacity,
+// Reads the list that starts in `buffer` (or on a later line) into the work
+// array from `position` on, line by line, until a line ends it. Never stores
+// at or beyond the array's capacity.
+ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& work, int position,
                    FILE* cursor, ListKind kind, CentreOverflow* overflow = nullptr) {
     count = 0;
     const ErrorCode seek = SeekNumber(buffer, cursor);
     if (seek == ReadError) return ReadError;
-    if (seek == Ok) return ReportExpected(run, kind);
-    ReportListStart(run, kind);
-    const bool grows = run.options.wholeScene && InWorkArray(run, destination);
+    if (seek == Ok) return ReportExpected(report, kind);
+    ReportListStart(report, kind);
     for (;;) {
-        if (grows) {
-            const ErrorCode room = MakeRoom(run, destination, capacity, count);
+        if (work.grows) {
+            const ErrorCode room = MakeRoom(work, position, count);
             if (room != Ok) return room;
         }
-        if (count + kWorkArrayMargin >= capacity) return ReportTooMany(run, kind, count);
+        const int capacity = work.capacity - position;
+        if (count + kWorkArrayMargin >= capacity) return ReportTooMany(report, kind, count);
+        double* destination = work.numbers.get() + position + count;
         int stored = 0;
-        const int read = ReadLineNumbers(buffer, destination + count, capacity - count, stored);
-        const ErrorCode range = CheckLineRange(run, buffer, destination + count, stored);
+        const int read = ReadLineNumbers(buffer, destination, capacity - count, stored);
+        const ErrorCode range = CheckLineRange(report, buffer, destination, stored);
         if (range != Ok) return range;
-        if (overflow != nullptr) {
-            NoteCentreOverflow(buffer, destination + count, count, stored, *overflow);
-        }
+        if (overflow != nullptr) NoteCentreOverflow(buffer, destination, count, stored, *overflow);
         count += stored;
-        if (stored < std::abs(read)) return ReportTooMany(run, kind, count);
+        if (stored < std::abs(read)) return ReportTooMany(report, kind, count);
         if (read <= 0) break;
         // The end of the input inside a list is no error: what was read is used.
         if (!ReadLine(buffer, cursor)) break;
@@ -168,34 +152,33 @@ int ReadLineNumbers(const char* text, double* destination, int room, int& stored
     return OnlySeparatorsLeft(rest) ? count : -count;
 }
 
-ErrorCode ReadNumberArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                          FILE* cursor) {
-    return ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Numbers);
+ErrorCode ReadNumberArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                          int position, FILE* cursor) {
+    return ReadList(report, buffer, count, work, position, cursor, ListKind::Numbers);
 }
 
-ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                          Point3*& records, FILE* cursor) {
-    const ErrorCode code =
-        ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Triples);
+ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                          int position, Point3*& records, FILE* cursor) {
+    const ErrorCode code = ReadList(report, buffer, count, work, position, cursor, ListKind::Triples);
     if (code != Ok) return code;
-    records = MakePoints(destination, count, nullptr);
+    records = MakePoints(work.numbers.get() + position, count, nullptr);
     if (records == nullptr) return OutOfMemory;
     count /= 3;
     return Ok;
 }
 
-ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                         Point3*& records, FILE* cursor, const double* subtract) {
+ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                         int position, Point3*& records, FILE* cursor, const double* subtract) {
     CentreOverflow overflow;
     overflow.centre = subtract;
     const ErrorCode code =
-        ReadList(run, buffer, count, destination, capacity, cursor, ListKind::Points, &overflow);
+        ReadList(report, buffer, count, work, position, cursor, ListKind::Points, &overflow);
     if (code != Ok) return code;
     // Only numbers that become points count; one or two left over are dropped.
     if (overflow.index >= 0 && overflow.index < count / 3 * 3) {
-        return ReportOutOfRange(run, overflow.text, overflow.length);
+        return ReportOutOfRange(report, overflow.text, overflow.length);
     }
-    records = MakePoints(destination, count, subtract);
+    records = MakePoints(work.numbers.get() + position, count, subtract);
     return records == nullptr ? OutOfMemory : Ok;
 }
 

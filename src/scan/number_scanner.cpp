@@ -7,7 +7,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "base/run.h"
 #include "scan/scan.h"
 
 namespace meshcode {
@@ -98,8 +97,8 @@ double ParseDecimalPrefix(const char* text) {
     return ConvertNumber(text, NumberLength(text));
 }
 
-ErrorCode ReportOutOfRange(Run& run, const char* text, int length) {
-    Report(run, "Number out of range: %.*s\n", length, text);
+ErrorCode ReportOutOfRange(const Reporter& report, const char* text, int length) {
+    Report(report, "Number out of range: %.*s\n", length, text);
     return SyntaxError;
 }
 
@@ -111,11 +110,11 @@ const char* NumberTextEndingAt(const char* line, const char* end) {
     return nullptr;
 }
 
-ErrorCode CheckComputedValue(Run& run, double value, const char* line, const char* end) {
+ErrorCode CheckComputedValue(const Reporter& report, double value, const char* line, const char* end) {
     if (IsFloatValue(value)) return Ok;
     const char* start = NumberTextEndingAt(line, end);
     if (start == nullptr) start = end;  // cannot happen for a reader's scan position
-    return ReportOutOfRange(run, start, static_cast<int>(end - start));
+    return ReportOutOfRange(report, start, static_cast<int>(end - start));
 }
 
 ErrorCode SeekNumber(char* buffer, FILE* cursor) {
@@ -125,7 +124,7 @@ ErrorCode SeekNumber(char* buffer, FILE* cursor) {
     return Found;
 }
 
-ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor, double& value) {
+ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor, double& value) {
     const char* start = FindNumberStart(scan);
     while (start == nullptr) {
         // A "]" anywhere in the line closes the bracketed list being read.
@@ -136,18 +135,18 @@ ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor, do
     }
     const int length = NumberLength(start);
     value = ConvertNumber(start, length);
-    if (!IsFloatValue(value)) return ReportOutOfRange(run, start, length);
+    if (!IsFloatValue(value)) return ReportOutOfRange(report, start, length);
     scan = start + length;
     return Found;
 }
 
-ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3], FILE* cursor) {
+ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, double v[3], FILE* cursor) {
     for (int i = 0; i < 3; ++i) {
-        const ErrorCode code = ReadNumber(run, buffer, scan, cursor, v[i]);
+        const ErrorCode code = ReadNumber(report, buffer, scan, cursor, v[i]);
         if (code == Found) continue;
         // No first component just means no vector follows; the caller decides.
         if (code == Ok && i > 0) {
-            Report(run, "Missing at least one component of 3 double unit\n");
+            Report(report, "Missing at least one component of 3 double unit\n");
             return SyntaxError;
         }
         return code;
@@ -155,14 +154,14 @@ ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3], FI
     return Found;
 }
 
-ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor,
+ErrorCode ReadVector4(const Reporter& report, char* buffer, const char*& scan, double v[4], FILE* cursor,
                       bool* brokeOff) {
     for (int i = 0; i < 4; ++i) {
-        const ErrorCode code = ReadNumber(run, buffer, scan, cursor, v[i]);
+        const ErrorCode code = ReadNumber(report, buffer, scan, cursor, v[i]);
         if (code == Found) continue;
         if (code == Ok) {
             if (brokeOff != nullptr) *brokeOff = true;
-            Report(run, "Missing at least one component of 4 double unit\n");
+            Report(report, "Missing at least one component of 4 double unit\n");
             return SyntaxError;
         }
         return code;

@@ -56,28 +56,29 @@ inline bool IsFloatValue(double value) { return std::fabs(value) <= FLT_MAX; }
 
 // A number beyond the range of a GLfloat cannot be written as C code: it is
 // refused with a message naming its text (SyntaxError).
-ErrorCode ReportOutOfRange(Run& run, const char* text, int length);
+ErrorCode ReportOutOfRange(const Reporter& report, const char* text, int length);
 // Start of the number text that ends at `end`, the scan position a reader
 // left in `line`; found by walking the line's numbers from its start as the
 // readers do. nullptr when no number ends there.
 const char* NumberTextEndingAt(const char* line, const char* end);
 // Ok when `value`, computed from the number whose text ends at `end` in
 // `line`, fits a GLfloat; otherwise that number is reported out of range.
-ErrorCode CheckComputedValue(Run& run, double value, const char* line, const char* end);
+ErrorCode CheckComputedValue(const Reporter& report, double value, const char* line, const char* end);
 
 // Found (1) when the buffer, or a line read after it, holds a number start;
 // Ok (0) when the input ends first; ReadError (7).
 ErrorCode SeekNumber(char* buffer, FILE* cursor);
 // Found with the value; Ok when no number follows and the buffer holds "]";
 // ReadError; UnexpectedEof.
-ErrorCode ReadNumber(Run& run, char* buffer, const char*& scan, FILE* cursor, double& value);
+ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor, double& value);
 // Found when all three were read; Ok/7/12 silently when the first is
 // missing; SyntaxError with a message when a later one is missing.
-ErrorCode ReadVector3(Run& run, char* buffer, const char*& scan, double v[3], FILE* cursor);
+ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, double v[3],
+                      FILE* cursor);
 // Found when all four were read; SyntaxError with a message when any is missing
 // (then `brokeOff`, when given, is set) or a number is out of range.
-ErrorCode ReadVector4(Run& run, char* buffer, const char*& scan, double v[4], FILE* cursor,
-                      bool* brokeOff = nullptr);
+ErrorCode ReadVector4(const Reporter& report, char* buffer, const char*& scan, double v[4],
+                      FILE* cursor, bool* brokeOff = nullptr);
 
 // ---- number lists -------------------------------------------------------
 
@@ -91,14 +92,15 @@ int ReadLineNumbers(const char* text, double* destination, int room, int& stored
 // Which list a reader reads; decides its messages and stops.
 enum class ListKind { Points, Numbers, Triples };
 
-// Under -x a list read into the run's work array grows it when full: the
-// array may move, the numbers keep their offset in it.
-ErrorCode ReadNumberArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                          FILE* cursor);
-ErrorCode ReadTripleArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                          Point3*& records, FILE* cursor);
-ErrorCode ReadPointArray(Run& run, char* buffer, int& count, double* destination, int capacity,
-                         Point3*& records, FILE* cursor,
+// A list is read into the work array from `position` on: it may use the
+// places up to the array's capacity, or, when the array grows, double it
+// (the array moves; the numbers keep their position in it).
+ErrorCode ReadNumberArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                          int position, FILE* cursor);
+ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                          int position, Point3*& records, FILE* cursor);
+ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                         int position, Point3*& records, FILE* cursor,
                          const double* subtract);  // nullptr: none
 // New block of count / 3 records (each minus `subtract` when given), or
 // nullptr when no memory is left. Release with ReleasePoints.

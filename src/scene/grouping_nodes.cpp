@@ -6,16 +6,16 @@
 namespace meshcode {
 
 ErrorCode ReportNestedLod(Run& run) {
-    Report(run, "Nested LOD nodes are not supported\n");
+    Report(run.report, "Nested LOD nodes are not supported\n");
     return Unsupported;
 }
 
 ErrorCode ReportMissingCloseBraces(Run& run, int count) {
     if (count == 0) return Ok;
     if (count == 1) {
-        Report(run, "%d close brace was not found - corrupt input file?\n", count);
+        Report(run.report, "%d close brace was not found - corrupt input file?\n", count);
     } else {
-        Report(run, "%d close braces were not found - corrupt input file?\n", count);
+        Report(run.report, "%d close braces were not found - corrupt input file?\n", count);
     }
     return SyntaxError;
 }
@@ -31,7 +31,7 @@ static ErrorCode WriteLodComment(Run& run, int depth) {
 
 static ErrorCode PushLevel(Run& run, ScopeStack& stack, NodeKind kind) {
     if (stack.depth + 1 >= kScopeLevels) {
-        Report(run, "Separator nodes nested deeper than %d levels are not supported\n",
+        Report(run.report, "Separator nodes nested deeper than %d levels are not supported\n",
                kScopeLevels - 1);
         return SyntaxError;
     }
@@ -46,7 +46,7 @@ static ErrorCode PushLevel(Run& run, ScopeStack& stack, NodeKind kind) {
 }
 
 ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
-    Progress(run, "Indentation Found!\n");
+    Progress(run.report, "Indentation Found!\n");
     if (Current(stack).lodBraceDepth != -1) {
         ++run.lodChildCounter;
         if (ErrorCode code = WriteLodComment(run, stack.depth); code != Ok) return code;
@@ -68,12 +68,12 @@ ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const c
     Scope& scope = Current(stack);
     if (kind == LodKind) {
         if (scope.inLod) return ReportNestedLod(run);
-        Progress(run, "LOD Sub Indentation Found!\n");
+        Progress(run.report, "LOD Sub Indentation Found!\n");
         ++scope.subBraceDepth;
         scope.lodBraceDepth = scope.subBraceDepth;
         scope.inLod = 1;
     } else {
-        Progress(run, "Sub Indentation Found!\n");
+        Progress(run.report, "Sub Indentation Found!\n");
         ++scope.subBraceDepth;
     }
     if (run.lodChildCounter > 1 || defName == nullptr) return Ok;
@@ -99,23 +99,23 @@ static ErrorCode CloseSubBrace(Run& run, ScopeStack& stack) {
         }
         delete[] scope.defs[last].name;
         scope.defs[last].name = nullptr;
-        Progress(run, "\tDeallocated DEF[%d][%3.3d]!\n", stack.depth, last);
+        Progress(run.report, "\tDeallocated DEF[%d][%3.3d]!\n", stack.depth, last);
         --scope.defCount;
     }
     if (scope.lodBraceDepth == scope.subBraceDepth) {
-        Progress(run, "LOD Sub Indentation Close Found!\n");
+        Progress(run.report, "LOD Sub Indentation Close Found!\n");
         scope.inLod = 0;
         scope.lodBraceDepth = -1;
         run.lodChildCounter = 0;
     } else {
-        Progress(run, "Sub Indentation Close Found!\n");
+        Progress(run.report, "Sub Indentation Close Found!\n");
     }
     --scope.subBraceDepth;
     return Ok;
 }
 
 static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
-    Progress(run, "Indentation Close Found!\n");
+    Progress(run.report, "Indentation Close Found!\n");
     Scope& scope = Current(stack);
     if (run.lodChildCounter <= 1) {
         const char* filler = Filler(run, stack.depth);
@@ -128,7 +128,7 @@ static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
         }
     }
     if (stack.depth == 0) {
-        Report(run, "Found more close braces than open braces (syntax error?)\n");
+        Report(run.report, "Found more close braces than open braces (syntax error?)\n");
         return SyntaxError;
     }
     ReleaseScope(run, stack, stack.depth, "\tDeallocated");

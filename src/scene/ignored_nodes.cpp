@@ -9,7 +9,7 @@ namespace meshcode {
 
 ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
                             const char* defName) {
-    Progress(run, "Generic Node Found!\n");
+    Progress(run.report, "Generic Node Found!\n");
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(IGNORED!)");
         if (code != Ok) return code;
@@ -37,9 +37,9 @@ ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount) {
     bool seen = startCount != 0;
     CountBraces(line, count, seen);
     while (count != 0 && ReadLine(line, cursor)) CountBraces(line, count, seen);
-    if (count == 0) Progress(run, "\tClose Parent Brace found!\n");
+    if (count == 0) Progress(run.report, "\tClose Parent Brace found!\n");
     if (std::feof(cursor) && count != 0) {
-        Report(run, "Unexpected end of file found (%d generic parent close braces are missing)\n",
+        Report(run.report, "Unexpected end of file found (%d generic parent close braces are missing)\n",
                count);
         return SyntaxError;
     }
@@ -51,7 +51,7 @@ ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor) {
     while (brace == nullptr) {
         if (!ReadLine(line, cursor)) {
             if (std::feof(cursor)) {
-                Report(run, "Expected closing brace ('%c') prior to end of file\n", '}');
+                Report(run.report, "Expected closing brace ('%c') prior to end of file\n", '}');
                 return SyntaxError;
             }
             return std::ferror(cursor) ? ReadError : Ok;
@@ -61,11 +61,11 @@ ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor) {
     for (const char* c = brace + 1; *c != '\0'; ++c) {
         // Controls, blanks and bytes above 127 (negative as signed) may follow.
         if (static_cast<signed char>(*c) <= 32) continue;
-        Report(run, "Expected closing brace ('%c') at the end of the line:\n", '}');
-        Report(run, "%s (%d)", line, static_cast<int>(static_cast<signed char>(*c)));
+        Report(run.report, "Expected closing brace ('%c') at the end of the line:\n", '}');
+        Report(run.report, "%s (%d)", line, static_cast<int>(static_cast<signed char>(*c)));
         return SyntaxError;
     }
-    Progress(run, "Close Brace found!\n");
+    Progress(run.report, "Close Brace found!\n");
     return std::ferror(cursor) ? ReadError : Ok;
 }
 

@@ -27,7 +27,7 @@ void InitRootScope(Scope& scope) {
 
 ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name) {
     if (scope.defCount == kDefEntries) {
-        Report(run, "Warning: Maximum number of DEFs per indent reached ignoring: %s\n", name);
+        Report(run.report, "Warning: Maximum number of DEFs per indent reached ignoring: %s\n", name);
         return Ok;
     }
     DefEntry& entry = scope.defs[scope.defCount];
@@ -37,7 +37,7 @@ ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name) {
     if (entry.name == nullptr) return OutOfMemory;
     std::memcpy(entry.name, name, size);
     ++scope.defCount;
-    Progress(run, "\tAdded DEF[%d][%3.3d]!\n", level, scope.defCount - 1);
+    Progress(run.report, "\tAdded DEF[%d][%3.3d]!\n", level, scope.defCount - 1);
     return Ok;
 }
 
@@ -55,14 +55,14 @@ static void FreePoints(Run& run, Scope& scope, const char* prefix) {
     ReleasePoints(scope.points);
     scope.points = nullptr;
     scope.pointCount = 0;
-    Progress(run, "%s Coordinate3 array!\n", prefix);
+    Progress(run.report, "%s Coordinate3 array!\n", prefix);
 }
 
 static void FreeNormals(Run& run, Scope& scope, const char* prefix) {
     ReleasePoints(scope.normals);
     scope.normals = nullptr;
     scope.normalCount = 0;
-    Progress(run, "%s Normal array!\n", prefix);
+    Progress(run.report, "%s Normal array!\n", prefix);
 }
 
 void ReleasePointArray(Run& run, ScopeStack& stack, int level, const char* prefix) {
@@ -77,7 +77,7 @@ static void ReleaseDefNames(Run& run, Scope& scope, int level, const char* prefi
     for (int k = 0; k < scope.defCount; ++k) {
         delete[] scope.defs[k].name;
         scope.defs[k].name = nullptr;
-        Progress(run, "%s DEF[%d][%3.3d]!\n", prefix, level, k);
+        Progress(run.report, "%s DEF[%d][%3.3d]!\n", prefix, level, k);
     }
     scope.defCount = 0;
 }

@@ -33,7 +33,7 @@ void CountLodBraces(Run& run, BoxScan& scan, const char* start) {
         if (*c == '{') {
             if (scan.lodBraceCount == 1) {
                 ++scan.lodChild;
-                Progress(run, "\tFound LOD #%d\n", scan.lodChild);
+                Progress(run.report, "\tFound LOD #%d\n", scan.lodChild);
             }
             ++scan.lodBraceCount;
         } else if (*c == '}') {
@@ -57,16 +57,16 @@ ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
     FILE* cursor = MainCursor(run);
     double point[3] = {0.0, 0.0, 0.0};
     if (scan.firstPoint) {
-        ErrorCode code = ReadVector3(run, scan.line, start, point, cursor);
+        ErrorCode code = ReadVector3(run.report, scan.line, start, point, cursor);
         if (code == Ok) {
-            Report(run, "Expected at least one complete 3D vertex after Coordinate3 specifier\n");
+            Report(run.report, "Expected at least one complete 3D vertex after Coordinate3 specifier\n");
             return SyntaxError;
         }
         if (code != Found) return code;
         TakePoint(scan, point);
     }
     ErrorCode code = Found;
-    while ((code = ReadVector3(run, scan.line, start, point, cursor)) == Found) {
+    while ((code = ReadVector3(run.report, scan.line, start, point, cursor)) == Found) {
         TakePoint(scan, point);
     }
     return code;
@@ -84,12 +84,12 @@ ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
         ErrorCode code = SeekNumber(scan.line, cursor);
         if (code == ReadError) return code;
         if (code == Ok) {
-            Report(run, "Expected array of numbers after Coordinate3 specifier\n");
+            Report(run.report, "Expected array of numbers after Coordinate3 specifier\n");
             return SyntaxError;
         }
         start = scan.line;
     }
-    Progress(run, "\tFound the beginning of array\n");
+    Progress(run.report, "\tFound the beginning of array\n");
     ErrorCode code = ReadPoints(run, scan, start);
     if (code != Ok) return code;
     const long listEnd = std::ftell(cursor);
@@ -129,10 +129,10 @@ void FillBox(Run& run, const BoxScan& scan, BoundingBox& box) {
         {lo[0], hi[1], lo[2]}, {hi[0], hi[1], lo[2]}, {hi[0], lo[1], lo[2]}, {lo[0], lo[1], lo[2]},
         {lo[0], hi[1], hi[2]}, {hi[0], hi[1], hi[2]}, {hi[0], lo[1], hi[2]}, {lo[0], lo[1], hi[2]},
     };
-    Progress(run, "Bounding Box:\n");
+    Progress(run.report, "Bounding Box:\n");
     for (int i = 0; i < 8; ++i) {
         for (int axis = 0; axis < 3; ++axis) box.corner[i][axis] = corners[i][axis];
-        Progress(run, "\t(%5.4f, %5.4f, %5.4f)\n", corners[i][0], corners[i][1], corners[i][2]);
+        Progress(run.report, "\t(%5.4f, %5.4f, %5.4f)\n", corners[i][0], corners[i][1], corners[i][2]);
     }
 }
 
@@ -140,7 +140,7 @@ void FillBox(Run& run, const BoxScan& scan, BoundingBox& box) {
 
 // A read failure between nodes ends the pass like the end of the input.
 ErrorCode FindBoundingBox(Run& run, BoundingBox& box) {
-    Progress(run, "Finding Bounding Box\n");
+    Progress(run.report, "Finding Bounding Box\n");
     BoxScan scan;
     for (;;) {
         if (!scan.reexamine && !ReadLine(scan.line, MainCursor(run))) break;
@@ -151,7 +151,7 @@ ErrorCode FindBoundingBox(Run& run, BoundingBox& box) {
     ErrorCode code = CheckLodClosed(run, scan);
     if (code != Ok) return code;
     if (!scan.found) {
-        Report(run, "The input file does not contain any coordinates. Aborted.\n");
+        Report(run.report, "The input file does not contain any coordinates. Aborted.\n");
         return SyntaxError;
     }
     FillBox(run, scan, box);

@@ -99,13 +99,13 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
 ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
                                const std::string& name, long lineStart) {
     if (definition.end >= 0 && definition.end <= lineStart) return Ok;
-    Report(t.run, "USE %s stands inside its own definition (endless recursion)\n", name.c_str());
+    Report(t.run.report, "USE %s stands inside its own definition (endless recursion)\n", name.c_str());
     return SyntaxError;
 }
 
 ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std::string& name) {
     if (t.scene->useNesting >= kUseNestingLimit) {
-        Report(t.run, "USE nested deeper than %d levels is not supported\n", kUseNestingLimit);
+        Report(t.run.report, "USE nested deeper than %d levels is not supported\n", kUseNestingLimit);
         return SyntaxError;
     }
     // Inside a skipped LOD child only the braces count: no comments. In the
@@ -128,7 +128,7 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
 ErrorCode DrawUse(Translation& t, const UseMark& use, long lineStart) {
     const Definition* definition = FindDefinition(*t.scene, use.name, lineStart, use.column);
     if (definition == nullptr) {
-        Report(t.run, "Warning: USE of an undefined name ignored: %s\n", use.name.c_str());
+        Report(t.run.report, "Warning: USE of an undefined name ignored: %s\n", use.name.c_str());
         return Ok;
     }
     ErrorCode code = CheckDefinitionEnded(t, *definition, use.name, lineStart);
@@ -160,7 +160,7 @@ std::string FirstDefName(std::string_view text) {
 }
 
 ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart) {
-    Progress(t.run, "USE Found!\n");
+    Progress(t.run.report, "USE Found!\n");
     SceneState& scene = *t.scene;
     if (scene.useNesting == 0) scene.pendingName.clear();
     BeginSwitchChild(t);

@@ -326,7 +326,7 @@ TEST(MaterialNode, UnderWholeSceneModeListsGrowTheWorkArray) {
     EXPECT_NE(std::string::npos,
               data.find("\t0.0000, 0.0000, 0.0000, 0.7500, 0.0000, 0.0000, 0.0000, 0.5000\n};\n"
                         "GLfloat specMatScene0000[]="));
-    EXPECT_GT(call.test.run.workCapacity, kWorkArrayCapacity);
+    EXPECT_GT(call.test.run.work.capacity, kWorkArrayCapacity);
 }
 
 TEST(MaterialNode, GeneratedMaterialsCompile) {

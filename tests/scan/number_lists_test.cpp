@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/run.h"
 #include "scan/scan.h"
 #include "support/test_support.h"
 
@@ -13,7 +12,7 @@ namespace meshcode {
 namespace {
 
 using testing::TempDir;
-using testing::TestRun;
+using testing::StringScan;
 
 TEST(NumberLists, FirstNonBlankSkipsBlanksAndTabsOnly) {
     struct Row {
@@ -71,37 +70,41 @@ TEST(NumberLists, ReadLineNumbersStoresNoMoreThanTheRoom) {
     EXPECT_EQ(std::vector<double>(destination, destination + 4), (std::vector<double>{1, 2, 3, -1}));
 }
 
-// Calls the reader of one kind on the first line of `input`, with the run's
-// work array as destination.
+// The reader of `kind` on the scan's cursor, from the work array's start.
+ErrorCode ReadAnyList(StringScan& scan, ListKind kind, char* buffer, int& count, Point3*& records,
+                      const double* subtract = nullptr) {
+    if (kind == ListKind::Points) {
+        return ReadPointArray(scan.report, buffer, count, scan.work, 0, records, scan.cursor,
+                              subtract);
+    }
+    if (kind == ListKind::Triples) {
+        return ReadTripleArray(scan.report, buffer, count, scan.work, 0, records, scan.cursor);
+    }
+    return ReadNumberArray(scan.report, buffer, count, scan.work, 0, scan.cursor);
+}
+
+// Calls the reader of one kind on the first line of `input`, with a work
+// array of `capacity` numbers; `subtract` is the centre or nullptr.
 struct ListResult {
     ErrorCode code = Ok;
     int count = -1;
-    std::vector<double> numbers;  // the first numbers of the destination
+    std::vector<double> numbers;  // the first numbers of the work array
     Point3* records = nullptr;
     std::string buffer, out, err;
 };
 
-ListResult ReadOneList(const std::string& input, ListKind kind, const Options& options,
-                       bool subtractCentre, int capacity, std::size_t numbersShown) {
-    TestRun test(input, options);
+ListResult ReadOneList(const std::string& input, ListKind kind, const double* subtract,
+                       int capacity, std::size_t numbersShown) {
+    StringScan scan(input, capacity);
     ListResult result;
     char buffer[kLineBufferSize] = "";
-    EXPECT_TRUE(ReadLine(buffer, MainCursor(test.run)));
-    double* destination = test.run.workArray.get();
-    FILE* cursor = MainCursor(test.run);
-    if (kind == ListKind::Points) {
-        result.code = ReadPointArray(test.run, buffer, result.count, destination, capacity,
-                                     result.records, cursor, subtractCentre ? test.run.centre : nullptr);
-    } else if (kind == ListKind::Triples) {
-        result.code = ReadTripleArray(test.run, buffer, result.count, destination, capacity,
-                                      result.records, cursor);
-    } else {
-        result.code = ReadNumberArray(test.run, buffer, result.count, destination, capacity, cursor);
-    }
-    result.numbers.assign(destination, destination + numbersShown);
+    EXPECT_TRUE(ReadLine(buffer, scan.cursor));
+    result.code = ReadAnyList(scan, kind, buffer, result.count, result.records, subtract);
+    const double* numbers = scan.work.numbers.get();
+    result.numbers.assign(numbers, numbers + numbersShown);
     result.buffer = buffer;
-    result.out = test.Out();
-    result.err = test.Err();
+    result.out = scan.Out();
+    result.err = scan.Err();
     return result;
 }
 
@@ -169,11 +172,9 @@ TEST(NumberLists, ListsEndWhereTheirLinesSay) {
         {"numbers: no number before the end", N, "transparency\n", SyntaxError, 0, {}, "transparency\n",
          "Expected array of numbers after specifier\n"},
     };
-    Options options;
-    options.debugOutput = true;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ListResult result = ReadOneList(row.input, row.kind, options, false, kWorkArrayCapacity,
+        ListResult result = ReadOneList(row.input, row.kind, nullptr, kWorkArrayCapacity,
                                         row.kind == N ? row.values.size() : 0);
         EXPECT_EQ(result.code, row.code);
         EXPECT_EQ(result.buffer, row.buffer);
@@ -210,11 +211,8 @@ TEST(NumberLists, CentreIsSubtractedFromPointsOnlyWhenAsked) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Options options;
-        options.centreMode = CentreMode::Given;
-        std::copy(row.centre, row.centre + 3, options.centre);
-        ListResult result = ReadOneList("point [ 3 1 1 ]\n", ListKind::Points, options, row.subtract,
-                                        kWorkArrayCapacity, 3);
+        ListResult result = ReadOneList("point [ 3 1 1 ]\n", ListKind::Points,
+                                        row.subtract ? row.centre : nullptr, kWorkArrayCapacity, 3);
         ASSERT_EQ(result.code, Ok);
         ASSERT_EQ(result.count, 3);
         EXPECT_EQ(Flatten(result.records, 1), row.point);
@@ -224,10 +222,8 @@ TEST(NumberLists, CentreIsSubtractedFromPointsOnlyWhenAsked) {
 }
 
 TEST(NumberLists, ColourListsAreNeverRecentred) {
-    Options options;
-    options.centreMode = CentreMode::Given;
-    options.centre[0] = 2;
-    ListResult result = ReadOneList("diffuseColor 3 1 1\n", ListKind::Triples, options, false,
+    // The centre given to a point list is not handed to a colour list.
+    ListResult result = ReadOneList("diffuseColor 3 1 1\n", ListKind::Triples, nullptr,
                                     kWorkArrayCapacity, 0);
     ASSERT_EQ(result.code, Ok);
     EXPECT_EQ(Flatten(result.records, result.count), (std::vector<double>{3, 1, 1}));
@@ -269,23 +265,12 @@ TEST(NumberLists, NothingIsStoredAtOrBeyondTheCapacity) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestRun test(row.input);
+        StringScan test(row.input, row.capacity);
         char buffer[kLineBufferSize] = "";
-        ASSERT_TRUE(ReadLine(buffer, MainCursor(test.run)));
-        std::unique_ptr<double[]> destination(new double[row.capacity]);
+        ASSERT_TRUE(ReadLine(buffer, test.cursor));
         int count = -1;
         Point3* records = nullptr;
-        ErrorCode code;
-        if (row.kind == P) {
-            code = ReadPointArray(test.run, buffer, count, destination.get(), row.capacity, records,
-                                  MainCursor(test.run), nullptr);
-        } else if (row.kind == T) {
-            code = ReadTripleArray(test.run, buffer, count, destination.get(), row.capacity, records,
-                                   MainCursor(test.run));
-        } else {
-            code = ReadNumberArray(test.run, buffer, count, destination.get(), row.capacity,
-                                   MainCursor(test.run));
-        }
+        const ErrorCode code = ReadAnyList(test, row.kind, buffer, count, records);
         EXPECT_EQ(code, row.code);
         EXPECT_EQ(test.Err(), row.err);
         if (row.code != Ok) {
@@ -301,16 +286,43 @@ TEST(NumberLists, WorkArrayFillsToItsLastPlace) {
     const int lines = (kWorkArrayCapacity - kWorkArrayMargin - 1) / 30;  // 30 numbers each
     for (int i = 0; i < lines; ++i) input += NumberLine(30);
     input += NumberLine(120);
-    TestRun test(input);
+    StringScan test(input);
     char buffer[kLineBufferSize] = "";
-    ASSERT_TRUE(ReadLine(buffer, MainCursor(test.run)));
+    ASSERT_TRUE(ReadLine(buffer, test.cursor));
     int count = -1;
     Point3* records = nullptr;
-    EXPECT_EQ(ReadPointArray(test.run, buffer, count, test.run.workArray.get(), kWorkArrayCapacity,
-                             records, MainCursor(test.run), nullptr),
-              WorkArrayFull);
+    EXPECT_EQ(ReadAnyList(test, ListKind::Points, buffer, count, records), WorkArrayFull);
     EXPECT_EQ(test.Err(), "Too many coordinates for internal work array (so far: 100000)\n");
     EXPECT_EQ(records, nullptr);
+}
+
+// A growing work array doubles before a line could fill it: the list is
+// read whole at its position, and the numbers before it move with it.
+TEST(NumberLists, AGrowingWorkArrayKeepsWhatItHolds) {
+    std::string input = "transparency [\n";
+    for (int i = 0; i < 70; ++i) input += NumberLine(10);
+    input += "]\n";
+    for (bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "grows" : "fixed");
+        StringScan test(input, 300, grows);
+        for (int i = 0; i < 100; ++i) test.work.numbers[i] = -i;
+        char buffer[kLineBufferSize] = "";
+        ASSERT_TRUE(ReadLine(buffer, test.cursor));
+        int count = -1;
+        const ErrorCode code = ReadNumberArray(test.report, buffer, count, test.work, 100,
+                                               test.cursor);
+        if (!grows) {
+            EXPECT_EQ(code, WorkArrayFull);
+            EXPECT_EQ(test.work.capacity, 300);
+            continue;
+        }
+        ASSERT_EQ(code, Ok);
+        EXPECT_EQ(count, 700);
+        EXPECT_EQ(test.work.capacity, 1200);  // 300 doubled twice: 100 + 700 + a line's room
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(test.work.numbers[i], -i) << i;
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(test.work.numbers[100 + i], i % 10) << i;
+        EXPECT_EQ(test.Err(), "");
+    }
 }
 
 // Reading a directory fails, which sets the cursor's error indicator.
@@ -328,29 +340,19 @@ TEST(NumberLists, ReadErrorIsCodeSeven) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestRun test("");
+        StringScan test("");
         TempDir dir;
-        FILE* cursor = std::fopen(dir.path.c_str(), "rb");
-        ASSERT_NE(cursor, nullptr);
+        std::fclose(test.cursor);
+        test.cursor = std::fopen(dir.path.c_str(), "rb");
+        ASSERT_NE(test.cursor, nullptr);
         char buffer[kLineBufferSize];
         std::snprintf(buffer, sizeof buffer, "%s", row.firstLine);
         int count = -1;
         Point3* records = nullptr;
-        double* destination = test.run.workArray.get();
-        ErrorCode code;
-        if (row.kind == ListKind::Points) {
-            code = ReadPointArray(test.run, buffer, count, destination, kWorkArrayCapacity, records,
-                                  cursor, nullptr);
-        } else if (row.kind == ListKind::Triples) {
-            code = ReadTripleArray(test.run, buffer, count, destination, kWorkArrayCapacity, records,
-                                   cursor);
-        } else {
-            code = ReadNumberArray(test.run, buffer, count, destination, kWorkArrayCapacity, cursor);
-        }
+        const ErrorCode code = ReadAnyList(test, row.kind, buffer, count, records);
         EXPECT_EQ(code, ReadError);
         EXPECT_EQ(records, nullptr);
         EXPECT_EQ(test.Err(), "");
-        std::fclose(cursor);
     }
 }
 
@@ -371,14 +373,12 @@ TEST(NumberLists, NumbersBeyondTheRangeOfADoubleEndTheList) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestRun test(row.input);
+        StringScan test(row.input);
         char buffer[kLineBufferSize];
         std::snprintf(buffer, sizeof buffer, "%s", row.firstLine);
         int count = -1;
         Point3* records = nullptr;
-        EXPECT_EQ(ReadPointArray(test.run, buffer, count, test.run.workArray.get(),
-                                 kWorkArrayCapacity, records, MainCursor(test.run), nullptr),
-                  SyntaxError);
+        EXPECT_EQ(ReadAnyList(test, ListKind::Points, buffer, count, records), SyntaxError);
         EXPECT_EQ(records, nullptr);
         EXPECT_EQ(test.Err(), row.err);
     }

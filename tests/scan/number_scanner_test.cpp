@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "base/run.h"
 #include "scan/scan.h"
 #include "support/test_support.h"
 
@@ -14,7 +13,6 @@ namespace meshcode {
 namespace {
 
 using testing::TempDir;
-using testing::TestRun;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -132,9 +130,9 @@ TEST(NumberScanner, ParseDecimalPrefixTakesTheLeadingNumber) {
 struct ScanFixture {
     explicit ScanFixture(const std::string& input) : test(input) {
         buffer[0] = '\0';
-        EXPECT_TRUE(ReadLine(buffer, MainCursor(test.run)));
+        EXPECT_TRUE(ReadLine(buffer, test.cursor));
     }
-    testing::StringRun test;
+    testing::StringScan test;
     char buffer[kLineBufferSize];
 };
 
@@ -154,7 +152,7 @@ TEST(NumberScanner, SeekNumberReadsOnUntilALineHoldsANumber) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScanFixture scan(row.input);
-        EXPECT_EQ(SeekNumber(scan.buffer, MainCursor(scan.test.run)), row.code);
+        EXPECT_EQ(SeekNumber(scan.buffer, scan.test.cursor), row.code);
         EXPECT_EQ(std::string(scan.buffer), row.buffer);
         EXPECT_EQ(scan.test.Err(), "");
     }
@@ -186,7 +184,7 @@ TEST(NumberScanner, ReadNumberFollowsTheListAcrossLines) {
         ScanFixture scan(row.input);
         const char* position = scan.buffer + row.scanFrom;
         double value = 99.0;
-        EXPECT_EQ(ReadNumber(scan.test.run, scan.buffer, position, MainCursor(scan.test.run), value),
+        EXPECT_EQ(ReadNumber(scan.test.report, scan.buffer, position, scan.test.cursor, value),
                   row.code);
         EXPECT_EQ(value, row.value);
         EXPECT_EQ(std::string(scan.buffer), row.buffer);
@@ -199,7 +197,7 @@ TEST(NumberScanner, ReadNumberRefusesANumberNoDoubleCanHold) {
     ScanFixture scan("shininess 1.5D999 2\n");
     const char* position = scan.buffer;
     double value = 99.0;
-    EXPECT_EQ(ReadNumber(scan.test.run, scan.buffer, position, MainCursor(scan.test.run), value),
+    EXPECT_EQ(ReadNumber(scan.test.report, scan.buffer, position, scan.test.cursor, value),
               SyntaxError);
     EXPECT_EQ(scan.test.Err(), "Number out of range: 1.5D999\n");
 }
@@ -230,7 +228,7 @@ TEST(NumberScanner, ReadVector3ResultsAndMessages) {
         ScanFixture scan(row.input);
         const char* position = scan.buffer;
         double v[4] = {9, 9, 9, 9};
-        EXPECT_EQ(ReadVector3(scan.test.run, scan.buffer, position, v, MainCursor(scan.test.run)),
+        EXPECT_EQ(ReadVector3(scan.test.report, scan.buffer, position, v, scan.test.cursor),
                   row.code);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], row.v[i]) << i;
         EXPECT_EQ(scan.test.Err(), row.err);
@@ -253,7 +251,7 @@ TEST(NumberScanner, ReadVector4ResultsAndMessages) {
         ScanFixture scan(row.input);
         const char* position = scan.buffer;
         double v[4] = {9, 9, 9, 9};
-        EXPECT_EQ(ReadVector4(scan.test.run, scan.buffer, position, v, MainCursor(scan.test.run)),
+        EXPECT_EQ(ReadVector4(scan.test.report, scan.buffer, position, v, scan.test.cursor),
                   row.code);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], row.v[i]) << i;
         EXPECT_EQ(scan.test.Err(), row.err);
@@ -262,7 +260,7 @@ TEST(NumberScanner, ReadVector4ResultsAndMessages) {
 
 // Reading a directory fails at once, which sets the cursor's error indicator.
 TEST(NumberScanner, ReadErrorIsCodeSevenEverywhere) {
-    TestRun test("");
+    testing::StringScan test("");
     TempDir dir;
     FILE* cursor = std::fopen(dir.path.c_str(), "rb");
     ASSERT_NE(cursor, nullptr);
@@ -272,13 +270,13 @@ TEST(NumberScanner, ReadErrorIsCodeSevenEverywhere) {
     double v[4] = {};
     EXPECT_EQ(SeekNumber(buffer, cursor), ReadError);
     std::strcpy(buffer, "no number here");
-    EXPECT_EQ(ReadNumber(test.run, buffer, position, cursor, value), ReadError);
+    EXPECT_EQ(ReadNumber(test.report, buffer, position, cursor, value), ReadError);
     std::strcpy(buffer, "1");
     position = buffer;
-    EXPECT_EQ(ReadVector3(test.run, buffer, position, v, cursor), ReadError);
+    EXPECT_EQ(ReadVector3(test.report, buffer, position, v, cursor), ReadError);
     std::strcpy(buffer, "1 2");
     position = buffer;
-    EXPECT_EQ(ReadVector4(test.run, buffer, position, v, cursor), ReadError);
+    EXPECT_EQ(ReadVector4(test.report, buffer, position, v, cursor), ReadError);
     EXPECT_EQ(test.Err(), "");
     std::fclose(cursor);
 }

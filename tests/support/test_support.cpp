@@ -115,8 +115,8 @@ std::string DrawingBody(const std::string& code) {
 TestRun::TestRun(const std::string& input, const Options& options) {
     WriteFile(dir.File("scene.wrl"), input);
     run.options = options;
-    run.out = open_memstream(&outText, &outSize);
-    run.err = open_memstream(&errText, &errSize);
+    run.report.out = open_memstream(&outText, &outSize);
+    run.report.err = open_memstream(&errText, &errSize);
     for (FILE*& cursor : run.input.cursor) cursor = std::fopen(dir.File("scene.wrl").c_str(), "rb");
     if (!OpenOutputFile(run.output.file[CodeFile], dir.File("code.c").c_str(), CodeWriteError) ||
         !OpenOutputFile(run.output.file[HeaderFile], dir.File("head.h").c_str(), HeaderWriteError) ||
@@ -124,12 +124,11 @@ TestRun::TestRun(const std::string& input, const Options& options) {
         throw std::runtime_error("cannot open test outputs");
     }
     run.objectName = "Scene";
-    // The filler progress line is not part of a handler's output.
-    run.options.debugOutput = false;
     if (PrepareRun(run) != Ok) {
         throw std::runtime_error("cannot prepare test run");
     }
-    run.options.debugOutput = options.debugOutput;
+    // From here on, as -d asks; the filler line is not part of a handler's output.
+    run.report.progress = options.debugOutput;
     if (options.centreMode != CentreMode::None) run.centre = run.options.centre;
 }
 
@@ -138,12 +137,10 @@ TestRun::~TestRun() {
     for (FILE* cursor : run.input.cursor) {
         if (cursor != nullptr) std::fclose(cursor);
     }
-    bool debug = run.options.debugOutput;
-    run.options.debugOutput = false;
+    run.report.progress = false;
     ReleaseFillers(run);
-    run.options.debugOutput = debug;
-    std::fclose(run.out);
-    std::fclose(run.err);
+    std::fclose(run.report.out);
+    std::fclose(run.report.err);
     std::free(outText);
     std::free(errText);
 }
@@ -158,12 +155,12 @@ std::string TestRun::Header() { return ReadOutput(HeaderFile, "head.h"); }
 std::string TestRun::Data() { return ReadOutput(DataFile, "data.c"); }
 
 std::string TestRun::Out() {
-    std::fflush(run.out);
+    std::fflush(run.report.out);
     return std::string(outText, outSize);
 }
 
 std::string TestRun::Err() {
-    std::fflush(run.err);
+    std::fflush(run.report.err);
     return std::string(errText, errSize);
 }
 
@@ -178,24 +175,35 @@ bool ReadKeywordLine(Run& run, char* line, const char* keyword) {
     return true;
 }
 
-StringRun::StringRun(const std::string& input) : text(input) {
+StringScan::StringScan(const std::string& input, int capacity, bool grows) : text(input) {
     // fmemopen refuses an empty buffer; an empty temporary file reads the same.
-    run.input.cursor[0] =
-        text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
-    run.err = open_memstream(&errText, &errSize);
-    if (run.input.cursor[0] == nullptr || run.err == nullptr) {
+    cursor = text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
+    report.out = open_memstream(&outText, &outSize);
+    report.err = open_memstream(&errText, &errSize);
+    report.progress = true;
+    if (cursor == nullptr || report.out == nullptr || report.err == nullptr) {
         throw std::runtime_error("cannot open the input string");
     }
+    work.numbers.reset(new double[static_cast<std::size_t>(capacity)]);
+    work.capacity = capacity;
+    work.grows = grows;
 }
 
-StringRun::~StringRun() {
-    if (run.input.cursor[0] != nullptr) std::fclose(run.input.cursor[0]);
-    if (run.err != nullptr) std::fclose(run.err);
+StringScan::~StringScan() {
+    for (FILE* file : {cursor, report.out, report.err}) {
+        if (file != nullptr) std::fclose(file);
+    }
+    std::free(outText);
     std::free(errText);
 }
 
-std::string StringRun::Err() {
-    std::fflush(run.err);
+std::string StringScan::Out() {
+    std::fflush(report.out);
+    return std::string(outText, outSize);
+}
+
+std::string StringScan::Err() {
+    std::fflush(report.err);
     return std::string(errText, errSize);
 }
 

@@ -83,19 +83,26 @@ struct TestRun {
 // False when the input ends or the line does not hold the keyword.
 bool ReadKeywordLine(Run& run, char* line, const char* keyword);
 
-// A run record that reads `input` from memory on cursor 0 (fmemopen), with no
-// file or directory anywhere: enough for the scanner, which needs only a
-// cursor and a place for its messages. Standard error goes to memory.
-struct StringRun {
-    explicit StringRun(const std::string& input);
-    ~StringRun();
-    StringRun(const StringRun&) = delete;
-    StringRun& operator=(const StringRun&) = delete;
+// What the scanner works with, and no run or file: `input` read from memory
+// on one cursor (fmemopen), diagnostics and progress lines to memory, and a
+// work array of exactly `capacity` numbers (a heap block of that size, so
+// the address sanitizer sees a store beyond it) that grows when asked.
+struct StringScan {
+    explicit StringScan(const std::string& input, int capacity = kWorkArrayCapacity,
+                        bool grows = false);
+    ~StringScan();
+    StringScan(const StringScan&) = delete;
+    StringScan& operator=(const StringScan&) = delete;
+    std::string Out();
     std::string Err();
-    Run run;
+    Reporter report;
+    FILE* cursor = nullptr;
+    WorkArray work;
 
   private:
     std::string text;
+    char* outText = nullptr;
+    std::size_t outSize = 0;
     char* errText = nullptr;
     std::size_t errSize = 0;
 };
