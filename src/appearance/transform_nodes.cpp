@@ -112,7 +112,8 @@ ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
     const char* scan = line;
     for (int row = 0; row < 4; ++row) {
         bool brokeOff = false;
-        ErrorCode code = ReadVector4(run.report, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
+        ErrorCode code =
+            ReadVector4(run.report, line, scan, matrix + 4 * row, MainCursor(run), &brokeOff);
         if (brokeOff) Report(run.report, "Expected a 4x4 matrix after matrix specifier\n");
         if (code != Found) return code;
     }

@@ -10,12 +10,13 @@ static void PrintFillerLine(Run& run, int indentBase, int indentStep) {
     if (indentBase < 0 && indentStep < 0) {
         Progress(run.report, "generating fillers of TABS with a base filler of TABS\n");
     } else if (indentBase < 0) {
-        Progress(run.report, "generating fillers of size: %d with a base filler of TABS\n", indentStep);
+        Progress(run.report, "generating fillers of size: %d with a base filler of TABS\n",
+                 indentStep);
     } else if (indentStep < 0) {
         Progress(run.report, "generating fillers of TABS with a base filler of: %d\n", indentBase);
     } else {
-        Progress(run.report, "generating fillers of size: %d with a base filler of: %d\n", indentStep,
-                 indentBase);
+        Progress(run.report, "generating fillers of size: %d with a base filler of: %d\n",
+                 indentStep, indentBase);
     }
 }
 

@@ -22,8 +22,8 @@ struct Run {
     InputCursors input;
     OutputStreams output;
     ObjectName objectName;
-    WorkArray work;  // grows only in whole-scene mode
-    const double* centre = nullptr;       // subtracted from every point read; nullptr: none
+    WorkArray work;                  // grows only in whole-scene mode
+    const double* centre = nullptr;  // subtracted from every point read; nullptr: none
     int lodChildCounter = 0;
     int materialBlockCounter = 0;
     int matrixCounter = 0;

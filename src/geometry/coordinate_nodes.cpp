@@ -46,8 +46,8 @@ static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const c
     if (code != Ok) return code;
     array = records;
     arrayCount = count / 3;
-    Progress(run.report, "\tFound: %ld numeric entries (= %ld vertices) \n", static_cast<long>(count),
-             static_cast<long>(count / 3));
+    Progress(run.report, "\tFound: %ld numeric entries (= %ld vertices) \n",
+             static_cast<long>(count), static_cast<long>(count / 3));
     return ExpectCloseBrace(run, line, MainCursor(run));
 }
 

@@ -125,12 +125,13 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
 static ErrorCode CheckIndex(Run& run, const IndexNoun& noun, std::int32_t index,
                             std::int32_t count) {
     if (index >= count) {
-        Report(run.report, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word, index,
-               count);
+        Report(run.report, "%s index references non-existant %s (%d>=%d)\n", noun.title, noun.word,
+               index, count);
         return SyntaxError;
     }
     if (index < 0) {
-        Report(run.report, "%s index references non-existant %s (%d<0)\n", noun.title, noun.word, index);
+        Report(run.report, "%s index references non-existant %s (%d<0)\n", noun.title, noun.word,
+               index);
         return SyntaxError;
     }
     return Ok;

@@ -54,7 +54,8 @@ const char* NthNumberStart(const char* line, int i) {
 
 // The first number of the line whose value no GLfloat can hold, if any of
 // the `stored` values read from it is one.
-ErrorCode CheckLineRange(const Reporter& report, const char* line, const double* values, int stored) {
+ErrorCode CheckLineRange(const Reporter& report, const char* line, const double* values,
+                         int stored) {
     for (int i = 0; i < stored; ++i) {
         if (IsFloatValue(values[i])) continue;
         const char* start = NthNumberStart(line, i);
@@ -159,7 +160,8 @@ ErrorCode ReadNumberArray(const Reporter& report, char* buffer, int& count, Work
 
 ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
                           int position, Point3*& records, FILE* cursor) {
-    const ErrorCode code = ReadList(report, buffer, count, work, position, cursor, ListKind::Triples);
+    const ErrorCode code =
+        ReadList(report, buffer, count, work, position, cursor, ListKind::Triples);
     if (code != Ok) return code;
     records = MakePoints(work.numbers.get() + position, count, nullptr);
     if (records == nullptr) return OutOfMemory;

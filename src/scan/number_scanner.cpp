@@ -110,7 +110,8 @@ const char* NumberTextEndingAt(const char* line, const char* end) {
     return nullptr;
 }
 
-ErrorCode CheckComputedValue(const Reporter& report, double value, const char* line, const char* end) {
+ErrorCode CheckComputedValue(const Reporter& report, double value, const char* line,
+                             const char* end) {
     if (IsFloatValue(value)) return Ok;
     const char* start = NumberTextEndingAt(line, end);
     if (start == nullptr) start = end;  // cannot happen for a reader's scan position
@@ -124,7 +125,8 @@ ErrorCode SeekNumber(char* buffer, FILE* cursor) {
     return Found;
 }
 
-ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor, double& value) {
+ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor,
+                     double& value) {
     const char* start = FindNumberStart(scan);
     while (start == nullptr) {
         // A "]" anywhere in the line closes the bracketed list being read.
@@ -140,7 +142,8 @@ ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FI
     return Found;
 }
 
-ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, double v[3], FILE* cursor) {
+ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, double v[3],
+                      FILE* cursor) {
     for (int i = 0; i < 3; ++i) {
         const ErrorCode code = ReadNumber(report, buffer, scan, cursor, v[i]);
         if (code == Found) continue;
@@ -154,8 +157,8 @@ ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, d
     return Found;
 }
 
-ErrorCode ReadVector4(const Reporter& report, char* buffer, const char*& scan, double v[4], FILE* cursor,
-                      bool* brokeOff) {
+ErrorCode ReadVector4(const Reporter& report, char* buffer, const char*& scan, double v[4],
+                      FILE* cursor, bool* brokeOff) {
     for (int i = 0; i < 4; ++i) {
         const ErrorCode code = ReadNumber(report, buffer, scan, cursor, v[i]);
         if (code == Found) continue;

@@ -63,14 +63,16 @@ ErrorCode ReportOutOfRange(const Reporter& report, const char* text, int length)
 const char* NumberTextEndingAt(const char* line, const char* end);
 // Ok when `value`, computed from the number whose text ends at `end` in
 // `line`, fits a GLfloat; otherwise that number is reported out of range.
-ErrorCode CheckComputedValue(const Reporter& report, double value, const char* line, const char* end);
+ErrorCode CheckComputedValue(const Reporter& report, double value, const char* line,
+                             const char* end);
 
 // Found (1) when the buffer, or a line read after it, holds a number start;
 // Ok (0) when the input ends first; ReadError (7).
 ErrorCode SeekNumber(char* buffer, FILE* cursor);
 // Found with the value; Ok when no number follows and the buffer holds "]";
 // ReadError; UnexpectedEof.
-ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor, double& value);
+ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor,
+                     double& value);
 // Found when all three were read; Ok/7/12 silently when the first is
 // missing; SyntaxError with a message when a later one is missing.
 ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, double v[3],

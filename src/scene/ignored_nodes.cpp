@@ -39,7 +39,8 @@ ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount) {
     while (count != 0 && ReadLine(line, cursor)) CountBraces(line, count, seen);
     if (count == 0) Progress(run.report, "\tClose Parent Brace found!\n");
     if (std::feof(cursor) && count != 0) {
-        Report(run.report, "Unexpected end of file found (%d generic parent close braces are missing)\n",
+        Report(run.report,
+               "Unexpected end of file found (%d generic parent close braces are missing)\n",
                count);
         return SyntaxError;
     }

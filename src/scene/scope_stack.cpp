@@ -27,7 +27,8 @@ void InitRootScope(Scope& scope) {
 
 ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name) {
     if (scope.defCount == kDefEntries) {
-        Report(run.report, "Warning: Maximum number of DEFs per indent reached ignoring: %s\n", name);
+        Report(run.report, "Warning: Maximum number of DEFs per indent reached ignoring: %s\n",
+               name);
         return Ok;
     }
     DefEntry& entry = scope.defs[scope.defCount];

@@ -59,7 +59,8 @@ ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
     if (scan.firstPoint) {
         ErrorCode code = ReadVector3(run.report, scan.line, start, point, cursor);
         if (code == Ok) {
-            Report(run.report, "Expected at least one complete 3D vertex after Coordinate3 specifier\n");
+            Report(run.report,
+                   "Expected at least one complete 3D vertex after Coordinate3 specifier\n");
             return SyntaxError;
         }
         if (code != Found) return code;
@@ -132,7 +133,8 @@ void FillBox(Run& run, const BoxScan& scan, BoundingBox& box) {
     Progress(run.report, "Bounding Box:\n");
     for (int i = 0; i < 8; ++i) {
         for (int axis = 0; axis < 3; ++axis) box.corner[i][axis] = corners[i][axis];
-        Progress(run.report, "\t(%5.4f, %5.4f, %5.4f)\n", corners[i][0], corners[i][1], corners[i][2]);
+        Progress(run.report, "\t(%5.4f, %5.4f, %5.4f)\n", corners[i][0], corners[i][1],
+                 corners[i][2]);
     }
 }
 

@@ -99,13 +99,15 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
 ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
                                const std::string& name, long lineStart) {
     if (definition.end >= 0 && definition.end <= lineStart) return Ok;
-    Report(t.run.report, "USE %s stands inside its own definition (endless recursion)\n", name.c_str());
+    Report(t.run.report, "USE %s stands inside its own definition (endless recursion)\n",
+           name.c_str());
     return SyntaxError;
 }
 
 ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std::string& name) {
     if (t.scene->useNesting >= kUseNestingLimit) {
-        Report(t.run.report, "USE nested deeper than %d levels is not supported\n", kUseNestingLimit);
+        Report(t.run.report, "USE nested deeper than %d levels is not supported\n",
+               kUseNestingLimit);
         return SyntaxError;
     }
     // Inside a skipped LOD child only the braces count: no comments. In the
