@@ -12,18 +12,20 @@ namespace meshcode {
 
 constexpr double kDegreesPerRadian = 57.295779513082195;
 
-ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleMaterial(Run& run, TranslationState& state, NodeKind kind, char* line,
                          const char* defName);
-ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleTransform(Run& run, TranslationState& state, NodeKind kind, char* line,
                           const char* defName);
-ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleTranslation(Run& run, TranslationState& state, NodeKind kind, char* line,
                             const char* defName);
-ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleRotation(Run& run, TranslationState& state, NodeKind kind, char* line,
                          const char* defName);
-ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
-ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleScale(Run& run, TranslationState& state, NodeKind kind, char* line,
+                      const char* defName);
+ErrorCode HandleMatrixTransform(Run& run, TranslationState& state, NodeKind kind, char* line,
                                 const char* defName);
-ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
+ErrorCode HandleInfo(Run& run, TranslationState& state, NodeKind kind, char* line,
+                     const char* defName);
 
 // One colour array of a Material node: declaration in the header file,
 // definition in the data file.

@@ -56,12 +56,12 @@ ErrorCode WriteString(Run& run, const char* filler, char* line, char* opening) {
     return WriteClosingPiece(run, filler, text, quote);
 }
 
-ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line, const char* defName) {
+ErrorCode TranslateInfo(Run& run, int depth, char* line, const char* defName) {
     Progress(run.report, "Info Found!\n");
-    const char* filler = Filler(run, stack.depth);
+    const char* filler = Filler(run, depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
-        code = WriteDefComment(run, stack.depth, "Start of DEF", defName, "(Info) {");
+        code = WriteDefComment(run, depth, "Start of DEF", defName, "(Info) {");
         if (code != Ok) return code;
     }
     for (;;) {
@@ -75,13 +75,13 @@ ErrorCode TranslateInfo(Run& run, ScopeStack& stack, char* line, const char* def
         if (code != Ok) return code;
     }
     if (defName == nullptr) return Ok;
-    return WriteDefComment(run, stack.depth, "End of DEF", defName, "(Info) }");
+    return WriteDefComment(run, depth, "End of DEF", defName, "(Info) }");
 }
 
 }  // namespace
 
-ErrorCode HandleInfo(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
-    return TranslateInfo(run, stack, line, defName);
+ErrorCode HandleInfo(Run& run, TranslationState& state, NodeKind, char* line, const char* defName) {
+    return TranslateInfo(run, state.stack.depth, line, defName);
 }
 
 }  // namespace meshcode

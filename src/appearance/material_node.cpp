@@ -133,56 +133,58 @@ ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount
     return Ok;
 }
 
-ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount) {
+ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount, int block) {
     const double* transparency =
         lists.padded != nullptr ? lists.padded : run.work.numbers.get() + lists.transparencyStart;
     for (int field = 0; field < kColourArrays; ++field) {
         const ColourFieldRow& row = kColourFieldRows[field];
-        ErrorCode code = WriteMaterialArray(
-            run, lists.colours[field], lists.colourCount[field], elementCount, transparency,
-            row.defaultColour,
-            ColourArrayName(run.objectName, row.array, run.materialBlockCounter));
+        ErrorCode code = WriteMaterialArray(run, lists.colours[field], lists.colourCount[field],
+                                            elementCount, transparency, row.defaultColour,
+                                            ColourArrayName(run.objectName, row.array, block));
         if (code != Ok) return code;
     }
     return Ok;
 }
 
-ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists) {
+// A Material that writes arrays takes the next block number.
+ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists, int& blockCounter) {
     const int elementCount = ElementCount(lists);
     Progress(run.report, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
     if (elementCount == 0) return Ok;
     ErrorCode code = PadTransparency(run, lists, elementCount);
-    if (code == Ok) code = WriteArrays(run, lists, elementCount);
+    if (code == Ok) code = WriteArrays(run, lists, elementCount, blockCounter);
     if (code != Ok) return code;
-    scope.materialBlock = run.materialBlockCounter;
-    ++run.materialBlockCounter;
+    scope.materialBlock = blockCounter;
+    ++blockCounter;
     return Ok;
 }
 
-ErrorCode TranslateMaterial(Run& run, ScopeStack& stack, char* line, const char* defName,
+ErrorCode TranslateMaterial(Run& run, TranslationState& state, char* line, const char* defName,
                             MaterialLists& lists) {
     Progress(run.report, "Material Found!\n");
+    ScopeStack& stack = state.stack;
     Scope& scope = Current(stack);
     if (defName != nullptr) {
         const std::string tail =
-            "(Material *" + MaterialBlockName(run.objectName, run.materialBlockCounter) + ")";
+            "(Material *" + MaterialBlockName(run.objectName, state.materialBlockCounter) + ")";
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, tail.c_str());
         if (code != Ok) return code;
     }
     scope.shininess = kDefaultShininess;
     ErrorCode code = ReadFields(run, line, scope, lists);
     if (code != Ok) return code;
-    return FinishMaterial(run, scope, lists);
+    return FinishMaterial(run, scope, lists, state.materialBlockCounter);
 }
 
 }  // namespace
 
-ErrorCode HandleMaterial(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
+ErrorCode HandleMaterial(Run& run, TranslationState& state, NodeKind, char* line,
+                         const char* defName) {
     MaterialLists lists;
     ErrorCode code = OutOfMemory;
     try {
-        code = TranslateMaterial(run, stack, line, defName, lists);
+        code = TranslateMaterial(run, state, line, defName, lists);
     } catch (const std::bad_alloc&) {
         code = OutOfMemory;
     }

@@ -28,6 +28,7 @@ struct TransformLists {
     std::vector<Vector3> centres;
     std::vector<Rotation4> rotations;
     std::vector<Rotation4> scaleOrientations;  // read in whole-scene mode only
+    int* matrixCounter = nullptr;              // the translation's; numbers each matrix written
 };
 
 // Looks at the line in the buffer for the node's fields.
@@ -120,9 +121,9 @@ ErrorCode ReadMatrix(Run& run, char* line, double matrix[16]) {
     return Ok;
 }
 
-ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
+ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16], int& matrixCounter) {
     const char* name = run.objectName.c_str();
-    const int number = run.matrixCounter;
+    const int number = matrixCounter;
     ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat matrix%s%2.2d[];\n", name, number);
     if (code != Ok) return code;
     code = WriteF(DataOut(run),
@@ -132,16 +133,16 @@ ErrorCode WriteMatrix(Run& run, const char* filler, const double m[16]) {
                   name, number, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10],
                   m[11], m[12], m[13], m[14], m[15]);
     if (code != Ok) return code;
-    ++run.matrixCounter;
+    ++matrixCounter;
     return WriteF(CodeOut(run), "%sglMultMatrixf(matrix%s%2.2d);\n", filler, name, number);
 }
 
-ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists&) {
+ErrorCode ExamineMatrix(Run& run, const char* filler, char* line, TransformLists& lists) {
     if (std::strstr(line, "matrix") == nullptr) return Ok;
     double matrix[16] = {};
     ErrorCode code = ReadMatrix(run, line, matrix);
     if (code != Ok) return code;
-    return WriteMatrix(run, filler, matrix);
+    return WriteMatrix(run, filler, matrix, *lists.matrixCounter);
 }
 
 // Reads a Transform field found on the line and keeps it in its list.
@@ -261,9 +262,10 @@ DefTailText DefTail(const TransformNodeRow& row, char brace) {
 
 // The frame all five nodes share: progress line, DEF comments, the lines
 // of the node, and the calls gathered for the end.
-ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+ErrorCode TranslateTransformNode(Run& run, TranslationState& state, char* line, const char* defName,
                                  const TransformNodeRow& row) {
     Progress(run.report, "%s Found!\n", row.nodeName);
+    const ScopeStack& stack = state.stack;
     const char* filler = Filler(run, stack.depth);
     ErrorCode code = Ok;
     if (defName != nullptr) {
@@ -271,16 +273,17 @@ ErrorCode TranslateTransformNode(Run& run, ScopeStack& stack, char* line, const 
         if (code != Ok) return code;
     }
     TransformLists lists;
+    lists.matrixCounter = &state.matrixCounter;
     code = ReadNodeLines(run, row, filler, line, lists);
     if (code == Ok && row.writeLists != nullptr) code = row.writeLists(run, filler, lists);
     if (code != Ok || defName == nullptr) return code;
     return WriteDefComment(run, stack.depth, "End of DEF", defName, DefTail(row, '}').text);
 }
 
-ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+ErrorCode HandleTransformNode(Run& run, TranslationState& state, char* line, const char* defName,
                               const TransformNodeRow& row) {
     try {
-        return TranslateTransformNode(run, stack, line, defName, row);
+        return TranslateTransformNode(run, state, line, defName, row);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }
@@ -288,26 +291,29 @@ ErrorCode HandleTransformNode(Run& run, ScopeStack& stack, char* line, const cha
 
 }  // namespace
 
-ErrorCode HandleTransform(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
-    return HandleTransformNode(run, stack, line, defName, kTransformRow);
+ErrorCode HandleTransform(Run& run, TranslationState& state, NodeKind, char* line,
+                          const char* defName) {
+    return HandleTransformNode(run, state, line, defName, kTransformRow);
 }
 
-ErrorCode HandleTranslation(Run& run, ScopeStack& stack, NodeKind, char* line,
+ErrorCode HandleTranslation(Run& run, TranslationState& state, NodeKind, char* line,
                             const char* defName) {
-    return HandleTransformNode(run, stack, line, defName, kTranslationRow);
+    return HandleTransformNode(run, state, line, defName, kTranslationRow);
 }
 
-ErrorCode HandleRotation(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
-    return HandleTransformNode(run, stack, line, defName, kRotationRow);
+ErrorCode HandleRotation(Run& run, TranslationState& state, NodeKind, char* line,
+                         const char* defName) {
+    return HandleTransformNode(run, state, line, defName, kRotationRow);
 }
 
-ErrorCode HandleScale(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
-    return HandleTransformNode(run, stack, line, defName, kScaleRow);
+ErrorCode HandleScale(Run& run, TranslationState& state, NodeKind, char* line,
+                      const char* defName) {
+    return HandleTransformNode(run, state, line, defName, kScaleRow);
 }
 
-ErrorCode HandleMatrixTransform(Run& run, ScopeStack& stack, NodeKind, char* line,
+ErrorCode HandleMatrixTransform(Run& run, TranslationState& state, NodeKind, char* line,
                                 const char* defName) {
-    return HandleTransformNode(run, stack, line, defName, kMatrixTransformRow);
+    return HandleTransformNode(run, state, line, defName, kMatrixTransformRow);
 }
 
 }  // namespace meshcode

@@ -22,12 +22,7 @@ struct Run {
     InputCursors input;
     OutputStreams output;
     ObjectName objectName;
-    WorkArray work;                  // grows only in whole-scene mode
-    const double* centre = nullptr;  // subtracted from every point read; nullptr: none
-    int lodChildCounter = 0;
-    int materialBlockCounter = 0;
-    int matrixCounter = 0;
-    int vertexArrayCounter = 0;  // face and line sets written as vertex arrays so far
+    WorkArray work;  // grows only in whole-scene mode
 };
 
 // Once the options are set: the fillers of the options' indentation and the

@@ -18,8 +18,9 @@ const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
 
 }  // namespace
 
-static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const char* defName,
+static ErrorCode ReadVectorNode(Run& run, TranslationState& state, char* line, const char* defName,
                                 const VectorNode& node) {
+    ScopeStack& stack = state.stack;
     Progress(run.report, "%s", node.progress);
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, node.tail);
@@ -40,7 +41,7 @@ static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const c
     arrayCount = 0;
     int count = 0;
     Point3* records = nullptr;
-    const double* subtract = node.isNormal ? nullptr : run.centre;
+    const double* subtract = node.isNormal ? nullptr : state.centre;
     ErrorCode code =
         ReadPointArray(run.report, line, count, run.work, 0, records, MainCursor(run), subtract);
     if (code != Ok) return code;
@@ -51,13 +52,14 @@ static ErrorCode ReadVectorNode(Run& run, ScopeStack& stack, char* line, const c
     return ExpectCloseBrace(run, line, MainCursor(run));
 }
 
-ErrorCode HandleCoordinate3(Run& run, ScopeStack& stack, NodeKind, char* line,
+ErrorCode HandleCoordinate3(Run& run, TranslationState& state, NodeKind, char* line,
                             const char* defName) {
-    return ReadVectorNode(run, stack, line, defName, kCoordinateNode);
+    return ReadVectorNode(run, state, line, defName, kCoordinateNode);
 }
 
-ErrorCode HandleNormal(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
-    return ReadVectorNode(run, stack, line, defName, kNormalNode);
+ErrorCode HandleNormal(Run& run, TranslationState& state, NodeKind, char* line,
+                       const char* defName) {
+    return ReadVectorNode(run, state, line, defName, kNormalNode);
 }
 
 }  // namespace meshcode

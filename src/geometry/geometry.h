@@ -14,26 +14,30 @@ namespace meshcode {
 
 constexpr int kFaceBufferSize = 200;  // indices of one face, the ending -1 included
 
-ErrorCode HandleCoordinate3(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleCoordinate3(Run& run, TranslationState& state, NodeKind kind, char* line,
                             const char* defName);
-ErrorCode HandleNormal(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
-ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleNormal(Run& run, TranslationState& state, NodeKind kind, char* line,
+                       const char* defName);
+ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind kind, char* line,
                            const char* defName);
 // Whole-scene mode (-x) only: the primitive shapes, drawn at the origin of
 // the current transformation, and the binding of materials to their parts.
-ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
-ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
-ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
-ErrorCode HandleCylinder(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleCube(Run& run, TranslationState& state, NodeKind kind, char* line,
+                     const char* defName);
+ErrorCode HandleSphere(Run& run, TranslationState& state, NodeKind kind, char* line,
+                       const char* defName);
+ErrorCode HandleCone(Run& run, TranslationState& state, NodeKind kind, char* line,
+                     const char* defName);
+ErrorCode HandleCylinder(Run& run, TranslationState& state, NodeKind kind, char* line,
                          const char* defName);
-ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
                                 const char* defName);
 
 // Segments around the axis of a Sphere, Cone or Cylinder; bands of a Sphere.
 constexpr int kRoundSlices = 32;
 constexpr int kSphereBands = 16;
 
-ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleIndexedSet(Run& run, TranslationState& state, NodeKind kind, char* line,
                            const char* defName);
 
 // Reads the node's lines from `line` to its closing brace (or the end of the
@@ -87,6 +91,7 @@ struct ArraySet {
     bool materialPerFace = false;   // a run ends where the face material changes
     int materialBlock = 0;          // names the material arrays of the runs
     int number = -1;                // running number of the set's arrays; -1: none yet
+    int* setCounter = nullptr;      // sets of the translation so far; gives the number
     ArrayMode mode = ArrayNoRun;    // of the open run
     std::int32_t material = 0;      // of the open run
     long rowCount = 0;              // rows written so far
@@ -108,16 +113,15 @@ ErrorCode EndArrayFace(ArraySet& set);
 // Draws the last run and closes the arrays; nothing for a set without faces.
 ErrorCode FinishArraySet(Run& run, ArraySet& set);
 
-// The primitives of one indexed set at scope depth `depth`. The readers stand
+// The primitives of one indexed set in the current scope. The readers stand
 // at the start of the buffer holding the line with their array's first number.
-ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
-                         NodeKind kind);
+ErrorCode EmitPrimitives(Run& run, IndexReader& coords, TranslationState& state, NodeKind kind);
 ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
-                                      const Scope& scope, int depth, NodeKind kind);
+                                      TranslationState& state, NodeKind kind);
 ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
-                                    const Scope& scope, int depth, NodeKind kind);
+                                    TranslationState& state, NodeKind kind);
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
                                                 IndexReader& materials, IndexReader& normals,
-                                                const Scope& scope, int depth, NodeKind kind);
+                                                TranslationState& state, NodeKind kind);
 
 }  // namespace meshcode

@@ -76,21 +76,19 @@ static ErrorCode AlignIndexCursors(Run& run, const char* line,
 }
 
 static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials, IndexReader* normals,
-                      const Scope& scope, int depth, NodeKind kind) {
+                      TranslationState& state, NodeKind kind) {
     if (materials != nullptr && normals != nullptr) {
-        return EmitPrimitivesWithMaterialsAndNormals(run, coords, *materials, *normals, scope,
-                                                     depth, kind);
+        return EmitPrimitivesWithMaterialsAndNormals(run, coords, *materials, *normals, state,
+                                                     kind);
     }
     if (materials != nullptr) {
-        return EmitPrimitivesWithMaterials(run, coords, *materials, scope, depth, kind);
+        return EmitPrimitivesWithMaterials(run, coords, *materials, state, kind);
     }
-    if (normals != nullptr) {
-        return EmitPrimitivesWithNormals(run, coords, *normals, scope, depth, kind);
-    }
-    return EmitPrimitives(run, coords, scope, depth, kind);
+    if (normals != nullptr) return EmitPrimitivesWithNormals(run, coords, *normals, state, kind);
+    return EmitPrimitives(run, coords, state, kind);
 }
 
-static ErrorCode TranslateIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line) {
+static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind kind, char* line) {
     char indexLine[2][kLineBufferSize];
     ErrorCode code = AlignIndexCursors(run, line, indexLine);
     if (code != Ok) return code;
@@ -102,30 +100,31 @@ static ErrorCode TranslateIndexedSet(Run& run, ScopeStack& stack, NodeKind kind,
     if (code == Ok) code = LocateIndexArray(run, materials, "materialIndex", nullptr, hasMaterials);
     if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
     if (code != Ok) return code;
-    const Scope& scope = Current(stack);
+    const ScopeStack& stack = state.stack;
     code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
-                  FrontFaceText(scope.vertexOrdering, run.options.reverseFaces));
+                  FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));
     if (code == Ok) {
         code = Emit(run, coords, hasMaterials ? &materials : nullptr,
-                    hasNormals ? &normals : nullptr, scope, stack.depth, kind);
+                    hasNormals ? &normals : nullptr, state, kind);
     }
     if (code != Ok) return code;
     return ExpectCloseBrace(run, line, MainCursor(run));
 }
 
-ErrorCode HandleIndexedSet(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleIndexedSet(Run& run, TranslationState& state, NodeKind kind, char* line,
                            const char* defName) {
+    const int depth = state.stack.depth;
     Progress(run.report, "%s Found!\n", SetName(kind));
     const bool lineSet = kind == LineSetKind;
     if (defName != nullptr) {
         const char* tail = lineSet ? "(IndexedLineSet) {" : "(IndexedFaceSet) {";
-        ErrorCode code = WriteDefComment(run, stack.depth, "Start of DEF", defName, tail);
+        ErrorCode code = WriteDefComment(run, depth, "Start of DEF", defName, tail);
         if (code != Ok) return code;
     }
-    ErrorCode code = TranslateIndexedSet(run, stack, kind, line);
+    ErrorCode code = TranslateIndexedSet(run, state, kind, line);
     if (code != Ok || defName == nullptr) return code;
     const char* tail = lineSet ? "(IndexedLineSet) }" : "(IndexedFaceSet) }";
-    return WriteDefComment(run, stack.depth, "End of DEF", defName, tail);
+    return WriteDefComment(run, depth, "End of DEF", defName, tail);
 }
 
 }  // namespace meshcode

@@ -19,8 +19,9 @@ static unsigned char BindingOfLine(const char* line, unsigned char perPart) {
     return perPart;
 }
 
-ErrorCode HandleMaterialBinding(Run& run, ScopeStack& stack, NodeKind, char* line,
+ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind, char* line,
                                 const char* defName) {
+    ScopeStack& stack = state.stack;
     Progress(run.report, "MaterialBinding Found!\n");
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(MaterialBinding)");

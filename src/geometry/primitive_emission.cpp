@@ -43,6 +43,7 @@ struct FaceData {
 
 struct Emission {
     Run& run;
+    TranslationState& state;
     const EmitterVariant& variant;
     IndexReader& coords;
     IndexReader* materials;
@@ -337,6 +338,7 @@ static ErrorCode EmitIndexedSet(Emission& e) {
         arrays.withNormals = e.kind != LineSetKind || e.variant.normalsPerVertex;
         arrays.materialPerFace = e.variant.materialPerFace;
         arrays.materialBlock = e.scope.materialBlock;
+        arrays.setCounter = &e.state.vertexArrayCounter;
         e.arrays = &arrays;
     }
     FaceData face;
@@ -356,32 +358,37 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     return WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
 }
 
-ErrorCode EmitPrimitives(Run& run, IndexReader& coords, const Scope& scope, int depth,
-                         NodeKind kind) {
-    Emission e{run,  kPlain,       coords, nullptr, nullptr, scope, depth,
-               kind, kNoPrimitive, {},     {},      0,       false, nullptr};
+// The set in the current scope, before its first face.
+static Emission MakeEmission(Run& run, TranslationState& state, const EmitterVariant& variant,
+                             IndexReader& coords, IndexReader* materials, IndexReader* normals,
+                             NodeKind kind) {
+    const ScopeStack& stack = state.stack;
+    const Scope& scope = stack.level[stack.depth];
+    return Emission{run,  state,        variant, coords, materials, normals, scope,  stack.depth,
+                    kind, kNoPrimitive, {},      {},     0,         false,   nullptr};
+}
+
+ErrorCode EmitPrimitives(Run& run, IndexReader& coords, TranslationState& state, NodeKind kind) {
+    Emission e = MakeEmission(run, state, kPlain, coords, nullptr, nullptr, kind);
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterials(Run& run, IndexReader& coords, IndexReader& materials,
-                                      const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run,  kWithMaterials, coords, &materials, nullptr, scope, depth,
-               kind, kNoPrimitive,   {},     {},         0,       false, nullptr};
+                                      TranslationState& state, NodeKind kind) {
+    Emission e = MakeEmission(run, state, kWithMaterials, coords, &materials, nullptr, kind);
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithNormals(Run& run, IndexReader& coords, IndexReader& normals,
-                                    const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run,  kWithNormals, coords, nullptr, &normals, scope, depth,
-               kind, kNoPrimitive, {},     {},      0,        false, nullptr};
+                                    TranslationState& state, NodeKind kind) {
+    Emission e = MakeEmission(run, state, kWithNormals, coords, nullptr, &normals, kind);
     return EmitIndexedSet(e);
 }
 
 ErrorCode EmitPrimitivesWithMaterialsAndNormals(Run& run, IndexReader& coords,
                                                 IndexReader& materials, IndexReader& normals,
-                                                const Scope& scope, int depth, NodeKind kind) {
-    Emission e{run,  kWithBoth,    coords, &materials, &normals, scope, depth,
-               kind, kNoPrimitive, {},     {},         0,        false, nullptr};
+                                                TranslationState& state, NodeKind kind) {
+    Emission e = MakeEmission(run, state, kWithBoth, coords, &materials, &normals, kind);
     return EmitIndexedSet(e);
 }
 

@@ -356,8 +356,8 @@ ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
 
 // The outside is wound counterclockwise whatever the vertex ordering in
 // force; -rf turns it over like every face.
-ErrorCode DrawShape(Run& run, ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
-    const Scope& scope = Current(stack);
+ErrorCode DrawShape(Run& run, const ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
+    const Scope& scope = stack.level[stack.depth];
     ShapeWriter w{run, scope, stack.depth, scope.materialPerPart != 0 && type != SphereShape};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));
@@ -377,9 +377,10 @@ bool StartsNode(const char* rest) {
     return *rest == '\0' || *rest == '{';
 }
 
-ErrorCode HandleShape(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName,
-                      ShapeType type) {
-    if (!StartsNode(line)) return HandleIgnoredNode(run, stack, kind, line, defName);
+ErrorCode HandleShape(Run& run, TranslationState& state, NodeKind kind, char* line,
+                      const char* defName, ShapeType type) {
+    if (!StartsNode(line)) return HandleIgnoredNode(run, state, kind, line, defName);
+    const ScopeStack& stack = state.stack;
     const char* name = kShapeNames[type];
     Progress(run.report, "%s Found!\n", name);
     char tail[32];
@@ -398,22 +399,24 @@ ErrorCode HandleShape(Run& run, ScopeStack& stack, NodeKind kind, char* line, co
 
 }  // namespace
 
-ErrorCode HandleCube(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName) {
-    return HandleShape(run, stack, kind, line, defName, CubeShape);
+ErrorCode HandleCube(Run& run, TranslationState& state, NodeKind kind, char* line,
+                     const char* defName) {
+    return HandleShape(run, state, kind, line, defName, CubeShape);
 }
 
-ErrorCode HandleSphere(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleSphere(Run& run, TranslationState& state, NodeKind kind, char* line,
                        const char* defName) {
-    return HandleShape(run, stack, kind, line, defName, SphereShape);
+    return HandleShape(run, state, kind, line, defName, SphereShape);
 }
 
-ErrorCode HandleCone(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName) {
-    return HandleShape(run, stack, kind, line, defName, ConeShape);
+ErrorCode HandleCone(Run& run, TranslationState& state, NodeKind kind, char* line,
+                     const char* defName) {
+    return HandleShape(run, state, kind, line, defName, ConeShape);
 }
 
-ErrorCode HandleCylinder(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleCylinder(Run& run, TranslationState& state, NodeKind kind, char* line,
                          const char* defName) {
-    return HandleShape(run, stack, kind, line, defName, CylinderShape);
+    return HandleShape(run, state, kind, line, defName, CylinderShape);
 }
 
 }  // namespace meshcode

@@ -21,7 +21,9 @@ static unsigned char OrderingOfLine(const char* line, unsigned char ordering) {
     return ordering;
 }
 
-ErrorCode HandleShapeHints(Run& run, ScopeStack& stack, NodeKind, char* line, const char* defName) {
+ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind, char* line,
+                           const char* defName) {
+    ScopeStack& stack = state.stack;
     Progress(run.report, "ShapeHints Found!\n");
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(ShapeHints)");

@@ -20,7 +20,7 @@ bool DrawnByTable(ArrayMode mode) { return mode == ArrayPolygons || mode == Arra
 
 // The set's arrays, their declarations and the pointer call, at its first face.
 ErrorCode BeginArrays(Run& run, ArraySet& set) {
-    set.number = run.vertexArrayCounter++;
+    set.number = (*set.setCounter)++;
     const char* name = run.objectName.c_str();
     ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat vert%s%4.4d[];\n", name, set.number);
     if (code == Ok) code = WriteF(DataOut(run), "GLfloat vert%s%4.4d[]=\n{\n", name, set.number);

@@ -20,13 +20,13 @@ ErrorCode ReportMissingCloseBraces(Run& run, int count) {
     return SyntaxError;
 }
 
-static ErrorCode WriteLodComment(Run& run, int depth) {
-    if (run.lodChildCounter == 1) {
+static ErrorCode WriteLodComment(Run& run, int depth, int child) {
+    if (child == 1) {
         return WriteF(CodeOut(run), "%s/*** Start of ACTIVE Level of Detail (%2.2d) { ***/\n",
-                      Filler(run, depth), run.lodChildCounter);
+                      Filler(run, depth), child);
     }
     return WriteF(CodeOut(run), "%s/*** INACTIVE Level of Detail (%2.2d) (IGNORED) ***/\n",
-                  Filler(run, depth), run.lodChildCounter);
+                  Filler(run, depth), child);
 }
 
 static ErrorCode PushLevel(Run& run, ScopeStack& stack, NodeKind kind) {
@@ -45,14 +45,17 @@ static ErrorCode PushLevel(Run& run, ScopeStack& stack, NodeKind kind) {
     return Ok;
 }
 
-ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
+ErrorCode HandleSeparator(Run& run, TranslationState& state, NodeKind kind, char*,
+                          const char* defName) {
     Progress(run.report, "Indentation Found!\n");
+    ScopeStack& stack = state.stack;
     if (Current(stack).lodBraceDepth != -1) {
-        ++run.lodChildCounter;
-        if (ErrorCode code = WriteLodComment(run, stack.depth); code != Ok) return code;
+        ++state.lodChildCounter;
+        ErrorCode code = WriteLodComment(run, stack.depth, state.lodChildCounter);
+        if (code != Ok) return code;
     }
     if (ErrorCode code = PushLevel(run, stack, kind); code != Ok) return code;
-    if (run.lodChildCounter > 1) return Ok;  // an INACTIVE child writes nothing more
+    if (state.lodChildCounter > 1) return Ok;  // an INACTIVE child writes nothing more
     const char* filler = Filler(run, stack.depth);
     if (defName != nullptr) {
         ErrorCode code = WriteDefComment(run, stack.depth, "Start of DEF", defName, "{");
@@ -64,7 +67,9 @@ ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char*, con
                   filler);
 }
 
-ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const char* defName) {
+ErrorCode HandleGroup(Run& run, TranslationState& state, NodeKind kind, char*,
+                      const char* defName) {
+    ScopeStack& stack = state.stack;
     Scope& scope = Current(stack);
     if (kind == LodKind) {
         if (scope.inLod) return ReportNestedLod(run);
@@ -76,7 +81,7 @@ ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char*, const c
         Progress(run.report, "Sub Indentation Found!\n");
         ++scope.subBraceDepth;
     }
-    if (run.lodChildCounter > 1 || defName == nullptr) return Ok;
+    if (state.lodChildCounter > 1 || defName == nullptr) return Ok;
     // The Group family's comment has two blanks before its brace.
     ErrorCode code = WriteDefComment(run, stack.depth, "Start of DEF", defName, " {");
     if (code != Ok) return code;
@@ -90,7 +95,8 @@ static ErrorCode WriteEndOfDef(Run& run, int depth, const char* name) {
 // Closes the innermost Group, Switch, LOD or TransformSeparator brace. A DEF
 // comment that was opened at this brace is always closed, also while an LOD
 // child is being skipped: names are only registered where comments are written.
-static ErrorCode CloseSubBrace(Run& run, ScopeStack& stack) {
+static ErrorCode CloseSubBrace(Run& run, TranslationState& state) {
+    ScopeStack& stack = state.stack;
     Scope& scope = Current(stack);
     if (scope.defCount > 0 && scope.defs[scope.defCount - 1].subBraceDepth == scope.subBraceDepth) {
         int last = scope.defCount - 1;
@@ -106,7 +112,7 @@ static ErrorCode CloseSubBrace(Run& run, ScopeStack& stack) {
         Progress(run.report, "LOD Sub Indentation Close Found!\n");
         scope.inLod = 0;
         scope.lodBraceDepth = -1;
-        run.lodChildCounter = 0;
+        state.lodChildCounter = 0;
     } else {
         Progress(run.report, "Sub Indentation Close Found!\n");
     }
@@ -114,10 +120,11 @@ static ErrorCode CloseSubBrace(Run& run, ScopeStack& stack) {
     return Ok;
 }
 
-static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
+static ErrorCode CloseLevel(Run& run, TranslationState& state) {
     Progress(run.report, "Indentation Close Found!\n");
+    ScopeStack& stack = state.stack;
     Scope& scope = Current(stack);
-    if (run.lodChildCounter <= 1) {
+    if (state.lodChildCounter <= 1) {
         const char* filler = Filler(run, stack.depth);
         ErrorCode code =
             WriteF(CodeOut(run), "%sglPopMatrix();\n%sglPopAttrib();\n", filler, filler);
@@ -133,16 +140,16 @@ static ErrorCode CloseLevel(Run& run, ScopeStack& stack) {
     }
     ReleaseScope(run, stack, stack.depth, "\tDeallocated");
     --stack.depth;
-    if (Current(stack).lodBraceDepth != -1 && run.lodChildCounter == 1) {
+    if (Current(stack).lodBraceDepth != -1 && state.lodChildCounter == 1) {
         return WriteF(CodeOut(run), "%s/*** End of ACTIVE Level of Detail (%2.2d) } ***/\n",
                       Filler(run, stack.depth), 1);
     }
     return Ok;
 }
 
-ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind, char*, const char*) {
-    if (Current(stack).subBraceDepth > 0) return CloseSubBrace(run, stack);
-    return CloseLevel(run, stack);
+ErrorCode HandleCloseBrace(Run& run, TranslationState& state, NodeKind, char*, const char*) {
+    if (Current(state.stack).subBraceDepth > 0) return CloseSubBrace(run, state);
+    return CloseLevel(run, state);
 }
 
 }  // namespace meshcode

@@ -7,11 +7,11 @@
 
 namespace meshcode {
 
-ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleIgnoredNode(Run& run, TranslationState& state, NodeKind kind, char* line,
                             const char* defName) {
     Progress(run.report, "Generic Node Found!\n");
     if (defName != nullptr) {
-        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(IGNORED!)");
+        ErrorCode code = WriteDefComment(run, state.stack.depth, "DEF", defName, "(IGNORED!)");
         if (code != Ok) return code;
     }
     // The dispatcher has already blanked the brace of the "{" row.

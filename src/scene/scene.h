@@ -64,9 +64,24 @@ struct ScopeStack {
 
 inline Scope& Current(ScopeStack& stack) { return stack.level[stack.depth]; }
 
+// What only the translation uses, fresh for each one: the scope stack, the
+// centre subtracted from every point, and the counters that number or
+// select what it writes.
+struct TranslationState {
+    ScopeStack stack;
+    const double* centre = nullptr;  // nullptr: none
+    int lodChildCounter = 0;         // children of the open LOD so far
+    int materialBlockCounter = 0;    // Materials written as arrays so far
+    int matrixCounter = 0;           // MatrixTransform matrices written so far
+    int vertexArrayCounter = 0;      // face and line sets written as vertex arrays so far
+};
+
+// Level 0 initialised and nothing counted; `centre` as TranslationState has it.
+void StartTranslation(TranslationState& state, const double* centre);
+
 // One signature for every handler. `line` is the line buffer (kLineBufferSize
 // bytes) blanked through the keyword; `defName` is the DEF name or nullptr.
-using NodeHandler = ErrorCode (*)(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+using NodeHandler = ErrorCode (*)(Run& run, TranslationState& state, NodeKind kind, char* line,
                                   const char* defName);
 
 // ---- scope stack and DEF registry ---------------------------------------
@@ -120,12 +135,13 @@ ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::
 
 // ---- handlers -----------------------------------------------------------
 
-ErrorCode HandleSeparator(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleSeparator(Run& run, TranslationState& state, NodeKind kind, char* line,
                           const char* defName);
-ErrorCode HandleGroup(Run& run, ScopeStack& stack, NodeKind kind, char* line, const char* defName);
-ErrorCode HandleCloseBrace(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleGroup(Run& run, TranslationState& state, NodeKind kind, char* line,
+                      const char* defName);
+ErrorCode HandleCloseBrace(Run& run, TranslationState& state, NodeKind kind, char* line,
                            const char* defName);
-ErrorCode HandleIgnoredNode(Run& run, ScopeStack& stack, NodeKind kind, char* line,
+ErrorCode HandleIgnoredNode(Run& run, TranslationState& state, NodeKind kind, char* line,
                             const char* defName);
 
 // Skips by brace counting; startCount is 1 when the opening brace was seen.

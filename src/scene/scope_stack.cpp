@@ -8,6 +8,16 @@
 
 namespace meshcode {
 
+void StartTranslation(TranslationState& state, const double* centre) {
+    state.stack.depth = 0;
+    InitRootScope(state.stack.level[0]);
+    state.centre = centre;
+    state.lodChildCounter = 0;
+    state.materialBlockCounter = 0;
+    state.matrixCounter = 0;
+    state.vertexArrayCounter = 0;
+}
+
 void InitRootScope(Scope& scope) {
     scope.kind = RootKind;
     scope.subBraceDepth = 0;

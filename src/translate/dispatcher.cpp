@@ -24,7 +24,7 @@ namespace {
 // an unchosen child of a Switch, are skipped.
 NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
     if (row.kind >= FirstGroupingKind) return row.handler;
-    if (t.run.lodChildCounter > 1 && Current(t.stack).inLod) return HandleIgnoredNode;
+    if (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod) return HandleIgnoredNode;
     if (t.scene != nullptr && t.scene->mutedBy >= 0) return HandleIgnoredNode;
     return row.handler;
 }
@@ -45,7 +45,7 @@ ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* 
     char defName[kDefNameSize];
     const char* name = PrepareNodeLine(line, row, keyword, defName);
     NodeHandler handler = ChooseHandler(t, row);
-    return handler(t.run, t.stack, row.kind, line, name);
+    return handler(t.run, t.state, row.kind, line, name);
 }
 
 ErrorCode DispatchLine(Translation& t, char* line, long lineStart) {
@@ -77,26 +77,21 @@ ErrorCode ReadAndDispatch(Translation& t) {
 
 ErrorCode TranslateNodes(Run& run, const double* centre) {
     const NodeTable table = BuildNodeTable(run.options);
-    run.centre = centre;
-    run.lodChildCounter = 0;
-    run.materialBlockCounter = 0;
-    run.matrixCounter = 0;
-    run.vertexArrayCounter = 0;
-    std::unique_ptr<ScopeStack> stack(new (std::nothrow) ScopeStack);
-    if (!stack) return OutOfMemory;
-    stack->depth = 0;
-    InitRootScope(stack->level[0]);
+    std::unique_ptr<TranslationState> state(new (std::nothrow) TranslationState);
+    if (!state) return OutOfMemory;
+    StartTranslation(*state, centre);
+    ScopeStack& stack = state->stack;
     std::unique_ptr<SceneState> scene;
     if (run.options.wholeScene) {
         scene.reset(new (std::nothrow) SceneState);
         if (!scene) return OutOfMemory;
     }
-    Translation t{run, *stack, table, scene.get()};
+    Translation t{run, *state, table, scene.get()};
     ErrorCode code = ReadAndDispatch(t);
     if (scene) EndScene(t);
-    ReleaseOpenLevels(run, *stack, "Safety Net: deallocated");
-    int depth = stack->depth;
-    ReleaseRootLevel(*stack);
+    ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
+    int depth = stack.depth;
+    ReleaseRootLevel(stack);
     if (code != Ok) return code;
     return ReportMissingCloseBraces(run, depth);
 }

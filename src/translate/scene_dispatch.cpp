@@ -13,8 +13,8 @@ namespace meshcode {
 namespace {
 
 bool Below(const Translation& t, int depth, int subBraceDepth) {
-    if (t.stack.depth != depth) return t.stack.depth < depth;
-    return Current(t.stack).subBraceDepth < subBraceDepth;
+    if (t.state.stack.depth != depth) return t.state.stack.depth < depth;
+    return Current(t.state.stack).subBraceDepth < subBraceDepth;
 }
 
 // A definition about to be handled; `list` stays null for a node without a name.
@@ -30,9 +30,9 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
                          const char* keyword, long lineStart) {
     SceneState& scene = *t.scene;
     Recording rec;
-    rec.depth = t.stack.depth;
-    rec.subBraceDepth = Current(t.stack).subBraceDepth;
-    rec.materialBlockCounter = t.run.materialBlockCounter;
+    rec.depth = t.state.stack.depth;
+    rec.subBraceDepth = Current(t.state.stack).subBraceDepth;
+    rec.materialBlockCounter = t.state.materialBlockCounter;
     const std::size_t prefix = static_cast<std::size_t>(keyword - line);
     std::string name = FirstDefName(std::string_view(line, prefix));
     if (name.empty() && row.kind != CloseBraceKind) name.swap(scene.pendingName);
@@ -45,8 +45,8 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
 
 // A Material that has just written arrays: a USE that reads it again names them.
 void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore, long lineStart) {
-    if (row.kind != PropertyKind || t.run.materialBlockCounter != counterBefore + 1) return;
-    const Scope& scope = Current(t.stack);
+    if (row.kind != PropertyKind || t.state.materialBlockCounter != counterBefore + 1) return;
+    const Scope& scope = Current(t.state.stack);
     t.scene->materials[lineStart] =
         MaterialRecord{scope.materialCount, scope.materialBlock, scope.shininess};
 }
@@ -60,8 +60,9 @@ ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry&
     if (rec.list != nullptr) {
         // Deeper than before the node: it opened a level or a sub-brace.
         if (!Below(t, rec.depth, rec.subBraceDepth + 1)) {
-            scene.openDefinitions.push_back(OpenDefinition{
-                rec.list, rec.list->size() - 1, t.stack.depth, Current(t.stack).subBraceDepth});
+            scene.openDefinitions.push_back(OpenDefinition{rec.list, rec.list->size() - 1,
+                                                           t.state.stack.depth,
+                                                           Current(t.state.stack).subBraceDepth});
         } else {
             rec.list->back().end = position;
         }
@@ -78,7 +79,7 @@ ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry&
 
 // A Material read again for a USE names the arrays written the first time.
 ErrorCode ReuseMaterial(Translation& t, char* line, const MaterialRecord& record) {
-    Scope& scope = Current(t.stack);
+    Scope& scope = Current(t.state.stack);
     scope.materialCount = record.materialCount;
     scope.materialBlock = record.materialBlock;
     scope.shininess = record.shininess;
@@ -103,11 +104,11 @@ ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, cons
                           long lineStart) {
     SceneState& scene = *t.scene;
     const bool skipped =
-        scene.mutedBy >= 0 || (t.run.lodChildCounter > 1 && Current(t.stack).inLod);
+        scene.mutedBy >= 0 || (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod);
     auto material = scene.materials.find(lineStart);
     if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
         // First read here (it was skipped where it stands): later USEs reuse its arrays.
-        const int counterBefore = t.run.materialBlockCounter;
+        const int counterBefore = t.state.materialBlockCounter;
         ErrorCode code = CallRow(t, line, row, keyword);
         if (code == Ok) NoteMaterialArrays(t, row, counterBefore, lineStart);
         return code;

@@ -15,13 +15,14 @@ constexpr int kNoChild = -1;
 constexpr int kAllChildren = -3;
 
 bool AtSwitchLevel(const Translation& t, const OpenSwitch& open) {
-    return t.stack.depth == open.depth && Current(t.stack).subBraceDepth == open.subBraceDepth;
+    return t.state.stack.depth == open.depth &&
+           Current(t.state.stack).subBraceDepth == open.subBraceDepth;
 }
 
 // The Switch's own closing brace has been handled.
 bool BelowSwitchLevel(const Translation& t, const OpenSwitch& open) {
-    if (t.stack.depth != open.depth) return t.stack.depth < open.depth;
-    return Current(t.stack).subBraceDepth < open.subBraceDepth;
+    if (t.state.stack.depth != open.depth) return t.state.stack.depth < open.depth;
+    return Current(t.state.stack).subBraceDepth < open.subBraceDepth;
 }
 
 void SetMuted(Translation& t, int switchIndex) {
@@ -58,7 +59,7 @@ void EndSwitchChildren(Translation& t) {
 
 void OpenSwitchNode(Translation& t, const char* rest) {
     t.scene->switches.push_back(
-        OpenSwitch{t.stack.depth, Current(t.stack).subBraceDepth, kNoChild, 0});
+        OpenSwitch{t.state.stack.depth, Current(t.state.stack).subBraceDepth, kNoChild, 0});
     NoteWhichChild(t, rest);
 }
 

@@ -97,7 +97,7 @@ struct SceneState {
 // What the dispatcher works with; `scene` is set in whole-scene mode only.
 struct Translation {
     Run& run;
-    ScopeStack& stack;
+    TranslationState& state;
     const NodeTable& table;
     SceneState* scene;
 };

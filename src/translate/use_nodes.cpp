@@ -49,8 +49,8 @@ const Definition* FindDefinition(const SceneState& scene, const std::string& nam
 }
 
 bool Deeper(const Translation& t, int depth, int subBraceDepth) {
-    if (t.stack.depth != depth) return t.stack.depth > depth;
-    return Current(t.stack).subBraceDepth > subBraceDepth;
+    if (t.state.stack.depth != depth) return t.state.stack.depth > depth;
+    return Current(t.state.stack).subBraceDepth > subBraceDepth;
 }
 
 // Reads the definition's text from its keyword to the end of the node.
@@ -61,8 +61,8 @@ ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
     if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : Ok;
     // The DEF in front of the keyword is not given again.
     std::memset(line, ' ', static_cast<std::size_t>(definition.column));
-    const int depth = t.stack.depth;
-    const int subBraceDepth = Current(t.stack).subBraceDepth;
+    const int depth = t.state.stack.depth;
+    const int subBraceDepth = Current(t.state.stack).subBraceDepth;
     t.scene->useRoot = true;
     ErrorCode code = DispatchLine(t, line, definition.start);
     t.scene->useRoot = false;
@@ -112,9 +112,9 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
     }
     // Inside a skipped LOD child only the braces count: no comments. In the
     // LOD's own level a USE may stand for a child, which writes its comment.
-    const Scope& scope = Current(t.stack);
-    const bool framed = !(t.run.lodChildCounter > 1 && scope.inLod && scope.lodBraceDepth == -1);
-    const int depth = t.stack.depth;
+    const Scope& scope = Current(t.state.stack);
+    const bool framed = !(t.state.lodChildCounter > 1 && scope.inLod && scope.lodBraceDepth == -1);
+    const int depth = t.state.stack.depth;
     if (framed) {
         ErrorCode code = WriteComment(CodeOut(t.run), "%s/*** Start of USE: %s { ***/\n",
                                       Filler(t.run, depth), name.c_str());

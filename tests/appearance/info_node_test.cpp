@@ -81,9 +81,7 @@ TEST(InfoNode, PiecesWithoutALineEndKeepAllTheirCharacters) {
 ErrorCode CallInfo(TestRun& test) {
     char line[kLineBufferSize] = {};
     if (!testing::ReadKeywordLine(test.run, line, "Info")) return ReadError;
-    auto stack = std::make_unique<ScopeStack>();
-    InitRootScope(stack->level[0]);
-    return HandleInfo(test.run, *stack, PropertyKind, line, nullptr);
+    return HandleInfo(test.run, *test.state, PropertyKind, line, nullptr);
 }
 
 TEST(InfoNode, EndsWithTheCodeOfWhatStoppedIt) {

@@ -21,9 +21,8 @@ using testing::TestRun;
 // values no Material node would leave, so every change shows.
 struct MaterialCall {
     explicit MaterialCall(const std::string& input, const Options& options = Options{})
-        : test(input, options), stack(std::make_unique<ScopeStack>()) {
-        InitRootScope(stack->level[0]);
-        Scope& scope = stack->level[0];
+        : test(input, options) {
+        Scope& scope = test.state->stack.level[0];
         scope.materialCount = -1;
         scope.materialBlock = 77;
         scope.shininess = 99.0;
@@ -32,11 +31,10 @@ struct MaterialCall {
     ErrorCode Call(const char* defName = nullptr) {
         char line[kLineBufferSize] = {};
         if (!testing::ReadKeywordLine(test.run, line, "Material")) return ReadError;
-        return HandleMaterial(test.run, *stack, PropertyKind, line, defName);
+        return HandleMaterial(test.run, *test.state, PropertyKind, line, defName);
     }
-    Scope& scope() { return stack->level[0]; }
+    Scope& scope() { return test.state->stack.level[0]; }
     TestRun test;
-    std::unique_ptr<ScopeStack> stack;
 };
 
 std::string Declarations(int block) {
@@ -145,7 +143,7 @@ TEST(MaterialNode, WritesFourArraysAndKeepsCountBlockAndShininess) {
         EXPECT_EQ(call.test.Code(), "");
         EXPECT_EQ(call.test.Err(), "");
         EXPECT_EQ(call.scope().materialBlock, 0);
-        EXPECT_EQ(call.test.run.materialBlockCounter, 1);
+        EXPECT_EQ(call.test.state->materialBlockCounter, 1);
         EXPECT_DOUBLE_EQ(call.scope().shininess, row.shininess);
     }
 }
@@ -189,7 +187,7 @@ TEST(MaterialNode, WithoutValuesWritesNothingAndResetsShininess) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         MaterialCall call(row.input);
-        call.test.run.materialBlockCounter = 3;
+        call.test.state->materialBlockCounter = 3;
         EXPECT_EQ(call.Call(row.defName), Ok);
         EXPECT_EQ(call.test.Code(), row.code);
         EXPECT_EQ(call.test.Header(), "");
@@ -197,7 +195,7 @@ TEST(MaterialNode, WithoutValuesWritesNothingAndResetsShininess) {
         EXPECT_EQ(call.scope().materialCount, 0);
         EXPECT_EQ(call.scope().materialBlock, 77);
         EXPECT_DOUBLE_EQ(call.scope().shininess, kDefaultShininess);
-        EXPECT_EQ(call.test.run.materialBlockCounter, 3);
+        EXPECT_EQ(call.test.state->materialBlockCounter, 3);
     }
 }
 

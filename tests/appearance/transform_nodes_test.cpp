@@ -43,9 +43,7 @@ ErrorCode CallHandler(TestRun& test, NodeHandler handler, const char* keyword,
                       const char* defName = nullptr) {
     char line[kLineBufferSize] = {};
     if (!testing::ReadKeywordLine(test.run, line, keyword)) return ReadError;
-    auto stack = std::make_unique<ScopeStack>();
-    InitRootScope(stack->level[0]);
-    return handler(test.run, *stack, TransformKind, line, defName);
+    return handler(test.run, *test.state, TransformKind, line, defName);
 }
 
 TEST(TransformNodes, WriteTheirCallsUnderTheIncludeSwitch) {

@@ -25,29 +25,30 @@ std::vector<double> Flatten(const Point3* points, int count) {
     return values;
 }
 
-// A stack with `depth` levels above the root, each inheriting everything.
+// The test run's translation state with `depth` levels above the root, each
+// inheriting everything.
 struct StackFixture {
-    explicit StackFixture(int depth) : stack(std::make_unique<ScopeStack>()) {
-        InitRootScope(stack->level[0]);
+    StackFixture(TestRun& test, int depth) : stack(&test.state->stack), state(test.state.get()) {
         for (int level = 1; level <= depth; ++level) stack->level[level] = stack->level[0];
         stack->depth = depth;
     }
     void Release(Run& run) {
-        run.options.debugOutput = false;
+        run.report.progress = false;
         for (int level = stack->depth; level >= 0; --level) {
             ReleasePointArray(run, *stack, level, "");
             ReleaseNormalArray(run, *stack, level, "");
         }
     }
-    std::unique_ptr<ScopeStack> stack;
+    ScopeStack* stack;
+    TranslationState* state;
 };
 
 ErrorCode CallNode(TestRun& test, StackFixture& f, const char* keyword, const char* defName) {
     char line[kLineBufferSize];
     ReadKeywordLine(test, line, keyword);
     const bool normal = std::strcmp(keyword, "Normal") == 0;
-    return normal ? HandleNormal(test.run, *f.stack, PropertyKind, line, defName)
-                  : HandleCoordinate3(test.run, *f.stack, PropertyKind, line, defName);
+    return normal ? HandleNormal(test.run, *f.state, PropertyKind, line, defName)
+                  : HandleCoordinate3(test.run, *f.state, PropertyKind, line, defName);
 }
 
 TEST(VectorNodes, StoreWholeTriplesInTheCurrentLevel) {
@@ -79,7 +80,7 @@ TEST(VectorNodes, StoreWholeTriplesInTheCurrentLevel) {
             options.centre[0] = 2.0;
         }
         TestRun test(row.input, options);
-        StackFixture f(0);
+        StackFixture f(test, 0);
         EXPECT_EQ(Ok, CallNode(test, f, row.keyword, nullptr));
         const Scope& scope = f.stack->level[0];
         EXPECT_EQ(row.points, Flatten(scope.points, scope.pointCount));
@@ -96,7 +97,7 @@ TEST(VectorNodes, ProgressLines) {
     TestRun test("Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 9 ] }\n"
                  "Normal { vector [ 0 0 1 ] }\n",
                  options);
-    StackFixture f(0);
+    StackFixture f(test, 0);
     EXPECT_EQ(Ok, CallNode(test, f, "Coordinate3", nullptr));
     EXPECT_EQ(Ok, CallNode(test, f, "Normal", nullptr));
     EXPECT_EQ("Coordinate3 Found!\n"
@@ -128,7 +129,7 @@ TEST(VectorNodes, SecondNodeInALevelReplacesTheFirst) {
             options.debugOutput = true;
             const std::string node = std::string(row.keyword) + " { [ 1 1 1, 2 2 2 ] }\n";
             TestRun test(node + std::string(row.keyword) + " { [ 5 5 5 ] }\n", options);
-            StackFixture f(depth);
+            StackFixture f(test, depth);
             ASSERT_EQ(Ok, CallNode(test, f, row.keyword, nullptr));
             const std::string first = test.Out();
             EXPECT_EQ(std::string::npos, first.find("Deallocated"));
@@ -151,7 +152,7 @@ TEST(VectorNodes, ArrayInheritedFromTheParentIsLeftToIt) {
     options.debugOutput = true;
     TestRun test("Coordinate3 { point [ 1 1 1 ] }\nCoordinate3 { point [ 2 2 2, 3 3 3 ] }\n",
                  options);
-    StackFixture f(0);
+    StackFixture f(test, 0);
     ASSERT_EQ(Ok, CallNode(test, f, "Coordinate3", nullptr));
     // A Separator opens level 1 as a copy of level 0.
     f.stack->level[1] = f.stack->level[0];
@@ -183,7 +184,7 @@ TEST(VectorNodes, DefNameIsEchoedBeforeAnythingElse) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TestRun test(row.input);
-        StackFixture f(1);
+        StackFixture f(test, 1);
         EXPECT_EQ(Ok, CallNode(test, f, row.keyword, row.defName));
         EXPECT_EQ(row.code, test.Code());
         f.Release(test.run);
@@ -211,7 +212,7 @@ TEST(VectorNodes, FailuresLeaveNoArrayBehind) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TestRun test(row.input);
-        StackFixture f(0);
+        StackFixture f(test, 0);
         Point3 parent[1] = {{7, 7, 7}};
         f.stack->level[0].points = parent;
         f.stack->level[0].pointCount = 1;

@@ -482,12 +482,10 @@ TEST(HandleIndexedSet, PositionsThatCannotBeTakenOrSet) {
         SCOPED_TRACE(cursor);
         TestRun test(node);
         UsePipe(test, cursor, node);
-        auto stack = std::make_unique<ScopeStack>();
-        InitRootScope(stack->level[0]);
         char line[kLineBufferSize];
         ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, "IndexedFaceSet"));
         EXPECT_EQ(cursor == 0 ? TellFailed : SeekFailed,
-                  HandleIndexedSet(test.run, *stack, FaceSetKind, line, nullptr));
+                  HandleIndexedSet(test.run, *test.state, FaceSetKind, line, nullptr));
         EXPECT_EQ("", test.Code());
         EXPECT_EQ("", test.Err());
     }
@@ -499,8 +497,7 @@ TEST(HandleIndexedSet, ProgressLines) {
     TestRun test("IndexedLineSet {\n coordIndex [ 0, 1, -1 ]\n materialIndex [ 0 ]\n"
                  " normalIndex [ 0, 0, -1 ]\n}\n",
                  options);
-    auto stack = std::make_unique<ScopeStack>();
-    InitRootScope(stack->level[0]);
+    ScopeStack* stack = &test.state->stack;
     Point3 points[2] = {{0, 0, 0}, {1, 0, 0}};
     stack->level[0].points = points;
     stack->level[0].pointCount = 2;
@@ -509,7 +506,7 @@ TEST(HandleIndexedSet, ProgressLines) {
     stack->level[0].materialCount = 1;
     char line[kLineBufferSize];
     ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, "IndexedLineSet"));
-    EXPECT_EQ(Ok, HandleIndexedSet(test.run, *stack, LineSetKind, line, nullptr));
+    EXPECT_EQ(Ok, HandleIndexedSet(test.run, *test.state, LineSetKind, line, nullptr));
     EXPECT_EQ("IndexedLineSet Found!\n"
               "coordIndex Found!\n"
               "materialIndex Found!\n"

@@ -187,22 +187,25 @@ struct EmitterFixture {
 
 enum class Variant { Plain, Materials, Normals, Both };
 
-// Coordinates on line 1, materials on line 2, normals on line 3.
+// Coordinates on line 1, materials on line 2, normals on line 3; the
+// fixture's scope is the current one at `depth`.
 ErrorCode Emit(EmitterFixture& f, Variant variant, int depth, NodeKind kind) {
     IndexReader coords = ReaderOnLine(f.test, 0, 1, f.buffer[0]);
     IndexReader materials = ReaderOnLine(f.test, 1, 2, f.buffer[1]);
     IndexReader normals = ReaderOnLine(f.test, 2, 3, f.buffer[2]);
     Run& run = f.test.run;
+    TranslationState& state = *f.test.state;
+    state.stack.level[depth] = f.scope;
+    state.stack.depth = depth;
     switch (variant) {
     case Variant::Plain:
-        return EmitPrimitives(run, coords, f.scope, depth, kind);
+        return EmitPrimitives(run, coords, state, kind);
     case Variant::Materials:
-        return EmitPrimitivesWithMaterials(run, coords, materials, f.scope, depth, kind);
+        return EmitPrimitivesWithMaterials(run, coords, materials, state, kind);
     case Variant::Normals:
-        return EmitPrimitivesWithNormals(run, coords, normals, f.scope, depth, kind);
+        return EmitPrimitivesWithNormals(run, coords, normals, state, kind);
     case Variant::Both:
-        return EmitPrimitivesWithMaterialsAndNormals(run, coords, materials, normals, f.scope,
-                                                     depth, kind);
+        return EmitPrimitivesWithMaterialsAndNormals(run, coords, materials, normals, state, kind);
     }
     return SyntaxError;
 }

@@ -63,12 +63,11 @@ TEST(HandleShapeHints, SetsTheOrderingOfTheCurrentLevel) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TestRun test(row.input);
-        auto stack = std::make_unique<ScopeStack>();
-        InitRootScope(stack->level[0]);
+        ScopeStack* stack = &test.state->stack;
         stack->level[0].vertexOrdering = row.before;
         char line[kLineBufferSize];
         ReadKeywordLine(test, line, "ShapeHints");
-        EXPECT_EQ(Ok, HandleShapeHints(test.run, *stack, PropertyKind, line, nullptr));
+        EXPECT_EQ(Ok, HandleShapeHints(test.run, *test.state, PropertyKind, line, nullptr));
         EXPECT_EQ(row.after, stack->level[0].vertexOrdering);
         char next[kLineBufferSize] = {};
         ReadLine(next, MainCursor(test.run));
@@ -79,11 +78,10 @@ TEST(HandleShapeHints, SetsTheOrderingOfTheCurrentLevel) {
 
 TEST(HandleShapeHints, EndOfInputInsideTheNodeKeepsWhatWasFound) {
     TestRun test("ShapeHints {\n vertexOrdering CLOCKWISE\n");
-    auto stack = std::make_unique<ScopeStack>();
-    InitRootScope(stack->level[0]);
+    ScopeStack* stack = &test.state->stack;
     char line[kLineBufferSize];
     ReadKeywordLine(test, line, "ShapeHints");
-    EXPECT_EQ(Ok, HandleShapeHints(test.run, *stack, PropertyKind, line, nullptr));
+    EXPECT_EQ(Ok, HandleShapeHints(test.run, *test.state, PropertyKind, line, nullptr));
     EXPECT_EQ(0, stack->level[0].vertexOrdering);
     EXPECT_EQ("", test.Err());
 }
@@ -92,13 +90,12 @@ TEST(HandleShapeHints, DefNameIsEchoedAtTheNodesDepth) {
     Options options;
     options.debugOutput = true;
     TestRun test("DEF a*/b ShapeHints { vertexOrdering CLOCKWISE }\n", options);
-    auto stack = std::make_unique<ScopeStack>();
-    InitRootScope(stack->level[0]);
+    ScopeStack* stack = &test.state->stack;
     stack->level[1] = stack->level[0];
     stack->depth = 1;
     char line[kLineBufferSize];
     ReadKeywordLine(test, line, "ShapeHints");
-    EXPECT_EQ(Ok, HandleShapeHints(test.run, *stack, PropertyKind, line, "a*/b"));
+    EXPECT_EQ(Ok, HandleShapeHints(test.run, *test.state, PropertyKind, line, "a*/b"));
     EXPECT_EQ("\t\t/*** DEF: a* /b (ShapeHints) ***/\n", test.Code());
     EXPECT_EQ("ShapeHints Found!\n", test.Out());
     EXPECT_EQ(0, stack->level[1].vertexOrdering);

@@ -129,7 +129,8 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     }
     // From here on, as -d asks; the filler line is not part of a handler's output.
     run.report.progress = options.debugOutput;
-    if (options.centreMode != CentreMode::None) run.centre = run.options.centre;
+    state = std::make_unique<TranslationState>();
+    StartTranslation(*state, options.centreMode != CentreMode::None ? run.options.centre : nullptr);
 }
 
 TestRun::~TestRun() {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/run.h"
 #include "driver/driver.h"
+#include "scene/scene.h"
 
 namespace meshcode::testing {
 
@@ -54,8 +56,9 @@ struct Conversion {
 std::string DrawingBody(const std::string& code);
 
 // A run record as the driver has it when translation starts: the input on
-// three cursors, the three outputs open, fillers built, the work array ready.
-// Standard output and error go to memory.
+// three cursors, the three outputs open, fillers built, the work array ready;
+// and a fresh translation state at depth 0, with the options' centre when
+// they give one. Standard output and error go to memory.
 struct TestRun {
     explicit TestRun(const std::string& input, const Options& options = Options{});
     ~TestRun();
@@ -69,6 +72,7 @@ struct TestRun {
     std::string Err();
     TempDir dir;
     Run run;
+    std::unique_ptr<TranslationState> state;
 
   private:
     std::string ReadOutput(int index, const char* name);
