@@ -3,7 +3,6 @@
 // MatrixTransform's matrix also becomes a data array.
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "appearance/appearance.h"
@@ -280,40 +279,31 @@ ErrorCode TranslateTransformNode(Run& run, TranslationState& state, char* line, 
     return WriteDefComment(run, stack.depth, "End of DEF", defName, DefTail(row, '}').text);
 }
 
-ErrorCode HandleTransformNode(Run& run, TranslationState& state, char* line, const char* defName,
-                              const TransformNodeRow& row) {
-    try {
-        return TranslateTransformNode(run, state, line, defName, row);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory;
-    }
-}
-
 }  // namespace
 
 ErrorCode HandleTransform(Run& run, TranslationState& state, NodeKind, char* line,
                           const char* defName) {
-    return HandleTransformNode(run, state, line, defName, kTransformRow);
+    return TranslateTransformNode(run, state, line, defName, kTransformRow);
 }
 
 ErrorCode HandleTranslation(Run& run, TranslationState& state, NodeKind, char* line,
                             const char* defName) {
-    return HandleTransformNode(run, state, line, defName, kTranslationRow);
+    return TranslateTransformNode(run, state, line, defName, kTranslationRow);
 }
 
 ErrorCode HandleRotation(Run& run, TranslationState& state, NodeKind, char* line,
                          const char* defName) {
-    return HandleTransformNode(run, state, line, defName, kRotationRow);
+    return TranslateTransformNode(run, state, line, defName, kRotationRow);
 }
 
 ErrorCode HandleScale(Run& run, TranslationState& state, NodeKind, char* line,
                       const char* defName) {
-    return HandleTransformNode(run, state, line, defName, kScaleRow);
+    return TranslateTransformNode(run, state, line, defName, kScaleRow);
 }
 
 ErrorCode HandleMatrixTransform(Run& run, TranslationState& state, NodeKind, char* line,
                                 const char* defName) {
-    return HandleTransformNode(run, state, line, defName, kMatrixTransformRow);
+    return TranslateTransformNode(run, state, line, defName, kMatrixTransformRow);
 }
 
 }  // namespace meshcode

@@ -122,8 +122,9 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count);
 // Flushes our buffer into the FILE; false once the file has failed.
 [[nodiscard]] bool FlushOutput(OutputFile& out);
-// Opens `path` for writing; false when it cannot be opened.
-[[nodiscard]] bool OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
+// Opens `path` for writing; OpenFailed when it cannot be opened, OutOfMemory
+// when its buffer cannot be had.
+ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
 // Flushes and closes; false when any write, the flush or the close failed.
 // Does nothing (and returns true) for a file that is not open.
 bool CloseOutputFile(OutputFile& out);

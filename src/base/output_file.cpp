@@ -473,20 +473,20 @@ ErrorCode WriteText(OutputFile& out, std::string_view text) {
     return Append(out, text.data(), text.size()) && !out.failed ? Ok : out.failCode;
 }
 
-bool OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) {
+ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) {
     out = OutputFile{};
     out.failCode = failCode;
     out.buffer = new (std::nothrow) char[kOutputBufferSize];
-    if (out.buffer == nullptr) return false;
+    if (out.buffer == nullptr) return OutOfMemory;
     out.file = std::fopen(path, "w");
     if (out.file == nullptr) {
         delete[] out.buffer;
         out.buffer = nullptr;
-        return false;
+        return OpenFailed;
     }
     // Our own buffer does the buffering, so a failed write shows at once.
     std::setvbuf(out.file, nullptr, _IONBF, 0);
-    return true;
+    return Ok;
 }
 
 bool CloseOutputFile(OutputFile& out) {

@@ -56,7 +56,8 @@ void CloseInputCursors(Run& run);
 ErrorCode CheckVrmlHeader(Run& run);
 // True when the two names lead to one file: the same existing file (by any
 // path or link), or the same path once resolved (existing parts with their
-// links, ".", ".." and repeated separators; case-blind on Windows).
+// links, ".", ".." and repeated separators; case-blind on Windows). Throws
+// std::bad_alloc when memory runs out, as no answer is safe then.
 bool NameSameFile(const std::string& a, const std::string& b);
 // OpenFailed after its message when an output name is the input file itself.
 ErrorCode CheckOutputsSpareInput(Run& run, const char* inputPath, const std::string names[3]);

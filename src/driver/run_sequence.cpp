@@ -82,11 +82,12 @@ ErrorCode CheckHeaderName(Run& run, const std::string& headerName) {
 ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
     static const ErrorCode kFailCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
     for (int i = 0; i < 3; ++i) {
-        if (!OpenOutputFile(run.output.file[i], names[i].c_str(), kFailCodes[i])) {
+        const ErrorCode code = OpenOutputFile(run.output.file[i], names[i].c_str(), kFailCodes[i]);
+        if (code == Ok) continue;
+        if (code == OpenFailed)
             Report(run.report, "Error opening %s for writing\n", names[i].c_str());
-            for (int j = 0; j < i; ++j) CloseOutputFile(run.output.file[j]);
-            return OpenFailed;
-        }
+        for (int j = 0; j < i; ++j) CloseOutputFile(run.output.file[j]);
+        return code;
     }
     return Ok;
 }
@@ -209,23 +210,34 @@ ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
     return code;
 }
 
+// The switches text of the banner is a string, which may run out of memory.
+ErrorCode ReadCommandLine(int argc, const char* const* argv, Options& options, CommandLine& line) {
+    try {
+        line = ParseCommandLine(argc, argv, options);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+    return Ok;
+}
+
 }  // namespace
 
 int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalClock clock) {
     Run run;
     run.report.out = out;
     run.report.err = err;
-    const CommandLine line = ParseCommandLine(argc, argv, run.options);
+    CommandLine line;
+    ErrorCode code = ReadCommandLine(argc, argv, run.options, line);
     run.report.progress = run.options.debugOutput;
-    if (line.outcome == CommandOutcome::ShowUsage) {
+    if (code == Ok && line.outcome == CommandOutcome::ShowUsage) {
         PrintUsage(run);
         return Ok;
     }
-    if (line.outcome == CommandOutcome::ShowHelp) {
+    if (code == Ok && line.outcome == CommandOutcome::ShowHelp) {
         PrintHelp(run);
         return Ok;
     }
-    const ErrorCode code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);
+    if (code == Ok) code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);
     if (code != Ok) {
         PrintErrorText(run, code);
         Report(run.report, "Error code %d detected - aborted\n", static_cast<int>(code));

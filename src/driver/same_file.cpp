@@ -3,6 +3,7 @@
 // file index, where inode numbers are all 0), and the resolved path for
 // names that do not exist yet.
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -56,6 +57,8 @@ bool NameSameFile(const std::string& a, const std::string& b) {
         std::error_code error;
         if (fs::equivalent(fs::path(a), fs::path(b), error) && !error) return true;
         return SamePath(ResolvedPath(a), ResolvedPath(b));
+    } catch (const std::bad_alloc&) {
+        throw;  // no answer: the run ends for want of memory
     } catch (const std::exception&) {
         // A name the path type cannot hold: only its own spelling is known.
         return a == b;

@@ -81,6 +81,9 @@ void StartTranslation(TranslationState& state, const double* centre);
 
 // One signature for every handler. `line` is the line buffer (kLineBufferSize
 // bytes) blanked through the keyword; `defName` is the DEF name or nullptr.
+// A string or container that cannot grow throws std::bad_alloc through the
+// handler; the translation ends with OutOfMemory there, once it has released
+// the open levels.
 using NodeHandler = ErrorCode (*)(Run& run, TranslationState& state, NodeKind kind, char* line,
                                   const char* defName);
 

@@ -73,6 +73,16 @@ ErrorCode ReadAndDispatch(Translation& t) {
     return std::ferror(cursor) ? ReadError : Ok;
 }
 
+// Handlers keep what they read in strings and containers, which may run out
+// of memory anywhere; the levels still open are released either way.
+ErrorCode ReadAndDispatchAll(Translation& t) {
+    try {
+        return ReadAndDispatch(t);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
 }  // namespace
 
 ErrorCode TranslateNodes(Run& run, const double* centre) {
@@ -87,7 +97,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
         if (!scene) return OutOfMemory;
     }
     Translation t{run, *state, table, scene.get()};
-    ErrorCode code = ReadAndDispatch(t);
+    ErrorCode code = ReadAndDispatchAll(t);
     if (scene) EndScene(t);
     ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
     int depth = stack.depth;

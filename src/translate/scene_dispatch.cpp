@@ -3,7 +3,6 @@
 // choose their children, and records where each DEF'd node's text stands so
 // that a later USE can read it again.
 #include <cstring>
-#include <new>
 
 #include "base/run.h"
 #include "translate/translate.h"
@@ -136,7 +135,9 @@ void NoteFieldLine(Translation& t, const char* line) {
     if (!name.empty()) t.scene->pendingName.swap(name);
 }
 
-ErrorCode DispatchNodes(Translation& t, char* line, long lineStart) {
+}  // namespace
+
+ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart) {
     for (;;) {
         const char* keyword = nullptr;
         const NodeEntry* row = FindFirstRow(line, t.table, keyword);
@@ -150,16 +151,6 @@ ErrorCode DispatchNodes(Translation& t, char* line, long lineStart) {
         if (code != Ok) return code;
         // What follows the name is read like any other line.
         std::memset(line, ' ', static_cast<std::size_t>(use.end - line));
-    }
-}
-
-}  // namespace
-
-ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart) {
-    try {
-        return DispatchNodes(t, line, lineStart);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory;
     }
 }
 

@@ -20,7 +20,7 @@ using testing::TempDir;
 std::string Written(void (*write)(OutputFile&)) {
     TempDir dir;
     OutputFile out;
-    EXPECT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+    EXPECT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
     write(out);
     EXPECT_TRUE(CloseOutputFile(out));
     return ReadFile(dir.File("o.c"));
@@ -38,7 +38,7 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
         std::snprintf(expected, sizeof expected, "%5.4f|%f|%.1f", v, v, v);
         TempDir dir;
         OutputFile out;
-        ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+        ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
         ASSERT_EQ(WriteF(out, "%5.4f|%f|%.1f", v, v, v), Ok);
         ASSERT_TRUE(CloseOutputFile(out));
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << v;
@@ -50,7 +50,7 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
         std::snprintf(expected, sizeof expected, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i);
         TempDir dir;
         OutputFile out;
-        ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+        ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
         ASSERT_EQ(WriteF(out, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i), Ok);
         ASSERT_TRUE(CloseOutputFile(out));
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << n;
@@ -88,7 +88,7 @@ TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
         SCOPED_TRACE(precision);
         TempDir dir;
         OutputFile out;
-        ASSERT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+        ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
         std::string expected;
         char text[2048];
         for (double v : values) {
@@ -150,7 +150,7 @@ TEST(WriteF, TextLongerThanTheBufferIsWrittenWhole) {
 
 TEST(OutputFile, FailureThatShowsOnlyAtCloseIsReported) {
     OutputFile out;
-    ASSERT_TRUE(OpenOutputFile(out, "/dev/full", HeaderWriteError));
+    ASSERT_EQ(OpenOutputFile(out, "/dev/full", HeaderWriteError), Ok);
     EXPECT_EQ(WriteF(out, "short text\n"), Ok);  // still in our buffer
     EXPECT_FALSE(CloseOutputFile(out));
     EXPECT_TRUE(out.failed);
@@ -158,7 +158,7 @@ TEST(OutputFile, FailureThatShowsOnlyAtCloseIsReported) {
 
 TEST(OutputFile, FailedFlushMakesLaterWritesFail) {
     OutputFile out;
-    ASSERT_TRUE(OpenOutputFile(out, "/dev/full", DataWriteError));
+    ASSERT_EQ(OpenOutputFile(out, "/dev/full", DataWriteError), Ok);
     std::string chunk(kOutputBufferSize, 'y');
     EXPECT_EQ(WriteText(out, chunk), Ok);
     EXPECT_EQ(WriteText(out, "z"), DataWriteError);  // needs a flush, which fails
@@ -188,7 +188,7 @@ std::string WrittenComment(const std::string& text, bool beforeLineEnd,
                            std::size_t before = 0) {
     TempDir dir;
     OutputFile out;
-    EXPECT_TRUE(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError));
+    EXPECT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
     EXPECT_EQ(WriteText(out, std::string(before, '.')), Ok);
     const ErrorCode code = beforeLineEnd ? WriteCommentBeforeLineEnd(out, "[%s]", text.c_str())
                                          : WriteComment(out, "[%s]", text.c_str());

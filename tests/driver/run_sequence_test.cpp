@@ -183,9 +183,9 @@ TEST(RunSequence, TheFirstFileThatFailsAtTheCloseGivesTheCode) {
     if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempDir dir;
     OutputStreams streams;
-    ASSERT_TRUE(OpenOutputFile(streams.file[CodeFile], dir.File("a.c").c_str(), CodeWriteError));
-    ASSERT_TRUE(OpenOutputFile(streams.file[HeaderFile], "/dev/full", HeaderWriteError));
-    ASSERT_TRUE(OpenOutputFile(streams.file[DataFile], "/dev/full", DataWriteError));
+    ASSERT_EQ(OpenOutputFile(streams.file[CodeFile], dir.File("a.c").c_str(), CodeWriteError), Ok);
+    ASSERT_EQ(OpenOutputFile(streams.file[HeaderFile], "/dev/full", HeaderWriteError), Ok);
+    ASSERT_EQ(OpenOutputFile(streams.file[DataFile], "/dev/full", DataWriteError), Ok);
     for (OutputFile& file : streams.file) ASSERT_EQ(WriteText(file, "int x;\n"), Ok);
     testing::TestRun test("#VRML V1.0 ascii\n");
     for (int i = 0; i < 3; ++i) std::swap(test.run.output.file[i], streams.file[i]);

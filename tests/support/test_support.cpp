@@ -118,9 +118,10 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     run.report.out = open_memstream(&outText, &outSize);
     run.report.err = open_memstream(&errText, &errSize);
     for (FILE*& cursor : run.input.cursor) cursor = std::fopen(dir.File("scene.wrl").c_str(), "rb");
-    if (!OpenOutputFile(run.output.file[CodeFile], dir.File("code.c").c_str(), CodeWriteError) ||
-        !OpenOutputFile(run.output.file[HeaderFile], dir.File("head.h").c_str(), HeaderWriteError) ||
-        !OpenOutputFile(run.output.file[DataFile], dir.File("data.c").c_str(), DataWriteError)) {
+    if (OpenOutputFile(run.output.file[CodeFile], dir.File("code.c").c_str(), CodeWriteError) != Ok ||
+        OpenOutputFile(run.output.file[HeaderFile], dir.File("head.h").c_str(), HeaderWriteError) !=
+            Ok ||
+        OpenOutputFile(run.output.file[DataFile], dir.File("data.c").c_str(), DataWriteError) != Ok) {
         throw std::runtime_error("cannot open test outputs");
     }
     run.objectName = "Scene";

@@ -1,0 +1,131 @@
+// Any allocation of a conversion may fail. Each one in turn is made to fail:
+// the run must end with code 11 and its message, and give back every block
+// it took, also those of the scope levels still open at that moment.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "support/allocation_failures.h"
+#include "support/test_support.h"
+
+namespace meshcode::testing {
+namespace {
+
+const char* const kScene =
+    "#VRML V1.0 ascii\n"
+    "DEF Root Separator {\n"
+    "  Info { string \"a model\" }\n"
+    "  DEF Turn Transform { translation 1 2 3 rotation 0 0 1 0.5 scaleFactor 2 2 2 }\n"
+    "  MatrixTransform { matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 }\n"
+    "  Material { diffuseColor [ 1 0 0, 0 1 0 ] transparency [ 0.5 ] }\n"
+    "  Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+    "  Normal { vector [ 0 0 1 ] }\n"
+    "  DEF Inner Separator {\n"
+    "    ShapeHints { vertexOrdering CLOCKWISE }\n"
+    "    IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1, 0, 1, 2, 3, -1 ]\n"
+    "      materialIndex [ 0, 1, 0 ]\n"
+    "      normalIndex [ 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, 0, -1 ] }\n"
+    "    IndexedLineSet { coordIndex [ 0, 1, 2, -1 ] }\n"
+    "  }\n"
+    "  LOD { range [ 1 ]\n"
+    "    Separator {\n      IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n    }\n"
+    "    Separator {\n      IndexedFaceSet { coordIndex [ 0, 2, 3, -1 ] }\n    }\n"
+    "  }\n"
+    "}\n";
+
+// Shapes, USE and Switch exist only in whole-scene mode.
+const char* const kWholeScene =
+    "#VRML V1.0 ascii\n"
+    "Separator {\n"
+    "  MaterialBinding { value PER_PART }\n"
+    "  DEF Red Material { diffuseColor [ 1 0 0, 0 0 1 ] }\n"
+    "  DEF Box Separator {\n    Cube { width 2 }\n  }\n"
+    "  Switch {\n    whichChild 1\n"
+    "    Sphere { radius 0.5 }\n"
+    "    DEF Both Group {\n      Cone { }\n      USE Box\n    }\n"
+    "  }\n"
+    "  Translation { translation 3 0 0 }\n"
+    "  USE Red\n"
+    "  Cylinder { parts ALL }\n"
+    "  USE Both\n"
+    "}\n";
+
+struct Attempt {
+    int code;
+    std::string err;
+    long allocations;  // made by the run
+    long keptAfter;    // blocks the run did not give back
+};
+
+Attempt ConvertFailing(const TempDir& dir, const std::vector<std::string>& switches, long failAt) {
+    std::vector<std::string> args = {"meshcode"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    for (const char* name : {"scene.wrl", "code.c", "head.h", "data.c"}) {
+        args.push_back(dir.File(name));
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+    FILE* out = std::fopen("/dev/null", "w");
+    FILE* err = open_memstream(&errText, &errSize);
+    Attempt attempt;
+    const long madeBefore = AllocationsMade();
+    const long heldBefore = AllocationsHeld();
+    FailAllocation(failAt);
+    attempt.code = RunMeshcode(static_cast<int>(args.size()), argv.data(), out, err, FixedClock);
+    FailAllocation(0);
+    attempt.allocations = AllocationsMade() - madeBefore;
+    attempt.keptAfter = AllocationsHeld() - heldBefore;
+    std::fclose(out);
+    std::fclose(err);
+    attempt.err.assign(errText, errSize);
+    std::free(errText);
+    return attempt;
+}
+
+TEST(OutOfMemory, EveryFailedAllocationEndsTheRunAndKeepsNothing) {
+    struct Row {
+        const char* name;
+        const char* input;
+        std::vector<std::string> switches;
+    };
+    const Row rows[] = {
+        {"classic", kScene, {"-it"}},
+        {"computed centre, progress lines", kScene, {"-c", "-d", "-it"}},
+        {"vertex arrays", kScene, {"-va", "-it", "-rf", "-f2"}},
+        {"whole scene", kWholeScene, {"-x", "-it"}},
+        {"whole scene as vertex arrays", kScene, {"-x", "-va", "-it"}},
+    };
+    const std::string ending = "Error allocating memory\nError code 11 detected - aborted\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), row.input);
+        // The first run also makes what the library keeps for later runs.
+        ConvertFailing(dir, row.switches, 0);
+        const Attempt whole = ConvertFailing(dir, row.switches, 0);
+        ASSERT_EQ(whole.code, 0) << whole.err;
+        EXPECT_EQ(whole.keptAfter, 0);
+        ASSERT_GT(whole.allocations, 10);
+        for (long n = 1; n <= whole.allocations; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            const Attempt failed = ConvertFailing(dir, row.switches, n);
+            EXPECT_EQ(failed.code, 11);
+            EXPECT_EQ(failed.keptAfter, 0);
+            const bool endsWell = failed.err.size() >= ending.size() &&
+                                  failed.err.compare(failed.err.size() - ending.size(),
+                                                     ending.size(), ending) == 0;
+            EXPECT_TRUE(endsWell) << failed.err;
+            if (HasFailure()) return;  // one allocation's report is enough
+        }
+    }
+}
+
+}  // namespace
+}  // namespace meshcode::testing
