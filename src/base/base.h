@@ -120,14 +120,14 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
 // `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
 // vertex array, without its line end.
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count);
-// Flushes our buffer into the FILE; false once the file has failed.
-[[nodiscard]] bool FlushOutput(OutputFile& out);
+// Flushes our buffer into the FILE; the file's code once it has failed.
+ErrorCode FlushOutput(OutputFile& out);
 // Opens `path` for writing; OpenFailed when it cannot be opened, OutOfMemory
 // when its buffer cannot be had.
 ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
-// Flushes and closes; false when any write, the flush or the close failed.
-// Does nothing (and returns true) for a file that is not open.
-bool CloseOutputFile(OutputFile& out);
+// Flushes and closes; the file's code when any write, the flush or the close
+// failed. Does nothing (and returns Ok) for a file that is not open.
+ErrorCode CloseOutputFile(OutputFile& out);
 
 // WriteF for a line that holds a C comment: every %s argument is text
 // from the input or the command line inside that comment, and is written so

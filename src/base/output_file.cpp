@@ -11,7 +11,7 @@
 
 namespace meshcode {
 
-bool FlushOutput(OutputFile& out) {
+static bool FlushBuffer(OutputFile& out) {
     if (out.failed) return false;
     if (out.used == 0) return true;
     if (out.file == nullptr || std::fwrite(out.buffer, 1, out.used, out.file) != out.used) {
@@ -20,6 +20,8 @@ bool FlushOutput(OutputFile& out) {
     out.used = 0;
     return !out.failed;
 }
+
+ErrorCode FlushOutput(OutputFile& out) { return FlushBuffer(out) ? Ok : out.failCode; }
 
 static bool Append(OutputFile& out, const char* text, std::size_t length) {
     if (out.failed) return false;
@@ -30,7 +32,7 @@ static bool Append(OutputFile& out, const char* text, std::size_t length) {
         return true;
     }
     while (length > 0) {
-        if (out.used == kOutputBufferSize && !FlushOutput(out)) return false;
+        if (out.used == kOutputBufferSize && !FlushBuffer(out)) return false;
         std::size_t piece = kOutputBufferSize - out.used;
         if (piece > length) piece = length;
         std::memcpy(out.buffer + out.used, text, piece);
@@ -322,7 +324,7 @@ static bool AppendCommentText(OutputFile& out, const char* text, std::size_t len
     for (std::size_t done = 0; done < length;) {
         const std::size_t piece = length - done < kEscapePiece ? length - done : kEscapePiece;
         if (out.failed) return false;
-        if (kOutputBufferSize - out.used < 2 * piece && !FlushOutput(out)) return false;
+        if (kOutputBufferSize - out.used < 2 * piece && !FlushBuffer(out)) return false;
         out.used += EscapeCommentPiece(state, text + done, piece, out.buffer + out.used);
         done += piece;
     }
@@ -489,19 +491,19 @@ ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) 
     return Ok;
 }
 
-bool CloseOutputFile(OutputFile& out) {
+ErrorCode CloseOutputFile(OutputFile& out) {
     if (out.file == nullptr) {
         delete[] out.buffer;
         out.buffer = nullptr;
-        return true;
+        return Ok;
     }
-    bool ok = FlushOutput(out);
+    bool ok = FlushBuffer(out);
     if (std::fclose(out.file) != 0) ok = false;
     out.file = nullptr;
     delete[] out.buffer;
     out.buffer = nullptr;
     if (!ok) out.failed = true;
-    return ok;
+    return ok ? Ok : out.failCode;
 }
 
 }  // namespace meshcode

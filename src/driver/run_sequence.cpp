@@ -86,7 +86,8 @@ ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
         if (code == Ok) continue;
         if (code == OpenFailed)
             Report(run.report, "Error opening %s for writing\n", names[i].c_str());
-        for (int j = 0; j < i; ++j) CloseOutputFile(run.output.file[j]);
+        // The failed open is what is reported; the files before it are empty.
+        for (int j = 0; j < i; ++j) static_cast<void>(CloseOutputFile(run.output.file[j]));
         return code;
     }
     return Ok;
@@ -95,7 +96,8 @@ ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
 ErrorCode CloseOutputStreams(Run& run, ErrorCode code) {
     for (OutputFile& file : run.output.file) {
         // Closing flushes: a write that fails only now still fails the file.
-        if (!CloseOutputFile(file) && code == Ok) code = file.failCode;
+        const ErrorCode closed = CloseOutputFile(file);
+        if (code == Ok) code = closed;
     }
     return code;
 }

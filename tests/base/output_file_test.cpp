@@ -22,7 +22,7 @@ std::string Written(void (*write)(OutputFile&)) {
     OutputFile out;
     EXPECT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
     write(out);
-    EXPECT_TRUE(CloseOutputFile(out));
+    EXPECT_EQ(CloseOutputFile(out), Ok);
     return ReadFile(dir.File("o.c"));
 }
 
@@ -40,7 +40,7 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
         OutputFile out;
         ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
         ASSERT_EQ(WriteF(out, "%5.4f|%f|%.1f", v, v, v), Ok);
-        ASSERT_TRUE(CloseOutputFile(out));
+        ASSERT_EQ(CloseOutputFile(out), Ok);
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << v;
     }
     const long longs[] = {0, 7, -7, 8, 123456, -2147483648L, 2147483647L};
@@ -52,7 +52,7 @@ TEST(WriteF, MatchesPrintfForEveryConversion) {
         OutputFile out;
         ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
         ASSERT_EQ(WriteF(out, "%4.4d|%2.2d|%3.3d|%d|%ld|%5d", i, i, i, i, n, i), Ok);
-        ASSERT_TRUE(CloseOutputFile(out));
+        ASSERT_EQ(CloseOutputFile(out), Ok);
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected) << n;
     }
 }
@@ -96,7 +96,7 @@ TEST(WriteF, FixedPointMatchesPrintfOnManyValues) {
             expected += text;
             ASSERT_EQ(WriteF(out, "%5.*f\n", precision, v), Ok);
         }
-        ASSERT_TRUE(CloseOutputFile(out));
+        ASSERT_EQ(CloseOutputFile(out), Ok);
         const std::string written = ReadFile(dir.File("o.c"));
         if (written != expected) {
             std::size_t at = 0;
@@ -152,7 +152,7 @@ TEST(OutputFile, FailureThatShowsOnlyAtCloseIsReported) {
     OutputFile out;
     ASSERT_EQ(OpenOutputFile(out, "/dev/full", HeaderWriteError), Ok);
     EXPECT_EQ(WriteF(out, "short text\n"), Ok);  // still in our buffer
-    EXPECT_FALSE(CloseOutputFile(out));
+    EXPECT_EQ(CloseOutputFile(out), HeaderWriteError);
     EXPECT_TRUE(out.failed);
 }
 
@@ -163,7 +163,8 @@ TEST(OutputFile, FailedFlushMakesLaterWritesFail) {
     EXPECT_EQ(WriteText(out, chunk), Ok);
     EXPECT_EQ(WriteText(out, "z"), DataWriteError);  // needs a flush, which fails
     EXPECT_EQ(WriteF(out, "%d", 1), DataWriteError);
-    EXPECT_FALSE(CloseOutputFile(out));
+    EXPECT_EQ(FlushOutput(out), DataWriteError);
+    EXPECT_EQ(CloseOutputFile(out), DataWriteError);
 }
 
 // A muted file accepts every kind of write and keeps none of it.
@@ -193,7 +194,7 @@ std::string WrittenComment(const std::string& text, bool beforeLineEnd,
     const ErrorCode code = beforeLineEnd ? WriteCommentBeforeLineEnd(out, "[%s]", text.c_str())
                                          : WriteComment(out, "[%s]", text.c_str());
     EXPECT_EQ(code, Ok);
-    EXPECT_TRUE(CloseOutputFile(out));
+    EXPECT_EQ(CloseOutputFile(out), Ok);
     return ReadFile(dir.File("o.c")).substr(before);
 }
 

@@ -190,7 +190,7 @@ TEST(RunSequence, TheFirstFileThatFailsAtTheCloseGivesTheCode) {
     testing::TestRun test("#VRML V1.0 ascii\n");
     for (int i = 0; i < 3; ++i) std::swap(test.run.output.file[i], streams.file[i]);
     EXPECT_EQ(CloseOutputStreams(test.run, Ok), HeaderWriteError);
-    for (OutputFile& file : streams.file) EXPECT_TRUE(CloseOutputFile(file));
+    for (OutputFile& file : streams.file) EXPECT_EQ(CloseOutputFile(file), Ok);
     EXPECT_EQ(ReadFile(dir.File("a.c")), "int x;\n");
 }
 

@@ -135,7 +135,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
 }
 
 TestRun::~TestRun() {
-    for (OutputFile& file : run.output.file) CloseOutputFile(file);
+    for (OutputFile& file : run.output.file) static_cast<void>(CloseOutputFile(file));
     for (FILE* cursor : run.input.cursor) {
         if (cursor != nullptr) std::fclose(cursor);
     }
@@ -148,7 +148,7 @@ TestRun::~TestRun() {
 }
 
 std::string TestRun::ReadOutput(int index, const char* name) {
-    if (!FlushOutput(run.output.file[index])) return "<write failed>";
+    if (FlushOutput(run.output.file[index]) != Ok) return "<write failed>";
     return ReadFile(dir.File(name));
 }
 
