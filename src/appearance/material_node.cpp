@@ -183,6 +183,7 @@ ErrorCode HandleMaterial(Run& run, TranslationState& state, NodeKind, char* line
                          const char* defName) {
     MaterialLists lists;
     ErrorCode code = OutOfMemory;
+    // The lists hold blocks of their own, given back on every way out.
     try {
         code = TranslateMaterial(run, state, line, defName, lists);
     } catch (const std::bad_alloc&) {

@@ -84,8 +84,9 @@ ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
     for (int i = 0; i < 3; ++i) {
         const ErrorCode code = OpenOutputFile(run.output.file[i], names[i].c_str(), kFailCodes[i]);
         if (code == Ok) continue;
-        if (code == OpenFailed)
+        if (code == OpenFailed) {
             Report(run.report, "Error opening %s for writing\n", names[i].c_str());
+        }
         // The failed open is what is reported; the files before it are empty.
         for (int j = 0; j < i; ++j) static_cast<void>(CloseOutputFile(run.output.file[j]));
         return code;
@@ -231,15 +232,17 @@ int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalCl
     CommandLine line;
     ErrorCode code = ReadCommandLine(argc, argv, run.options, line);
     run.report.progress = run.options.debugOutput;
-    if (code == Ok && line.outcome == CommandOutcome::ShowUsage) {
-        PrintUsage(run);
-        return Ok;
+    if (code == Ok) {
+        if (line.outcome == CommandOutcome::ShowUsage) {
+            PrintUsage(run);
+            return Ok;
+        }
+        if (line.outcome == CommandOutcome::ShowHelp) {
+            PrintHelp(run);
+            return Ok;
+        }
+        code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);
     }
-    if (code == Ok && line.outcome == CommandOutcome::ShowHelp) {
-        PrintHelp(run);
-        return Ok;
-    }
-    if (code == Ok) code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);
     if (code != Ok) {
         PrintErrorText(run, code);
         Report(run.report, "Error code %d detected - aborted\n", static_cast<int>(code));
