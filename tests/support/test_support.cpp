@@ -118,11 +118,12 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     run.report.out = open_memstream(&outText, &outSize);
     run.report.err = open_memstream(&errText, &errSize);
     for (FILE*& cursor : run.input.cursor) cursor = std::fopen(dir.File("scene.wrl").c_str(), "rb");
-    if (OpenOutputFile(run.output.file[CodeFile], dir.File("code.c").c_str(), CodeWriteError) != Ok ||
-        OpenOutputFile(run.output.file[HeaderFile], dir.File("head.h").c_str(), HeaderWriteError) !=
-            Ok ||
-        OpenOutputFile(run.output.file[DataFile], dir.File("data.c").c_str(), DataWriteError) != Ok) {
-        throw std::runtime_error("cannot open test outputs");
+    const char* const names[3] = {"code.c", "head.h", "data.c"};
+    const ErrorCode failCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
+    for (int i = 0; i < 3; ++i) {
+        if (OpenOutputFile(run.output.file[i], dir.File(names[i]).c_str(), failCodes[i]) != Ok) {
+            throw std::runtime_error("cannot open test outputs");
+        }
     }
     run.objectName = "Scene";
     if (PrepareRun(run) != Ok) {
