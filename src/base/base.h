@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -153,6 +154,19 @@ struct Reporter {
 void Report(const Reporter& report, const char* format, ...) MESHCODE_PRINTF(2, 3);
 // Progress line on standard output, only with -d.
 void Progress(const Reporter& report, const char* format, ...) MESHCODE_PRINTF(2, 3);
+
+// ---- input positions ----------------------------------------------------
+
+// A byte position in a file; 64 bits wide on every platform, so inputs
+// beyond 2 GiB convert where `long` has 32 bits (Windows).
+using FilePosition = std::int64_t;
+
+// The stream's position, or -1 when it cannot tell (a pipe).
+FilePosition TellPosition(FILE* stream);
+// Moves to `position` from the start; false when the stream cannot.
+bool SeekPosition(FILE* stream, FilePosition position);
+// Moves by `offset` from the current position; false when the stream cannot.
+bool SeekRelative(FILE* stream, FilePosition offset);
 
 // ---- work array ---------------------------------------------------------
 

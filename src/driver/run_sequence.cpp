@@ -110,7 +110,7 @@ ErrorCode FindCentre(Run& run, double centre[3]) {
     BoundingBox box;
     ErrorCode code = FindBoundingBox(run, box);
     if (code != Ok) return code;
-    if (std::fseek(MainCursor(run), 0, SEEK_SET) != 0) return SeekFailed;
+    if (!SeekPosition(MainCursor(run), 0)) return SeekFailed;
     ComputeObjectCenter(box, centre);
     std::fprintf(run.report.out, "Computed object center: (%5.4f, %5.4f, %5.4f)\n", centre[0],
                  centre[1], centre[2]);

@@ -65,10 +65,10 @@ static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* fie
 // in `indexLine` (material and normal indices).
 static ErrorCode AlignIndexCursors(Run& run, const char* line,
                                    char (&indexLine)[2][kLineBufferSize]) {
-    const long position = std::ftell(MainCursor(run));
+    const FilePosition position = TellPosition(MainCursor(run));
     if (position < 0) return TellFailed;
     for (int i = 1; i <= 2; ++i) {
-        if (std::fseek(run.input.cursor[i], position, SEEK_SET) != 0) return SeekFailed;
+        if (!SeekPosition(run.input.cursor[i], position)) return SeekFailed;
     }
     std::memcpy(indexLine[0], line, kLineBufferSize);
     std::memcpy(indexLine[1], line, kLineBufferSize);

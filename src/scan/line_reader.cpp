@@ -21,9 +21,9 @@ int TokenBytesAhead(FILE* cursor, int limit) {
     int count = 0;
     int c = 0;
     while (count < limit && (c = std::fgetc(cursor)) != EOF && IsTokenByte(c)) ++count;
-    const long back = count + (c != EOF && count < limit ? 1 : 0);
+    const FilePosition back = count + (c != EOF && count < limit ? 1 : 0);
     // Seeking back also clears an end-of-file indicator set by the look.
-    if (std::ferror(cursor) || std::fseek(cursor, -back, SEEK_CUR) != 0) return -1;
+    if (std::ferror(cursor) || !SeekRelative(cursor, -back)) return -1;
     return count;
 }
 
@@ -36,11 +36,11 @@ void EndPieceBetweenTokens(char* buffer, FILE* cursor) {
     int start = kPieceLength - 1;
     while (start > 0 && IsTokenByte(static_cast<unsigned char>(buffer[start - 1]))) --start;
     // A stream that cannot go back (a pipe) must not be read ahead.
-    if (start == 0 || std::ftell(cursor) < 0) return;
+    if (start == 0 || TellPosition(cursor) < 0) return;
     // The token is longer than a piece when more than `start` bytes follow.
     const int ahead = TokenBytesAhead(cursor, start + 1);
     if (ahead <= 0 || ahead > start) return;
-    if (std::fseek(cursor, -static_cast<long>(kPieceLength - start), SEEK_CUR) != 0) return;
+    if (!SeekRelative(cursor, -static_cast<FilePosition>(kPieceLength - start))) return;
     buffer[start] = '\0';
 }
 

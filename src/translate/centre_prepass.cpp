@@ -79,7 +79,7 @@ ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
 // counted twice.
 ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
     FILE* cursor = MainCursor(run);
-    const long keywordLineEnd = std::ftell(cursor);
+    const FilePosition keywordLineEnd = TellPosition(cursor);
     if (keywordLineEnd < 0) return TellFailed;
     if (FindNumberStart(scan.line) == nullptr) {
         ErrorCode code = SeekNumber(scan.line, cursor);
@@ -93,7 +93,7 @@ ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
     Progress(run.report, "\tFound the beginning of array\n");
     ErrorCode code = ReadPoints(run, scan, start);
     if (code != Ok) return code;
-    const long listEnd = std::ftell(cursor);
+    const FilePosition listEnd = TellPosition(cursor);
     if (listEnd < 0) return TellFailed;
     scan.reexamine = scan.lodOpen && listEnd != keywordLineEnd;
     return Ok;

@@ -48,7 +48,7 @@ ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* 
     return handler(t.run, t.state, row.kind, line, name);
 }
 
-ErrorCode DispatchLine(Translation& t, char* line, long lineStart) {
+ErrorCode DispatchLine(Translation& t, char* line, FilePosition lineStart) {
     if (t.scene != nullptr) return DispatchSceneLine(t, line, lineStart);
     const char* keyword = nullptr;
     const NodeEntry* row = FindFirstRow(line, t.table, keyword);
@@ -64,8 +64,8 @@ ErrorCode ReadAndDispatch(Translation& t) {
     FILE* cursor = MainCursor(t.run);
     ErrorCode code = Ok;
     for (;;) {
-        long lineStart = 0;
-        if (t.scene != nullptr && (lineStart = std::ftell(cursor)) < 0) return TellFailed;
+        FilePosition lineStart = 0;
+        if (t.scene != nullptr && (lineStart = TellPosition(cursor)) < 0) return TellFailed;
         if (!ReadLine(line, cursor)) break;
         code = DispatchLine(t, line, lineStart);
         if (code != Ok) return code;

@@ -26,7 +26,7 @@ struct Recording {
 
 // The name before the keyword, or the one a "DEF name" line gave just before.
 Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
-                         const char* keyword, long lineStart) {
+                         const char* keyword, FilePosition lineStart) {
     SceneState& scene = *t.scene;
     Recording rec;
     rec.depth = t.state.stack.depth;
@@ -43,7 +43,8 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
 }
 
 // A Material that has just written arrays: a USE that reads it again names them.
-void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore, long lineStart) {
+void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore,
+                        FilePosition lineStart) {
     if (row.kind != PropertyKind || t.state.materialBlockCounter != counterBefore + 1) return;
     const Scope& scope = Current(t.state.stack);
     t.scene->materials[lineStart] =
@@ -52,9 +53,9 @@ void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore,
 
 // A node that opened a brace ends when it closes; any other ends here.
 ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry& row,
-                          long lineStart) {
+                          FilePosition lineStart) {
     SceneState& scene = *t.scene;
-    const long position = std::ftell(MainCursor(t.run));
+    const FilePosition position = TellPosition(MainCursor(t.run));
     if (position < 0) return TellFailed;
     if (rec.list != nullptr) {
         // Deeper than before the node: it opened a level or a sub-brace.
@@ -91,7 +92,7 @@ ErrorCode ReuseMaterial(Translation& t, char* line, const MaterialRecord& record
 
 // The first reading: a named node's text is recorded for later USEs.
 ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, const char* keyword,
-                              long lineStart) {
+                              FilePosition lineStart) {
     const Recording rec = StartRecording(t, line, row, keyword, lineStart);
     ErrorCode code = CallRow(t, line, row, keyword);
     if (code != Ok) return code;
@@ -100,7 +101,7 @@ ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, 
 
 // Read again for a USE: a Material that wrote arrays the first time names them.
 ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
-                          long lineStart) {
+                          FilePosition lineStart) {
     SceneState& scene = *t.scene;
     const bool skipped =
         scene.mutedBy >= 0 || (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod);
@@ -117,7 +118,7 @@ ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, cons
 }
 
 ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const char* keyword,
-                     long lineStart) {
+                     FilePosition lineStart) {
     if (row.kind != CloseBraceKind) BeginSwitchChild(t);
     ErrorCode code = t.scene->useNesting == 0
                          ? HandleNodeFirstTime(t, line, row, keyword, lineStart)
@@ -137,7 +138,7 @@ void NoteFieldLine(Translation& t, const char* line) {
 
 }  // namespace
 
-ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart) {
+ErrorCode DispatchSceneLine(Translation& t, char* line, FilePosition lineStart) {
     for (;;) {
         const char* keyword = nullptr;
         const NodeEntry* row = FindFirstRow(line, t.table, keyword);

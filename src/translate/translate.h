@@ -52,9 +52,9 @@ constexpr int kUseNestingLimit = 100;  // USEs drawn inside USE'd nodes
 // the keyword's column. `end` is the position after its last line, -1 while
 // the node is still open.
 struct Definition {
-    long start;
+    FilePosition start;
     int column;
-    long end;
+    FilePosition end;
 };
 
 // What a Material that wrote arrays left in its scope; a USE of it takes these.
@@ -85,7 +85,7 @@ struct SceneState {
     // Every definition of a name in input order: a USE takes the last one
     // before it, also for a USE met again inside a USE'd node.
     std::unordered_map<std::string, std::vector<Definition>> definitions;
-    std::unordered_map<long, MaterialRecord> materials;  // by the Material's line
+    std::unordered_map<FilePosition, MaterialRecord> materials;  // by the Material's line
     std::vector<OpenDefinition> openDefinitions;
     std::vector<OpenSwitch> switches;
     std::string pendingName;  // "DEF name" on a line of its own names the next node
@@ -103,7 +103,7 @@ struct Translation {
 };
 
 // Translates one line that starts at byte `lineStart` of the input.
-ErrorCode DispatchLine(Translation& t, char* line, long lineStart);
+ErrorCode DispatchLine(Translation& t, char* line, FilePosition lineStart);
 // The first row whose keyword stands in the line, with where it stands; nullptr if none.
 const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword);
 // The line as a handler gets it: blanked through the row's keyword, which
@@ -116,7 +116,7 @@ ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* 
 
 // DispatchLine in whole-scene mode: a USE before the line's keyword is drawn
 // first, the children of a Switch are chosen, definitions are recorded.
-ErrorCode DispatchSceneLine(Translation& t, char* line, long lineStart);
+ErrorCode DispatchSceneLine(Translation& t, char* line, FilePosition lineStart);
 // Ends whole-scene translation: code output is never left muted.
 void EndScene(Translation& t);
 
@@ -132,7 +132,7 @@ UseMark FindUse(const char* line);
 // The name after the first "DEF" word of `text`, or an empty text.
 std::string FirstDefName(std::string_view text);
 // Draws the node that the USE in the line starting at `lineStart` names.
-ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart);
+ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart);
 
 // Switch children: a line directly inside the innermost open Switch starts
 // a child, which is muted (nothing written, content skipped) unless chosen.

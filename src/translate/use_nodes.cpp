@@ -37,8 +37,8 @@ const char* SkipSeparators(const char* text) {
 }
 
 // The last definition of the name that stands before the USE.
-const Definition* FindDefinition(const SceneState& scene, const std::string& name, long lineStart,
-                                 int column) {
+const Definition* FindDefinition(const SceneState& scene, const std::string& name,
+                                 FilePosition lineStart, int column) {
     auto found = scene.definitions.find(name);
     if (found == scene.definitions.end()) return nullptr;
     const std::vector<Definition>& list = found->second;
@@ -56,7 +56,7 @@ bool Deeper(const Translation& t, int depth, int subBraceDepth) {
 // Reads the definition's text from its keyword to the end of the node.
 ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
     FILE* cursor = MainCursor(t.run);
-    if (std::fseek(cursor, definition.start, SEEK_SET) != 0) return SeekFailed;
+    if (!SeekPosition(cursor, definition.start)) return SeekFailed;
     char line[kLineBufferSize];
     if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : Ok;
     // The DEF in front of the keyword is not given again.
@@ -67,7 +67,7 @@ ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
     ErrorCode code = DispatchLine(t, line, definition.start);
     t.scene->useRoot = false;
     while (code == Ok && Deeper(t, depth, subBraceDepth)) {
-        const long lineStart = std::ftell(cursor);
+        const FilePosition lineStart = TellPosition(cursor);
         if (lineStart < 0) return TellFailed;
         if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : Ok;
         code = DispatchLine(t, line, lineStart);
@@ -78,16 +78,16 @@ ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
 // Cursors 1 and 2 with their lines are put back too, although no index
 // array is being read while a USE is drawn.
 ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) {
-    long saved[3];
+    FilePosition saved[3];
     for (int i = 0; i < 3; ++i) {
-        saved[i] = std::ftell(t.run.input.cursor[i]);
+        saved[i] = TellPosition(t.run.input.cursor[i]);
         if (saved[i] < 0) return TellFailed;
     }
     ++t.scene->useNesting;
     ErrorCode code = ReadDefinitionAgain(t, definition);
     --t.scene->useNesting;
     for (int i = 0; i < 3; ++i) {
-        if (std::fseek(t.run.input.cursor[i], saved[i], SEEK_SET) != 0 && code == Ok) {
+        if (!SeekPosition(t.run.input.cursor[i], saved[i]) && code == Ok) {
             code = SeekFailed;
         }
     }
@@ -97,7 +97,7 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
 // A USE whose definition has not ended before it stands inside it: drawing
 // it would never end.
 ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
-                               const std::string& name, long lineStart) {
+                               const std::string& name, FilePosition lineStart) {
     if (definition.end >= 0 && definition.end <= lineStart) return Ok;
     Report(t.run.report, "USE %s stands inside its own definition (endless recursion)\n",
            name.c_str());
@@ -127,7 +127,7 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
 }
 
 // An unknown name draws nothing; the run goes on.
-ErrorCode DrawUse(Translation& t, const UseMark& use, long lineStart) {
+ErrorCode DrawUse(Translation& t, const UseMark& use, FilePosition lineStart) {
     const Definition* definition = FindDefinition(*t.scene, use.name, lineStart, use.column);
     if (definition == nullptr) {
         Report(t.run.report, "Warning: USE of an undefined name ignored: %s\n", use.name.c_str());
@@ -161,7 +161,7 @@ std::string FirstDefName(std::string_view text) {
     return std::string(text.substr(name, end - name));
 }
 
-ErrorCode HandleUse(Translation& t, const UseMark& use, long lineStart) {
+ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart) {
     Progress(t.run.report, "USE Found!\n");
     SceneState& scene = *t.scene;
     if (scene.useNesting == 0) scene.pendingName.clear();
