@@ -25,7 +25,7 @@ namespace meshcode {
 struct Run;
 
 // Every step returns one of these; the number is also the exit status.
-enum ErrorCode : unsigned char {
+enum [[nodiscard]] ErrorCode : unsigned char {
     Ok = 0,
     Found = 1,  // the number scanner's "found"; never ends a run
     OpenFailed = 2,
@@ -42,7 +42,7 @@ enum ErrorCode : unsigned char {
     TellFailed = 13,
     SeekFailed = 14,
 };
-constexpr int kErrorCodeCount = 15;
+constexpr int kErrorCodeCount = SeekFailed + 1;
 
 enum class CentreMode : unsigned char { None, Given, Computed };
 

@@ -1,6 +1,7 @@
 // The node keywords the converter knows, in the order that decides which
 // keyword wins when a line holds several.
 #include <cstring>
+#include <iterator>
 
 #include "appearance/appearance.h"
 #include "geometry/geometry.h"
@@ -8,7 +9,7 @@
 
 namespace meshcode {
 
-static const NodeEntry kRows[kNodeRows + 1] = {
+constexpr NodeEntry kRows[] = {
     {"Separator", 0, HandleSeparator, SeparatorKind},
     {"Group", 0, HandleGroup, GroupKind},
     {"Switch", 0, HandleGroup, SwitchKind},
@@ -30,11 +31,14 @@ static const NodeEntry kRows[kNodeRows + 1] = {
     {"}", 0, HandleCloseBrace, CloseBraceKind},
     {nullptr, 0, nullptr, RootKind},
 };
-static_assert(sizeof kRows / sizeof kRows[0] == kNodeRows + 1, "every row and the end row");
+// Sized by their rows, so a row dropped from or added to either list
+// without its count fails here.
+static_assert(std::size(kRows) == kNodeRows + 1 && kRows[kNodeRows].keyword == nullptr,
+              "kNodeRows rows, then the end row");
 
 // Only -x translates these; without it they are found by their brace and
 // skipped like every other node without a row.
-static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
+constexpr NodeEntry kWholeSceneRowList[] = {
     {"Cube", 0, HandleCube, ShapeKind},
     {"Sphere", 0, HandleSphere, ShapeKind},
     {"Cone", 0, HandleCone, ShapeKind},
@@ -42,6 +46,7 @@ static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
     {"MaterialBinding", 0, HandleMaterialBinding, PropertyKind},
     {"WWWAnchor", 0, HandleGroup, GroupKind},  // its children are drawn like a Group's
 };
+static_assert(std::size(kWholeSceneRowList) == kWholeSceneRows, "kWholeSceneRows rows");
 
 namespace {
 
