@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "support/build_cache.h"
 #include "support/test_support.h"
 #include "tools/process.h"
 
@@ -39,7 +40,8 @@ DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeF
         result.diagnostics = "cannot write the renderer into " + directory;
         return result;
     }
-    ProgramResult compiled = CompileRenderer(directory, drawFunction, {codeFile, dataFile});
+    ProgramResult compiled =
+        RunCachedBuild(RendererBuildArgs(drawFunction, {codeFile, dataFile}), directory, {"render"});
     result.diagnostics = compiled.output;
     if (compiled.status != 0) return result;
     result.built = true;
