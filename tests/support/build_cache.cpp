@@ -40,7 +40,8 @@ std::string ReadWhole(const fs::path& path) {
 
 // The compiler as PATH finds it: a new compiler is a new key.
 std::string CompilerIdentity(const std::string& program) {
-    const std::string path = program.find('/') == std::string::npos ? FindProgram(program) : program;
+    const std::string path =
+        program.find('/') == std::string::npos ? FindProgram(program) : program;
     std::error_code error;
     const fs::path resolved = fs::canonical(path, error);
     if (error) return path;
