@@ -63,6 +63,7 @@ struct ScopeStack {
 };
 
 inline Scope& Current(ScopeStack& stack) { return stack.level[stack.depth]; }
+inline const Scope& Current(const ScopeStack& stack) { return stack.level[stack.depth]; }
 
 // What only the translation uses, fresh for each one: the scope stack, the
 // centre subtracted from every point, and the counters that number or
@@ -78,6 +79,12 @@ struct TranslationState {
 
 // Level 0 initialised and nothing counted; `centre` as TranslationState has it.
 void StartTranslation(TranslationState& state, const double* centre);
+
+// Whether the current level lies in the second or a later child of the open
+// LOD, whose content nodes are skipped.
+inline bool InSkippedLodChild(const TranslationState& state) {
+    return state.lodChildCounter > 1 && Current(state.stack).inLod;
+}
 
 // One signature for every handler. `line` is the line buffer (kLineBufferSize
 // bytes) blanked through the keyword; `defName` is the DEF name or nullptr.

@@ -24,7 +24,7 @@ namespace {
 // an unchosen child of a Switch, are skipped.
 NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
     if (row.kind >= FirstGroupingKind) return row.handler;
-    if (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod) return HandleIgnoredNode;
+    if (InSkippedLodChild(t.state)) return HandleIgnoredNode;
     if (t.scene != nullptr && t.scene->mutedBy >= 0) return HandleIgnoredNode;
     return row.handler;
 }

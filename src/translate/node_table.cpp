@@ -81,17 +81,9 @@ NodeTable BuildNodeTable(const Options& options) {
 // start or after a separator, and followed by the line's end or a separator.
 // One-character keywords match anywhere.
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword) {
-    const char* found = std::strstr(line, row.keyword);
-    if (row.length == 1) return found;
-    while (found != nullptr) {
-        const char* after = found + row.length;
-        bool leftOk = found == line || IsSeparatorChar(found[-1]);
-        bool rightOk =
-            *after == '\0' || IsSeparatorChar(*after) || (braceEndsKeyword && *after == '{');
-        if (leftOk && rightOk) return found;
-        found = std::strstr(after, row.keyword);
-    }
-    return nullptr;
+    if (row.length == 1) return std::strstr(line, row.keyword);
+    return FindWord(line, row.keyword, row.length,
+                    braceEndsKeyword ? WordEdges::SeparatorsOrBrace : WordEdges::Separators);
 }
 
 }  // namespace meshcode

@@ -103,8 +103,7 @@ ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, 
 ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                           FilePosition lineStart) {
     SceneState& scene = *t.scene;
-    const bool skipped =
-        scene.mutedBy >= 0 || (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod);
+    const bool skipped = scene.mutedBy >= 0 || InSkippedLodChild(t.state);
     auto material = scene.materials.find(lineStart);
     if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
         // First read here (it was skipped where it stands): later USEs reuse its arrays.

@@ -129,8 +129,6 @@ struct UseMark {
     std::string name;
 };
 UseMark FindUse(const char* line);
-// The name after the first "DEF" word of `text`, or an empty text.
-std::string FirstDefName(std::string_view text);
 // Draws the node that the USE in the line starting at `lineStart` names.
 ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart);
 
