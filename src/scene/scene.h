@@ -86,11 +86,25 @@ inline bool InSkippedLodChild(const TranslationState& state) {
     return state.lodChildCounter > 1 && Current(state.stack).inLod;
 }
 
-// One signature for every handler. `line` is the line buffer (kLineBufferSize
-// bytes) blanked through the keyword; `defName` is the DEF name or nullptr.
-// A string or container that cannot grow throws std::bad_alloc through the
-// handler; the translation ends with OutOfMemory there, once it has released
-// the open levels.
+// One signature for every handler: the contract.
+// - It receives the line of its keyword in `line`, the line buffer
+//   (kLineBufferSize bytes) of cursor 0, blanked through the keyword, and
+//   the DEF name in front of the keyword (`defName`, or nullptr); `kind` is
+//   its row's kind.
+// - It reads its node's further lines from cursor 0 into the same buffer
+//   (ReadLine); cursors 1 and 2 are only for the second and third index
+//   array of a face or line set, and where they stand afterwards does not
+//   matter.
+// - It returns with cursor 0 after the last line of its node, the line that
+//   ends the node left in `line`: the dispatcher reads on from there, and
+//   under -x takes cursor 0's position (TellPosition) right after the
+//   handler as the end of a DEF'd node's text.
+// - How it finds its end, and what the end of input before that means, is
+//   its end rule (NodeEnd, named for each handler beside the node table).
+// - It returns Ok or the code of the run after printing its message; a
+//   string or container that cannot grow throws std::bad_alloc through it,
+//   and the translation ends with OutOfMemory once it has released the
+//   open levels.
 using NodeHandler = ErrorCode (*)(Run& run, TranslationState& state, NodeKind kind, char* line,
                                   const char* defName);
 

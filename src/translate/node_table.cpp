@@ -48,6 +48,42 @@ constexpr NodeEntry kWholeSceneRowList[] = {
 };
 static_assert(std::size(kWholeSceneRowList) == kWholeSceneRows, "kWholeSceneRows rows");
 
+// Every handler of the rows above with its end rule, one row each.
+// clang-format off
+constexpr struct {
+    NodeHandler handler;
+    NodeEnd end;
+} kEndRules[] = {
+    {HandleSeparator, NodeEnd::OpensLevel},
+    {HandleGroup, NodeEnd::OpensSubBrace},
+    {HandleCloseBrace, NodeEnd::ClosesScope},
+    {HandleCoordinate3, NodeEnd::BraceEndsLine},
+    {HandleNormal, NodeEnd::BraceEndsLine},
+    {HandleIndexedSet, NodeEnd::IndexArrays},
+    {HandleShapeHints, NodeEnd::BraceOrEnd},
+    {HandleMaterial, NodeEnd::BraceOrEnd},
+    {HandleMaterialBinding, NodeEnd::BraceOrEnd},
+    {HandleCube, NodeEnd::BraceOrEnd},
+    {HandleSphere, NodeEnd::BraceOrEnd},
+    {HandleCone, NodeEnd::BraceOrEnd},
+    {HandleCylinder, NodeEnd::BraceOrEnd},
+    {HandleTransform, NodeEnd::BraceBeforeEnd},
+    {HandleTranslation, NodeEnd::BraceBeforeEnd},
+    {HandleRotation, NodeEnd::BraceBeforeEnd},
+    {HandleScale, NodeEnd::BraceBeforeEnd},
+    {HandleMatrixTransform, NodeEnd::BraceBeforeEnd},
+    {HandleInfo, NodeEnd::BraceBeforeEnd},
+    {HandleIgnoredNode, NodeEnd::BracesCounted},
+};
+// clang-format on
+
+NodeEnd EndRuleOf(NodeHandler handler) {
+    for (const auto& rule : kEndRules) {
+        if (rule.handler == handler) return rule.end;
+    }
+    return NodeEnd::Unnamed;
+}
+
 namespace {
 
 // The whole-scene rows go in front of the brace rows, which move behind them

@@ -31,6 +31,25 @@ struct NodeTable {
     bool braceEndsKeyword = false;  // "Group{" names a Group (whole-scene mode)
 };
 
+// How a handler finds the end of its node, and what the end of the input
+// before that end means. Each handler has one, named in a table beside the
+// node table; where content is skipped (a second LOD child, an unchosen
+// Switch child, a transformation without -it) the ignored-node handler
+// stands in, with its rule.
+enum class NodeEnd : unsigned char {
+    Unnamed,        // a handler the table does not name
+    OpensLevel,     // Separator: a level, closed by the "}" row; missing at the end: SyntaxError
+    OpensSubBrace,  // other grouping nodes: a sub-brace, closed by the "}" row; none missing counts
+    ClosesScope,    // the "}" row
+    BraceEndsLine,  // the line holding "}"; only separators may follow it; at the end: SyntaxError
+    IndexArrays,    // the same, but the index arrays end first: at the end, UnexpectedEof
+    BraceOrEnd,     // the line holding "}", or the end of the input
+    BraceBeforeEnd,  // the line holding "}"; the end of the input first: UnexpectedEof
+    BracesCounted,   // skipped by counting its braces; the end of the input first: SyntaxError
+};
+// The end rule of the handler.
+NodeEnd EndRuleOf(NodeHandler handler);
+
 // The rows in their fixed order with their keyword lengths: the transformation
 // rows skip their nodes unless -it was given; under -x the rows of the
 // primitive shapes and MaterialBinding stand in front of the brace rows.
