@@ -92,7 +92,7 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index) {
 }
 
 ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
-                   NodeKind kind) {
+                   NodeKind kind, bool grows) {
     const int shortest = kind == LineSetKind ? 2 : 3;
     count = 0;
     for (;;) {
@@ -104,7 +104,7 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
             continue;
         }
         if (++count < static_cast<int>(face.size())) continue;
-        if (!run.options.wholeScene) {
+        if (!grows) {
             Report(run.report, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
@@ -170,7 +170,8 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
         if (result != Found) return result;
     }
     if (e.variant.normalsPerVertex) {
-        return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind);
+        return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind,
+                        e.state.behaviours.facesGrow);
     }
     return Found;
 }
@@ -344,13 +345,14 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     FaceData face;
     face.material = 0;
     face.normalCount = 0;
-    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+    const bool grows = e.state.behaviours.facesGrow;
+    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind, grows);
     while (result == Found) {
         result = ReadCompanions(e, face);
         if (result != Found) break;
         code = WriteFace(e, face);
         if (code != Ok) return code;
-        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind, grows);
     }
     if (result != Ok) return result;
     if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);

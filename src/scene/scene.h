@@ -65,11 +65,20 @@ struct ScopeStack {
 inline Scope& Current(ScopeStack& stack) { return stack.level[stack.depth]; }
 inline const Scope& Current(const ScopeStack& stack) { return stack.level[stack.depth]; }
 
+// What the run's mode asks of the handlers, chosen once beside the node
+// table; no handler looks at the switches themselves.
+struct NodeBehaviours {
+    bool readsScaleOrientation = false;  // a Transform's scaleOrientation turns its scale axes
+    bool emptyIndexIsNone = false;       // "materialIndex [ ]" (or normalIndex) is no such field
+    bool facesGrow = false;              // a face may have any number of vertices
+};
+
 // What only the translation uses, fresh for each one: the scope stack, the
-// centre subtracted from every point, and the counters that number or
-// select what it writes.
+// centre subtracted from every point, the behaviours of the mode, and the
+// counters that number or select what it writes.
 struct TranslationState {
     ScopeStack stack;
+    NodeBehaviours behaviours;
     const double* centre = nullptr;  // nullptr: none
     int lodChildCounter = 0;         // children of the open LOD so far
     int materialBlockCounter = 0;    // Materials written as arrays so far

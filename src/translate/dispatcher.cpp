@@ -90,6 +90,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
     std::unique_ptr<TranslationState> state(new (std::nothrow) TranslationState);
     if (!state) return OutOfMemory;
     StartTranslation(*state, centre);
+    state->behaviours = ChooseBehaviours(run.options);
     ScopeStack& stack = state->stack;
     std::unique_ptr<SceneState> scene;
     if (run.options.wholeScene) {

@@ -113,6 +113,14 @@ NodeTable BuildNodeTable(const Options& options) {
     return table;
 }
 
+NodeBehaviours ChooseBehaviours(const Options& options) {
+    NodeBehaviours behaviours;
+    behaviours.readsScaleOrientation = options.wholeScene;
+    behaviours.emptyIndexIsNone = options.wholeScene;
+    behaviours.facesGrow = options.wholeScene;
+    return behaviours;
+}
+
 // A keyword of several characters counts only as a whole word: at the line's
 // start or after a separator, and followed by the line's end or a separator.
 // One-character keywords match anywhere.

@@ -54,6 +54,10 @@ NodeEnd EndRuleOf(NodeHandler handler);
 // rows skip their nodes unless -it was given; under -x the rows of the
 // primitive shapes and MaterialBinding stand in front of the brace rows.
 NodeTable BuildNodeTable(const Options& options);
+// What the handlers do differently in the options' mode: whole-scene mode
+// reads scaleOrientation, takes an empty optional index array for none and
+// lets faces grow.
+NodeBehaviours ChooseBehaviours(const Options& options);
 // Where the row's keyword stands in the line as the dispatcher matches it.
 // With `braceEndsKeyword` a "{" right after the keyword also ends it.
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword = false);

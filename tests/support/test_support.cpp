@@ -133,6 +133,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     run.report.progress = options.debugOutput;
     state = std::make_unique<TranslationState>();
     StartTranslation(*state, options.centreMode != CentreMode::None ? run.options.centre : nullptr);
+    state->behaviours = ChooseBehaviours(options);
 }
 
 TestRun::~TestRun() {
