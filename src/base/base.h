@@ -91,8 +91,12 @@ struct OutputFile {
     ErrorCode failCode = Ok;  // 8, 10 or 9: what a failed write reports
     std::size_t used = 0;
     char* buffer = nullptr;
-    bool muted = false;  // writes are accepted and dropped (an unchosen Switch child)
+    // -1: writes go out; otherwise they are accepted and dropped, and the
+    // number says who muted the file (the Switch of an unchosen child).
+    int mutedBy = -1;
 };
+
+inline bool IsMuted(const OutputFile& out) { return out.mutedBy >= 0; }
 
 enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };
 

@@ -25,7 +25,7 @@ namespace {
 NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
     if (row.kind >= FirstGroupingKind) return row.handler;
     if (InSkippedLodChild(t.state)) return HandleIgnoredNode;
-    if (t.scene != nullptr && t.scene->mutedBy >= 0) return HandleIgnoredNode;
+    if (MutedBy(t) >= 0) return HandleIgnoredNode;
     return row.handler;
 }
 

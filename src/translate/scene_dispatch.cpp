@@ -103,7 +103,7 @@ ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, 
 ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                           FilePosition lineStart) {
     SceneState& scene = *t.scene;
-    const bool skipped = scene.mutedBy >= 0 || InSkippedLodChild(t.state);
+    const bool skipped = MutedBy(t) >= 0 || InSkippedLodChild(t.state);
     auto material = scene.materials.find(lineStart);
     if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
         // First read here (it was skipped where it stands): later USEs reuse its arrays.
@@ -154,9 +154,6 @@ ErrorCode DispatchSceneLine(Translation& t, char* line, FilePosition lineStart) 
     }
 }
 
-void EndScene(Translation& t) {
-    t.scene->mutedBy = -1;
-    CodeOut(t.run).muted = false;
-}
+void EndScene(Translation& t) { CodeOut(t.run).mutedBy = -1; }
 
 }  // namespace meshcode

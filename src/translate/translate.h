@@ -114,7 +114,6 @@ struct SceneState {
     std::string pendingName;  // "DEF name" on a line of its own names the next node
     int useNesting = 0;       // USE'd nodes being drawn; 0 in the main pass
     bool useRoot = false;     // the USE'd node's own line: the USE was the Switch child
-    int mutedBy = -1;         // index of the Switch whose unchosen child is open
 };
 
 // What the dispatcher works with; `scene` is set in whole-scene mode only.
@@ -124,6 +123,10 @@ struct Translation {
     const NodeTable& table;
     SceneState* scene;
 };
+
+// The index of the Switch whose unchosen child is open, -1 for none: it
+// mutes the code file, and the file keeps the index.
+int MutedBy(const Translation& t);
 
 // Translates one line that starts at byte `lineStart` of the input.
 ErrorCode DispatchLine(Translation& t, char* line, FilePosition lineStart);

@@ -135,7 +135,7 @@ ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart) 
     if (scene.useNesting == 0) scene.pendingName.clear();
     BeginSwitchChild(t);
     ErrorCode code = Ok;
-    if (scene.mutedBy < 0) code = DrawUse(t, use, lineStart);
+    if (MutedBy(t) < 0) code = DrawUse(t, use, lineStart);
     EndSwitchChildren(t);
     return code;
 }
