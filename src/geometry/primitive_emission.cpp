@@ -239,15 +239,12 @@ static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
 // "<filler>glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat<name><block>+" and its
 // three siblings: what the per-vertex material lines of one node share.
 static void MakeMaterialPrefixes(Emission& e) {
-    static const char* const kCalls[4] = {"GL_AMBIENT, ambMat", "GL_DIFFUSE, diffMat",
-                                          "GL_SPECULAR, specMat", "GL_EMISSION, emissMat"};
-    char block[16];
-    std::snprintf(block, sizeof block, "%4.4d", static_cast<int>(e.scope.materialBlock));
     const char* filler = Filler(e.run, e.depth + 1);
-    for (int k = 0; k < 4; ++k) {
-        std::string& prefix = e.materialPrefix[k];
-        prefix.append(filler).append("glMaterialfv(_MAT_FACE, ").append(kCalls[k]);
-        prefix.append(e.run.objectName).append(block).append("+");
+    for (int k = 0; k < kColourArrays; ++k) {
+        const ColourArray array = static_cast<ColourArray>(k);
+        e.materialPrefix[k].append(filler).append(
+            ColourArrayLineStart(e.run.objectName, array, e.scope.materialBlock));
+        e.materialPrefix[k].append("+");
     }
 }
 

@@ -161,6 +161,9 @@ enum ColourArray : unsigned char {
 std::string MaterialBlockName(const std::string& objectName, int block);
 // The block name after the array's prefix, e.g. "diffMatCube0003".
 std::string ColourArrayName(const std::string& objectName, ColourArray array, int block);
+// "glMaterialfv(_MAT_FACE, <parameter>, <array name>": a material line up to
+// what follows the array's name.
+std::string ColourArrayLineStart(const std::string& objectName, ColourArray array, int block);
 // One "<filler>glMaterialfv(_MAT_FACE, <parameter>, <array name><after>);" line
 // per colour array of the block, in array order.
 ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,

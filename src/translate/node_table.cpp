@@ -113,6 +113,8 @@ NodeTable BuildNodeTable(const Options& options) {
     return table;
 }
 
+bool IsMaterialRow(const NodeEntry& row) { return row.handler == HandleMaterial; }
+
 NodeBehaviours ChooseBehaviours(const Options& options) {
     NodeBehaviours behaviours;
     behaviours.readsScaleOrientation = options.wholeScene;

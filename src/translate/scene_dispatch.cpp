@@ -45,7 +45,7 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
 // A Material that has just written arrays: a USE that reads it again names them.
 void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore,
                         FilePosition lineStart) {
-    if (row.kind != PropertyKind || t.state.materialBlockCounter != counterBefore + 1) return;
+    if (!IsMaterialRow(row) || t.state.materialBlockCounter == counterBefore) return;
     const Scope& scope = Current(t.state.stack);
     t.scene->materials[lineStart] =
         MaterialRecord{scope.materialCount, scope.materialBlock, scope.shininess};

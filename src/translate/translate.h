@@ -58,6 +58,8 @@ NodeTable BuildNodeTable(const Options& options);
 // reads scaleOrientation, takes an empty optional index array for none and
 // lets faces grow.
 NodeBehaviours ChooseBehaviours(const Options& options);
+// Whether the row reads a Material node.
+bool IsMaterialRow(const NodeEntry& row);
 // Where the row's keyword stands in the line as the dispatcher matches it.
 // With `braceEndsKeyword` a "{" right after the keyword also ends it.
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword = false);
