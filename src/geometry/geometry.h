@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "appearance/appearance.h"
 #include "base/base.h"
 #include "scan/scan.h"
 #include "scene/scene.h"

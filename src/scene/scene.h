@@ -145,30 +145,6 @@ ErrorCode ReportNestedLod(Run& run);
 // Ok for 0; SyntaxError after the message naming how many close braces are missing.
 ErrorCode ReportMissingCloseBraces(Run& run, int count);
 
-// ---- colour arrays ------------------------------------------------------
-
-// The four colour arrays a Material writes, in the order of its fields and
-// of the material lines that use them.
-enum ColourArray : unsigned char {
-    AmbientArray,
-    DiffuseArray,
-    SpecularArray,
-    EmissiveArray,
-    kColourArrays
-};
-
-// "Mat<object name><block with at least four digits>", e.g. "MatCube0003".
-std::string MaterialBlockName(const std::string& objectName, int block);
-// The block name after the array's prefix, e.g. "diffMatCube0003".
-std::string ColourArrayName(const std::string& objectName, ColourArray array, int block);
-// "glMaterialfv(_MAT_FACE, <parameter>, <array name>": a material line up to
-// what follows the array's name.
-std::string ColourArrayLineStart(const std::string& objectName, ColourArray array, int block);
-// One "<filler>glMaterialfv(_MAT_FACE, <parameter>, <array name><after>);" line
-// per colour array of the block, in array order.
-ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
-                                int block, const std::string& after);
-
 // ---- handlers -----------------------------------------------------------
 
 ErrorCode HandleSeparator(Run& run, TranslationState& state, NodeKind kind, char* line,

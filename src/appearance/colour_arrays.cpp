@@ -2,7 +2,7 @@
 // writes them and for the shapes that draw with them.
 #include <cstdio>
 
-#include "scene/scene.h"
+#include "appearance/appearance.h"
 
 namespace meshcode {
 
