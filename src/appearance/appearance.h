@@ -51,6 +51,10 @@ ErrorCode HandleMatrixTransform(Run& run, TranslationState& state, NodeKind kind
                                 const char* defName);
 ErrorCode HandleInfo(Run& run, TranslationState& state, NodeKind kind, char* line,
                      const char* defName);
+// Whole-scene mode (-x) only: whether the parts of primitive shapes take the
+// current Material's successive values.
+ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
+                                const char* defName);
 
 // One colour array of a Material node: declaration in the header file,
 // definition in the data file.

@@ -160,5 +160,9 @@ ErrorCode HandleIgnoredNode(Run& run, TranslationState& state, NodeKind kind, ch
 ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);
 // Finds and consumes the closing brace of a translated node.
 ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor);
+// Reads the node's lines from `line` to its closing brace (or the end of the
+// input), letting each line update `value`; ReadError after a failed read.
+using LineValue = unsigned char (*)(const char* line, unsigned char value);
+ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value);
 
 }  // namespace meshcode
