@@ -67,10 +67,12 @@ ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
 // OpenFailed after its message when the header name (directories stripped)
 // holds a double quote or a control byte, which no #include line can carry.
 ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
-// Opens code, header and data file in order; OpenFailed after its message.
+// Opens code, header and data file in order, each to replace its file only
+// at the end of a successful run; OpenFailed after its message.
 ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 // Closes all three; a run that was Ok takes the code of the first file that
-// was not completely written.
+// was not completely written or could not replace its file. When the result
+// is Ok the files are replaced in order, otherwise they stay as they were.
 ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
 
 ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,
