@@ -66,7 +66,7 @@ using ObjectName = std::string;
 // ---- indentation fillers ------------------------------------------------
 
 // Entries 0..kFillerCount-1; a shape at the deepest scope level still gets
-// its vertex lines one entry deeper.
+// its vertex lines one entry deeper. Deeper lines take the last entry.
 constexpr int kFillerCount = 101;
 
 struct Fillers {
