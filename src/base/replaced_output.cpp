@@ -32,7 +32,8 @@ int ProcessNumber() { return _getpid(); }
 
 // Text mode, as fopen's "w"; permissions as fopen gives a new file.
 FILE* CreateExclusive(const std::string& path, const FileStatus*) {
-    const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+    const int fd =
+        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
     FILE* file = _fdopen(fd, "w");
     if (file == nullptr) _close(fd);
@@ -99,7 +100,8 @@ std::string FolderOf(const std::string& path) {
 // A name nobody else holds, next to `target`; the number of tries is only
 // a guard against a folder full of our own leftovers.
 FILE* CreateTemporary(const std::string& target, const FileStatus* replaced, std::string& name) {
-    const std::string stem = FolderOf(target) + ".meshcode-" + std::to_string(ProcessNumber()) + "-";
+    const std::string stem =
+        FolderOf(target) + ".meshcode-" + std::to_string(ProcessNumber()) + "-";
     for (int attempt = 0; attempt < 1000; ++attempt) {
         name = stem + std::to_string(attempt) + ".tmp";
         FILE* file = CreateExclusive(name, replaced);

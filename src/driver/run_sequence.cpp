@@ -254,6 +254,10 @@ int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalCl
             PrintHelp(run);
             return Ok;
         }
+        if (line.outcome == CommandOutcome::ShowVersion) {
+            PrintVersion(run);
+            return Ok;
+        }
         code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);
     }
     if (code != Ok) {
