@@ -71,6 +71,7 @@ struct NodeBehaviours {
     bool readsScaleOrientation = false;  // a Transform's scaleOrientation turns its scale axes
     bool emptyIndexIsNone = false;       // "materialIndex [ ]" (or normalIndex) is no such field
     bool facesGrow = false;              // a face may have any number of vertices
+    bool listsGrow = false;              // a number list may outgrow the work array
 };
 
 // What only the translation uses, fresh for each one: the scope stack, the

@@ -120,6 +120,7 @@ NodeBehaviours ChooseBehaviours(const Options& options) {
     behaviours.readsScaleOrientation = options.wholeScene;
     behaviours.emptyIndexIsNone = options.wholeScene;
     behaviours.facesGrow = options.wholeScene;
+    behaviours.listsGrow = options.wholeScene;
     return behaviours;
 }
 

@@ -56,7 +56,7 @@ NodeEnd EndRuleOf(NodeHandler handler);
 NodeTable BuildNodeTable(const Options& options);
 // What the handlers do differently in the options' mode: whole-scene mode
 // reads scaleOrientation, takes an empty optional index array for none and
-// lets faces grow.
+// lets faces and number lists grow.
 NodeBehaviours ChooseBehaviours(const Options& options);
 // Whether the row reads a Material node.
 bool IsMaterialRow(const NodeEntry& row);
