@@ -8,6 +8,9 @@
 // 0 when all are met.
 //
 //   meshcode_bench [path/to/meshcode] [work directory] [--baseline OLD] [--rounds N]
+//                  [--outputs DIR]
+// --outputs puts the written files elsewhere than the models, such as a
+// memory file system, where the disk's write-back cannot stall a later run.
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,6 +291,7 @@ struct Samples {
 struct Setup {
     std::string self;
     std::string dir;
+    std::string outputs;  // where the conversions and the limit write
     std::vector<Converter> converters;
     std::string model[kSizeCount];
     meshcode::bench::ModelSize size[kSizeCount];
@@ -296,10 +300,10 @@ struct Setup {
 
 // The work of one mode: counted once from the first conversion.
 bool CountWork(const Setup& setup, Samples& samples, int size, int mode) {
-    Timing run = Time(setup.self, ConverterArgs(setup.converters[0].binary, setup.dir,
+    Timing run = Time(setup.self, ConverterArgs(setup.converters[0].binary, setup.outputs,
                                                 setup.model[size], kModes[mode]));
     if (run.status != 0) return false;
-    samples.values[size][mode] = CountOutputs(setup.dir, samples.bytes[size][mode]);
+    samples.values[size][mode] = CountOutputs(setup.outputs, samples.bytes[size][mode]);
     return true;
 }
 
@@ -311,7 +315,7 @@ bool RunRound(const Setup& setup, Samples& samples, int round) {
             const std::vector<std::string> limitArgs = {setup.self,
                                                         "--limit",
                                                         setup.model[size],
-                                                        setup.dir + "/limit.out",
+                                                        setup.outputs + "/limit.out",
                                                         std::to_string(samples.values[size][mode]),
                                                         std::to_string(samples.bytes[size][mode])};
             Timing limit = Time(setup.self, limitArgs);
@@ -320,8 +324,9 @@ bool RunRound(const Setup& setup, Samples& samples, int round) {
             const int count = static_cast<int>(setup.converters.size());
             for (int k = 0; k < count; ++k) {
                 const int c = (k + round) % count;
-                Timing run = Time(setup.self, ConverterArgs(setup.converters[c].binary, setup.dir,
-                                                            setup.model[size], kModes[mode]));
+                Timing run =
+                    Time(setup.self, ConverterArgs(setup.converters[c].binary, setup.outputs,
+                                                   setup.model[size], kModes[mode]));
                 if (run.status != 0) return false;
                 samples.seconds[c][size][mode].push_back(run.seconds);
                 samples.ratio[c][size][mode].push_back(run.seconds / limit.seconds);
@@ -390,10 +395,10 @@ bool PrintTargets(const Setup& setup, const Samples& samples) {
     double readFloor = 1e30, writeFloor = 1e30;
     for (int i = 0; i < kFloorRepeats; ++i) readFloor = std::min(readFloor, ReadFloor(large));
     for (int i = 0; i < kFloorRepeats; ++i) {
-        writeFloor = std::min(
-            writeFloor, WriteFloor(setup.dir + "/floor.txt", samples.values[kLargest][kItMode]));
+        writeFloor = std::min(writeFloor, WriteFloor(setup.outputs + "/floor.txt",
+                                                     samples.values[kLargest][kItMode]));
     }
-    std::remove((setup.dir + "/floor.txt").c_str());
+    std::remove((setup.outputs + "/floor.txt").c_str());
     const double itSeconds = Summarise(samples.seconds[0][kLargest][kItMode]).median;
     std::printf(
         "\nold floors on the %.0f MB model: fgets read %.3f s, fprintf of the -it values %.3f s\n",
@@ -440,6 +445,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--baseline") == 0 && i + 1 < argc)
             baseline = argv[++i];
+        else if (std::strcmp(argv[i], "--outputs") == 0 && i + 1 < argc)
+            setup.outputs = argv[++i];
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             setup.rounds = std::max(1, std::atoi(argv[++i]));
         else
@@ -448,7 +455,9 @@ int main(int argc, char** argv) {
     setup.converters.push_back({"this", positional.size() > 0 ? positional[0] : MESHCODE_BINARY});
     if (!baseline.empty()) setup.converters.push_back({"baseline", baseline});
     setup.dir = positional.size() > 1 ? positional[1] : "/tmp/meshcode-bench";
-    if (!meshcode::MakeDirectories(setup.dir)) return 2;
+    if (setup.outputs.empty()) setup.outputs = setup.dir;
+    if (!meshcode::MakeDirectories(setup.dir) || !meshcode::MakeDirectories(setup.outputs))
+        return 2;
     for (int size = 0; size < kSizeCount; ++size) {
         setup.model[size] = setup.dir + "/model" + std::to_string(kModelSizes[size] >> 20) + ".wrl";
         if (!Generate(setup.model[size], kModelSizes[size], kPointDivisors[size],
@@ -485,7 +494,7 @@ int main(int argc, char** argv) {
     PrintPeaks(setup, samples);
     const bool met = PrintTargets(setup, samples);
     for (const char* name : {"/out.c", "/out.h", "/outdat.c", "/limit.out"}) {
-        std::remove((setup.dir + name).c_str());
+        std::remove((setup.outputs + name).c_str());
     }
     return met ? 0 : 1;
 }

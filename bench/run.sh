@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the converter and the benchmark in release mode and runs it.
-#   bench/run.sh [build directory] [--baseline OTHER_MESHCODE] [--rounds N]
+#   bench/run.sh [build directory] [--baseline OTHER_MESHCODE] [--rounds N] [--outputs DIR]
 # (default build directory: build-bench). With --baseline, every round
 # times that converter beside the one built here.
 set -eu
