@@ -191,6 +191,14 @@ int Measure(char** argv) {
     return 0;
 }
 
+// The files of the last run go before the next one starts: a run that
+// replaces a large file would otherwise pay for freeing it.
+void RemoveOutputs(const std::string& dir) {
+    for (const char* name : {"/out.c", "/out.h", "/outdat.c", "/limit.out"}) {
+        std::remove((dir + name).c_str());
+    }
+}
+
 // One program as its own process, measured by a copy of this one.
 Timing Time(const std::string& self, const std::vector<std::string>& program) {
     meshcode::ProgramRun run;
@@ -300,6 +308,7 @@ struct Setup {
 
 // The work of one mode: counted once from the first conversion.
 bool CountWork(const Setup& setup, Samples& samples, int size, int mode) {
+    RemoveOutputs(setup.outputs);
     Timing run = Time(setup.self, ConverterArgs(setup.converters[0].binary, setup.outputs,
                                                 setup.model[size], kModes[mode]));
     if (run.status != 0) return false;
@@ -318,12 +327,14 @@ bool RunRound(const Setup& setup, Samples& samples, int round) {
                                                         setup.outputs + "/limit.out",
                                                         std::to_string(samples.values[size][mode]),
                                                         std::to_string(samples.bytes[size][mode])};
+            RemoveOutputs(setup.outputs);
             Timing limit = Time(setup.self, limitArgs);
             if (limit.status != 0) return false;
             samples.limit[size][mode].push_back(limit.seconds);
             const int count = static_cast<int>(setup.converters.size());
             for (int k = 0; k < count; ++k) {
                 const int c = (k + round) % count;
+                RemoveOutputs(setup.outputs);
                 Timing run =
                     Time(setup.self, ConverterArgs(setup.converters[c].binary, setup.outputs,
                                                    setup.model[size], kModes[mode]));
@@ -493,8 +504,6 @@ int main(int argc, char** argv) {
     PrintPerMegabyte(setup, samples);
     PrintPeaks(setup, samples);
     const bool met = PrintTargets(setup, samples);
-    for (const char* name : {"/out.c", "/out.h", "/outdat.c", "/limit.out"}) {
-        std::remove((setup.outputs + name).c_str());
-    }
+    RemoveOutputs(setup.outputs);
     return met ? 0 : 1;
 }

@@ -481,17 +481,17 @@ ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...) {
     return ok && !out.failed ? Ok : out.failCode;
 }
 
-ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x, double y,
-                          double z) {
-    const std::size_t fillerLength = std::strlen(filler);
-    const std::size_t callLength = std::strlen(call);
+ErrorCode WriteVectorCall(OutputFile& out, std::string_view filler, std::string_view call, double x,
+                          double y, double z) {
+    const std::size_t fillerLength = filler.size();
+    const std::size_t callLength = call.size();
     // In place when the longest fast form fits: no call per piece.
     if (!out.failed && !out.muted &&
         kOutputBufferSize - out.used >= fillerLength + callLength + 3 * 32 + 8) {
         char* p = out.buffer + out.used;
-        std::memcpy(p, filler, fillerLength);
+        std::memcpy(p, filler.data(), fillerLength);
         p += fillerLength;
-        std::memcpy(p, call, callLength);
+        std::memcpy(p, call.data(), callLength);
         p += callLength;
         *p++ = '(';
         const double values[3] = {x, y, z};
@@ -511,7 +511,7 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
             return Ok;
         }
     }
-    bool ok = Append(out, filler, std::strlen(filler)) && Append(out, call, std::strlen(call)) &&
+    bool ok = Append(out, filler.data(), fillerLength) && Append(out, call.data(), callLength) &&
               Append(out, "(", 1) && AppendFixed(out, x, 5, 4) && Append(out, ", ", 2) &&
               AppendFixed(out, y, 5, 4) && Append(out, ", ", 2) && AppendFixed(out, z, 5, 4) &&
               Append(out, ");\n", 3);

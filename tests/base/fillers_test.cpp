@@ -24,15 +24,34 @@ struct FillerRow {
 };
 
 const FillerRow kFillerRows[] = {
-    {"defaults", {}, -1, -1, "\t", "\t",
-     "generating fillers of TABS with a base filler of TABS\n"},
-    {"-f4 -b3", {"-f4", "-b3"}, 3, 4, "   ", "    ",
+    {"defaults", {}, -1, -1, "\t", "\t", "generating fillers of TABS with a base filler of TABS\n"},
+    {"-f4 -b3",
+     {"-f4", "-b3"},
+     3,
+     4,
+     "   ",
+     "    ",
      "generating fillers of size: 4 with a base filler of: 3\n"},
-    {"-ft -b2", {"-ft", "-b2"}, 2, -1, "  ", "\t",
+    {"-ft -b2",
+     {"-ft", "-b2"},
+     2,
+     -1,
+     "  ",
+     "\t",
      "generating fillers of TABS with a base filler of: 2\n"},
-    {"-f2 -bt", {"-f2", "-bt"}, -1, 2, "\t", "  ",
+    {"-f2 -bt",
+     {"-f2", "-bt"},
+     -1,
+     2,
+     "\t",
+     "  ",
      "generating fillers of size: 2 with a base filler of TABS\n"},
-    {"-f0 -b0", {"-f0", "-b0"}, 0, 0, "", "",
+    {"-f0 -b0",
+     {"-f0", "-b0"},
+     0,
+     0,
+     "",
+     "",
      "generating fillers of size: 0 with a base filler of: 0\n"},
 };
 
@@ -49,8 +68,11 @@ TEST(Fillers, EveryEntryFromZeroToOneHundred) {
             SCOPED_TRACE(k);
             ASSERT_NE(Filler(test.run, k), nullptr);
             EXPECT_EQ(std::string(Filler(test.run, k)), expected);
+            EXPECT_EQ(FillerText(test.run, k), expected);
             expected += row.step;
         }
+        // Deeper lines take the last entry, with its length.
+        EXPECT_EQ(FillerText(test.run, 150), std::string(Filler(test.run, 100)));
     }
 }
 
