@@ -201,23 +201,20 @@ static std::size_t WriteFixed(char* text, bool negative, std::uint64_t whole,
     return static_cast<std::size_t>(p - text);
 }
 
-// Fixed notation of a finite value below 2^63 with `Precision` (0 to 9)
-// decimals, `Scale` being 10^Precision, from the exact binary value with
-// ties to even, as printf rounds. Returns the length, or 0 when the value
-// needs the general conversion.
-template <typename Wide, std::uint64_t Scale, int Precision>
-static std::size_t FormatFixedScaled(char* text, double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
+// The exact |value| times `Scale`, rounded to
+// an integer with ties to even, as printf rounds, split at the point into
+// `whole` and `decimals`. False for infinities, NaN and values of 2^63 and
+// more, which need the general conversion.
+template <typename Wide, std::uint64_t Scale>
+static bool ScaleFixed(std::uint64_t bits, std::uint64_t& whole, std::uint64_t& decimals) {
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t field = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0x7ff) return 0;  // infinities and NaN
+    if (biased == 0x7ff) return false;  // infinities and NaN
     // |value| = mantissa * 2^shift exactly.
     const std::uint64_t mantissa = biased == 0 ? field : field | (std::uint64_t{1} << 52);
     const int shift = biased == 0 ? -1074 : biased - 1075;
-    if (shift > 10) return 0;  // 2^63 and more
+    if (shift > 10) return false;  // 2^63 and more
     Wide scaled = MultiplyWide(mantissa, Scale, Wide{});
-    std::uint64_t whole, decimals;
     if (shift < 0 && shift > -64 && (High64(scaled) >> -shift) == 0) {
         // The common case (values from about 0.0005 up): the rounded
         // quotient fits 64 bits and comes from 64-bit operations alone.
@@ -229,7 +226,7 @@ static std::size_t FormatFixedScaled(char* text, double value) {
         if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
         whole = quotient / Scale;
         decimals = quotient % Scale;
-        return WriteFixed<Precision>(text, (bits >> 63) != 0, whole, decimals);
+        return true;
     }
     if (shift >= 0) {
         scaled = ShiftLeft(scaled, shift);
@@ -254,6 +251,18 @@ static std::size_t FormatFixedScaled(char* text, double value) {
     } else {
         Divide(scaled, Scale, whole, decimals);
     }
+    return true;
+}
+
+// Fixed notation with `Precision` (0 to 9) decimals, `Scale` being
+// 10^Precision. Returns the length, or 0 when the value needs the general
+// conversion.
+template <typename Wide, std::uint64_t Scale, int Precision>
+static std::size_t FormatFixedScaled(char* text, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint64_t whole, decimals;
+    if (!ScaleFixed<Wide, Scale>(bits, whole, decimals)) return 0;
     return WriteFixed<Precision>(text, (bits >> 63) != 0, whole, decimals);
 }
 
