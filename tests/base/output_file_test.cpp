@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <vector>
+#include <cstdio>
+#include <limits>
 
 #include "base/base.h"
 #include "support/test_support.h"
@@ -28,25 +28,11 @@ std::string Written(void (*write)(OutputFile&)) {
 
 // The writer must give printf's exact text for every conversion it knows.
 TEST(WriteF, MatchesPrintfForEveryConversion) {
-    const double values[] = {0.0,
-                             -0.0,
-                             1.0,
-                             -1.0,
-                             0.00005,
-                             0.00015,
-                             0.00025,
-                             -0.00004,
-                             2.5,
-                             123456.78905,
-                             1e20,
-                             -3.14159265,
-                             90.00021045914971,
-                             1e300,
-                             std::numeric_limits<double>::infinity(),
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 0.00005, 0.00015, 0.00025, -0.00004,
+                             2.5, 123456.78905, 1e20, -3.14159265, 90.00021045914971,
+                             1e300, std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN(),
-                             0.12345,
-                             0.99995};
+                             std::numeric_limits<double>::quiet_NaN(), 0.12345, 0.99995};
     for (double v : values) {
         char expected[2048];
         std::snprintf(expected, sizeof expected, "%5.4f|%f|%.1f", v, v, v);
@@ -86,12 +72,11 @@ std::vector<double> ManyFixedPointValues() {
         std::memcpy(&v, &bits, sizeof v);
         values.push_back(v);  // any bit pattern: huge, tiny, subnormal, inf, nan
     }
-    for (int i = -40000; i <= 40000; ++i) values.push_back(i / 65536.0);    // exact ties
+    for (int i = -40000; i <= 40000; ++i) values.push_back(i / 65536.0);  // exact ties
     for (int i = 0; i < 20000; ++i) values.push_back((i + 0.5) / 10000.0);  // near ties
     for (double p = 1; p < 1e20; p *= 2) values.insert(values.end(), {p, -p, p - 0.5, 1 / p});
-    values.insert(values.end(),
-                  {9.2233720368547758e18, 9.2233720368547748e18, 1.8446744073709552e19, -0.00004,
-                   -0.00005, 0.00005, 0.00015, 0.99995, 9.99995});
+    values.insert(values.end(), {9.2233720368547758e18, 9.2233720368547748e18, 1.8446744073709552e19,
+                                 -0.00004, -0.00005, 0.00005, 0.00015, 0.99995, 9.99995});
     return values;
 }
 
@@ -276,8 +261,7 @@ TEST(WriteF, StringsCharactersAndPercent) {
 
 TEST(WriteF, TextLongerThanTheBufferIsWrittenWhole) {
     static std::string big(3 * kOutputBufferSize + 17, 'x');
-    std::string text =
-        Written([](OutputFile& out) { EXPECT_EQ(WriteF(out, "<%s>", big.c_str()), Ok); });
+    std::string text = Written([](OutputFile& out) { EXPECT_EQ(WriteF(out, "<%s>", big.c_str()), Ok); });
     EXPECT_EQ(text, "<" + big + ">");
 }
 
@@ -318,7 +302,8 @@ TEST(OutputFile, MutedWritesSucceedAndLeaveNothing) {
 
 // What WriteComment (or, before a line end, WriteCommentBeforeLineEnd)
 // writes for "[%s]" with `text`, after `before` bytes already in the buffer.
-std::string WrittenComment(const std::string& text, bool beforeLineEnd, std::size_t before = 0) {
+std::string WrittenComment(const std::string& text, bool beforeLineEnd,
+                           std::size_t before = 0) {
     TempDir dir;
     OutputFile out;
     EXPECT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);

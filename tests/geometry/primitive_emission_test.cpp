@@ -50,63 +50,28 @@ std::vector<std::int32_t> IndexRun(int count) {
 
 TEST(ReadFace, SplitsTheArrayIntoFaces) {
     const FaceCase cases[] = {
-        {"faces on one line",
-         "[ 0, 1, 2, -1, 3, 4, 5, 6, -1 ]\n",
-         FaceSetKind,
-         {{0, 1, 2}, {3, 4, 5, 6}},
-         Ok,
-         ""},
+        {"faces on one line", "[ 0, 1, 2, -1, 3, 4, 5, 6, -1 ]\n", FaceSetKind,
+         {{0, 1, 2}, {3, 4, 5, 6}}, Ok, ""},
         {"face over several lines", "[ 0,\n 1,\n 2, -1\n]\n", FaceSetKind, {{0, 1, 2}}, Ok, ""},
-        {"two indices dropped in a face set",
-         "[ 0 1 -1 2 3 4 -1 ]\n",
-         FaceSetKind,
-         {{2, 3, 4}},
-         Ok,
-         ""},
-        {"two indices kept in a line set",
-         "[ 0 1 -1 2 3 4 -1 ]\n",
-         LineSetKind,
-         {{0, 1}, {2, 3, 4}},
-         Ok,
-         ""},
+        {"two indices dropped in a face set", "[ 0 1 -1 2 3 4 -1 ]\n", FaceSetKind,
+         {{2, 3, 4}}, Ok, ""},
+        {"two indices kept in a line set", "[ 0 1 -1 2 3 4 -1 ]\n", LineSetKind,
+         {{0, 1}, {2, 3, 4}}, Ok, ""},
         {"one index dropped in a line set", "[ 7 -1 2 3 -1 ]\n", LineSetKind, {{2, 3}}, Ok, ""},
-        {"repeated -1 skipped",
-         "[ 0 1 2 -1 -1 3 4 5 -1 ]\n",
-         FaceSetKind,
-         {{0, 1, 2}, {3, 4, 5}},
-         Ok,
+        {"repeated -1 skipped", "[ 0 1 2 -1 -1 3 4 5 -1 ]\n", FaceSetKind,
+         {{0, 1, 2}, {3, 4, 5}}, Ok, ""},
+        {"last face without -1 dropped", "[ 0 1 2 -1 3 4 5 ]\n", FaceSetKind, {{0, 1, 2}}, Ok,
          ""},
-        {"last face without -1 dropped", "[ 0 1 2 -1 3 4 5 ]\n", FaceSetKind, {{0, 1, 2}}, Ok, ""},
         {"fraction cut to its whole part", "[ 1.5 2 3 -1 ]\n", FaceSetKind, {{1, 2, 3}}, Ok, ""},
-        {"too large an index clamped",
-         "[ 2147483648 1 2 -1 ]\n",
-         FaceSetKind,
-         {{2147483647, 1, 2}},
-         Ok,
+        {"too large an index clamped", "[ 2147483648 1 2 -1 ]\n", FaceSetKind,
+         {{2147483647, 1, 2}}, Ok, ""},
+        {"index below -1 kept for the checks", "[ -2 1 2 -1 ]\n", FaceSetKind, {{-2, 1, 2}}, Ok,
          ""},
-        {"index below -1 kept for the checks",
-         "[ -2 1 2 -1 ]\n",
-         FaceSetKind,
-         {{-2, 1, 2}},
-         Ok,
-         ""},
-        {"end of input inside the array",
-         "[ 0 1 2 -1 3 4",
-         FaceSetKind,
-         {{0, 1, 2}},
-         UnexpectedEof,
-         ""},
-        {"199 indices accepted",
-         "[ " + IndexText(199) + " -1 ]\n",
-         FaceSetKind,
-         {IndexRun(199)},
-         Ok,
-         ""},
-        {"200 indices refused",
-         "[ " + IndexText(200) + " -1 ]\n",
-         FaceSetKind,
-         {},
-         SyntaxError,
+        {"end of input inside the array", "[ 0 1 2 -1 3 4", FaceSetKind, {{0, 1, 2}},
+         UnexpectedEof, ""},
+        {"199 indices accepted", "[ " + IndexText(199) + " -1 ]\n", FaceSetKind,
+         {IndexRun(199)}, Ok, ""},
+        {"200 indices refused", "[ " + IndexText(200) + " -1 ]\n", FaceSetKind, {}, SyntaxError,
          "Face vertex count exceeds 200\n"},
     };
     for (const FaceCase& row : cases) {
@@ -181,19 +146,15 @@ TEST(FaceNormal, IsTheUnitCrossProductOrZero) {
         {"counterclockwise unit triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 1}},
         {"clockwise unit triangle", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 0, -1}},
         {"long sides scaled to unit length", {{0, 0, 0}, {2, 0, 0}, {0, 0, 3}}, {0, -1, 0}},
-        {"offset and slanted",
-         {{1, 1, 1}, {2, 1, 1}, {1, 2, 2}},
+        {"offset and slanted", {{1, 1, 1}, {2, 1, 1}, {1, 2, 2}},
          {0, -0.70710678118654746, 0.70710678118654746}},
         {"points on one line give zero", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
         // Points are never beyond the largest GLfloat, and there no product overflows.
-        {"coordinates at the largest GLfloat",
-         {{0, 0, 0}, {FLT_MAX, 0, 0}, {0, FLT_MAX, 0}},
+        {"coordinates at the largest GLfloat", {{0, 0, 0}, {FLT_MAX, 0, 0}, {0, FLT_MAX, 0}},
          {0, 0, 1}},
         {"differences of twice the largest GLfloat",
-         {{-FLT_MAX, 0, 0}, {FLT_MAX, 0, 0}, {0, 0, -FLT_MAX}},
-         {0, 1, 0}},
-        {"slanted at the largest GLfloat",
-         {{0, 0, 0}, {-FLT_MAX / 2, FLT_MAX, 0}, {0, 0, FLT_MAX}},
+         {{-FLT_MAX, 0, 0}, {FLT_MAX, 0, 0}, {0, 0, -FLT_MAX}}, {0, 1, 0}},
+        {"slanted at the largest GLfloat", {{0, 0, 0}, {-FLT_MAX / 2, FLT_MAX, 0}, {0, 0, FLT_MAX}},
          {2 / std::sqrt(5.0), 1 / std::sqrt(5.0), 0}},
     };
     for (const Case& row : cases) {
@@ -237,10 +198,12 @@ ErrorCode Emit(EmitterFixture& f, Variant variant, int depth, NodeKind kind) {
     state.stack.level[depth] = f.scope;
     state.stack.depth = depth;
     switch (variant) {
-    case Variant::Plain: return EmitPrimitives(run, coords, state, kind);
+    case Variant::Plain:
+        return EmitPrimitives(run, coords, state, kind);
     case Variant::Materials:
         return EmitPrimitivesWithMaterials(run, coords, materials, state, kind);
-    case Variant::Normals: return EmitPrimitivesWithNormals(run, coords, normals, state, kind);
+    case Variant::Normals:
+        return EmitPrimitivesWithNormals(run, coords, normals, state, kind);
     case Variant::Both:
         return EmitPrimitivesWithMaterialsAndNormals(run, coords, materials, normals, state, kind);
     }
@@ -278,8 +241,8 @@ TEST(Emitters, WriteTheirOwnLinesPerNodeAndPerVertex) {
          "\tglBegin(GL_TRIANGLES);\n" + faceNormal + kV0 + kV1 + kV3 + "\tglEnd();\n",
          "\tProcessing coordindate indecis\n"},
         {"coordinates only, with the node's material", Variant::Plain, 3,
-         kNodeMaterial + std::string("\tglBegin(GL_TRIANGLES);\n") + faceNormal + kV0 + kV1 + kV3 +
-             "\tglEnd();\n",
+         kNodeMaterial + std::string("\tglBegin(GL_TRIANGLES);\n") + faceNormal + kV0 + kV1 +
+             kV3 + "\tglEnd();\n",
          "\tProcessing coordindate indecis\n"},
         {"material per face", Variant::Materials, 3,
          "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n\tglBegin(GL_TRIANGLES);\n" +
@@ -295,8 +258,8 @@ TEST(Emitters, WriteTheirOwnLinesPerNodeAndPerVertex) {
         {"material and normal per vertex", Variant::Both, 3,
          "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n\tglBegin(GL_TRIANGLES);\n" +
              std::string(kVertexMaterial) + "\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n" + kV0 +
-             kVertexMaterial + "\t\tglNormal3f(1.0000, 0.0000, 0.0000);\n" + kV1 + kVertexMaterial +
-             "\t\tglNormal3f(0.0000, 1.0000, 0.0000);\n" + kV3 + "\tglEnd();\n",
+             kVertexMaterial + "\t\tglNormal3f(1.0000, 0.0000, 0.0000);\n" + kV1 +
+             kVertexMaterial + "\t\tglNormal3f(0.0000, 1.0000, 0.0000);\n" + kV3 + "\tglEnd();\n",
          "\tProcessing coordinate, material and normal indecis\n"},
     };
     for (const Case& row : cases) {
@@ -349,7 +312,8 @@ TEST(Emitters, SignOfNormals) {
 TEST(Emitters, LineStripsGetAZeroNormalOnlyWithoutNormalIndices) {
     const std::string input = "[ 0, 1, -1, 2, 3, 0, -1 ]\n[ ]\n[ 0, 1, -1, 2, 2, 2, -1 ]\n";
     const std::string strip1 = "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n" + std::string(kV1);
-    const std::string strip2 = std::string(kV2) + kV3 + "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n";
+    const std::string strip2 =
+        std::string(kV2) + kV3 + "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n";
     {
         EmitterFixture f(input);
         ASSERT_EQ(Ok, Emit(f, Variant::Plain, 0, LineSetKind));
@@ -381,7 +345,8 @@ TEST(Emitters, RefuseIndicesOutsideTheirArrays) {
     const Case cases[] = {
         {"vertex above, in the face normal", Variant::Plain, "[ 0, 4, 1, -1 ]\n[ ]\n[ ]\n",
          "Vertex index references non-existant vertex (4>=4)\n", "\tglBegin(GL_TRIANGLES);\n"},
-        {"vertex below 0, in the face normal", Variant::Materials, "[ 0, 1, -7, -1 ]\n[ 0 ]\n[ ]\n",
+        {"vertex below 0, in the face normal", Variant::Materials,
+         "[ 0, 1, -7, -1 ]\n[ 0 ]\n[ ]\n",
          "Vertex index references non-existant vertex (-7<0)\n",
          "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n\tglBegin(GL_TRIANGLES);\n"},
         {"vertex checked before normal", Variant::Both, "[ 9, 1, 2, -1 ]\n[ 5 ]\n[ 9, 0, 0, -1 ]\n",
@@ -416,8 +381,7 @@ TEST(Emitters, RefuseIndicesOutsideTheirArrays) {
         {"vertex beyond the first three", Variant::Plain, "[ 0, 1, 2, 4, -1 ]\n[ ]\n[ ]\n",
          "Vertex index references non-existant vertex (4>=4)\n",
          "\tglBegin(GL_QUADS);\n\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n"
-         "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n" +
-             std::string(kV1) + kV2},
+         "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n" + std::string(kV1) + kV2},
         {"normal count differs", Variant::Normals, "[ 0, 1, 2, -1 ]\n[ ]\n[ 0, 1, 2, 0, -1 ]\n",
          "The amount of vertecis for this face does not match the amount of normals\n", ""},
     };
@@ -530,8 +494,9 @@ TEST(Emitters, DeepestLevelWritesVertexLinesOneFillerDeeper) {
     ASSERT_EQ(Ok, Emit(f, Variant::Plain, kScopeLevels - 1, FaceSetKind));
     const std::string outer(100, '\t');
     const std::string inner(101, '\t');
-    EXPECT_EQ(outer + "glBegin(GL_TRIANGLES);\n" + inner + "glNormal3f(0.0000, 0.0000, 1.0000);\n" +
-                  inner + "glVertex3f(0.0000, 0.0000, 0.0000);\n" + inner +
+    EXPECT_EQ(outer + "glBegin(GL_TRIANGLES);\n" + inner +
+                  "glNormal3f(0.0000, 0.0000, 1.0000);\n" + inner +
+                  "glVertex3f(0.0000, 0.0000, 0.0000);\n" + inner +
                   "glVertex3f(1.0000, 0.0000, 0.0000);\n" + inner +
                   "glVertex3f(0.0000, 1.0000, 0.0000);\n" + outer + "glEnd();\n",
               f.test.Code());
