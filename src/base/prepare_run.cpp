@@ -8,6 +8,7 @@ ErrorCode PrepareRun(Run& run) {
     ErrorCode code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
     if (code != Ok) return code;
     run.work.grows = run.options.wholeScene;
+    run.work.vrmlLists = run.options.wholeScene;
     return PrepareWorkArray(run.work);
 }
 

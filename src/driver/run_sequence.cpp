@@ -26,6 +26,77 @@ void CloseInputCursors(Run& run) {
         if (cursor != nullptr) std::fclose(cursor);
         cursor = nullptr;
     }
+    if (!run.input.scratchPath.empty()) std::remove(run.input.scratchPath.c_str());
+    run.input.scratchPath.clear();
+}
+
+namespace {
+
+// The cursors move from the input to its laid-out copy `copy`.
+ErrorCode ReadFromCopy(Run& run, FILE* copy, const std::string& path) {
+    for (FILE*& cursor : run.input.cursor) {
+        std::fclose(cursor);
+        cursor = nullptr;
+    }
+    run.input.cursor[0] = copy;
+    run.input.scratchPath = path;
+    if (!SeekPosition(copy, 0)) return SeekFailed;
+    for (int i = 1; i < 3; ++i) {
+        run.input.cursor[i] = std::fopen(path.c_str(), "rb");
+        if (run.input.cursor[i] == nullptr) {
+            Report(run.report, "Error opening the laid-out copy of the input\n");
+            return OpenFailed;
+        }
+    }
+#if !defined(_WIN32)
+    // Open files outlive their name here; nothing is left behind on a crash.
+    std::remove(path.c_str());
+    run.input.scratchPath.clear();
+#endif
+    return Ok;
+}
+
+}  // namespace
+
+ErrorCode LayOutInput(Run& run) {
+    std::string path;
+    FILE* copy = CreateScratchFile(path);
+    if (copy == nullptr) {
+        Report(run.report, "Could not create a scratch file for the laid-out input\n");
+        return OpenFailed;
+    }
+    ErrorCode code = SeekPosition(MainCursor(run), 0) ? Ok : SeekFailed;
+    if (code == Ok) code = LayOutScene(run.report, MainCursor(run), copy, run.input.lines);
+    if (code != Ok) {
+        std::fclose(copy);
+        std::remove(path.c_str());
+        return code;
+    }
+    return ReadFromCopy(run, copy, path);
+}
+
+bool IsInputFault(ErrorCode code) {
+    return code == BadHeader || code == SyntaxError || code == Unsupported ||
+           code == WorkArrayFull || code == UnexpectedEof;
+}
+
+void ReportInputLine(Run& run, const char* inputPath) {
+    std::int64_t line = 1;
+    FILE* cursor = MainCursor(run);
+    // Without the copy (a refused header) the fault is on the first line.
+    const bool laidOut = !run.input.lines.marks.empty();
+    FilePosition position = cursor != nullptr && laidOut ? TellPosition(cursor) : -1;
+    FILE* counter = run.input.cursor[1];
+    if (position > 0 && counter != nullptr && SeekPosition(counter, 0)) {
+        // The line of the last byte read.
+        for (FilePosition i = 0; i + 1 < position; ++i) {
+            const int c = std::fgetc(counter);
+            if (c == EOF) break;
+            if (c == '\n') ++line;
+        }
+        line = OriginalLine(run.input.lines, line);
+    }
+    Report(run.report, "at line %lld of %s\n", static_cast<long long>(line), inputPath);
 }
 
 ErrorCode CheckVrmlHeader(Run& run) {
@@ -175,8 +246,8 @@ ErrorCode ConvertSteps(Run& run, const Arguments& args, LocalClock clock) {
     ErrorCode code = OpenInputCursors(run, inputPath);
     if (code != Ok) return code;
     code = CheckVrmlHeader(run);
-    if (code != Ok) return code;
-    code = PrepareRun(run);
+    if (code == Ok && options.wholeScene) code = LayOutInput(run);
+    if (code == Ok) code = PrepareRun(run);
     if (code != Ok) return code;
     double centre[3] = {options.centre[0], options.centre[1], options.centre[2]};
     if (options.centreMode == CentreMode::Computed) code = FindCentre(run, centre);
@@ -205,6 +276,10 @@ ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
         // Names and banner texts are strings; running out of memory for one
         // ends the run like any other allocation failure.
         code = OutOfMemory;
+    }
+    // Whole-scene mode tells where in the input a fault was found.
+    if (run.options.wholeScene && IsInputFault(code)) {
+        ReportInputLine(run, args.argv[args.inputIndex]);
     }
     code = CloseOutputStreams(run, code);
     ReleaseFillers(run);

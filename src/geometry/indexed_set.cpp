@@ -42,12 +42,9 @@ static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* fie
     found = false;
     for (;;) {
         if (const char* at = std::strstr(reader.buffer, field)) {
-            // Under -x an optional field given as "[ ]" is no field, not
-            // the numbers of whatever follows.
-            if (setName == nullptr && run.options.wholeScene &&
-                IsEmptyArray(at + std::strlen(field))) {
-                return Ok;
-            }
+            // Under -x a field given as "[ ]" is no field, not the numbers
+            // of whatever follows; without coordinate indices nothing is drawn.
+            if (run.options.wholeScene && IsEmptyArray(at + std::strlen(field))) return Ok;
             return LocateArrayStart(run, reader, field, found);
         }
         if (std::strchr(reader.buffer, '}') != nullptr) {
@@ -100,6 +97,7 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     if (code == Ok) code = LocateIndexArray(run, materials, "materialIndex", nullptr, hasMaterials);
     if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
     if (code != Ok) return code;
+    if (!hasCoords) return ExpectCloseBrace(run, line, MainCursor(run));
     const ScopeStack& stack = state.stack;
     code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                   FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));

@@ -75,6 +75,20 @@ NodeTable BuildNodeTable(const Options& options) {
 // A keyword of several characters counts only as a whole word: at the line's
 // start or after a separator, and followed by the line's end or a separator.
 // One-character keywords match anywhere.
+namespace {
+
+// Whether the word at `word` is the name a "DEF" or "USE" before it gives.
+bool NamedByDefOrUse(const char* line, const char* word) {
+    const char* end = word;
+    while (end > line && IsSeparatorChar(end[-1])) --end;
+    if (end == word || end - line < 3) return false;
+    const char* start = end - 3;
+    if (start > line && !IsSeparatorChar(start[-1])) return false;
+    return std::strncmp(start, "DEF", 3) == 0 || std::strncmp(start, "USE", 3) == 0;
+}
+
+}  // namespace
+
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword) {
     const char* found = std::strstr(line, row.keyword);
     if (row.length == 1) return found;
@@ -83,6 +97,8 @@ const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKe
         bool leftOk = found == line || IsSeparatorChar(found[-1]);
         bool rightOk =
             *after == '\0' || IsSeparatorChar(*after) || (braceEndsKeyword && *after == '{');
+        // In whole-scene mode a name may be a keyword: "DEF Material Material {".
+        if (braceEndsKeyword && leftOk && NamedByDefOrUse(line, found)) leftOk = false;
         if (leftOk && rightOk) return found;
         found = std::strstr(after, row.keyword);
     }

@@ -500,8 +500,8 @@ TEST(PrimitiveShapes, FieldsAreReadAcrossLinesUpToTheClosingBrace) {
          1},
         {"value on the next line", "Cone {\n height\n 4\n}\n", "GL_TRIANGLES GL_POLYGON", 1,
          2},
-        {"fields of a later node on the line", "Cone { } Cylinder { parts TOP radius 6 }\n",
-         "GL_TRIANGLES GL_POLYGON", 1, 1},
+        {"a later node on the line is a node of its own",
+         "Cone { } Cylinder { parts TOP radius 6 }\n", "GL_TRIANGLES GL_POLYGON GL_POLYGON", 6, 1},
         {"unknown field passed over", "Sphere { radius 0.5 foo 3 }\n", k16Strips.c_str(), 0.5,
          0.5},
     };
@@ -524,11 +524,13 @@ TEST(PrimitiveShapes, FieldErrorsAreReportedWithTheirCode) {
         const char* err;
     } rows[] = {
         {"size without number", "Cube { width }\n", 3,
-         "Expected a number after width\nError code 3 detected - aborted\n"},
+         "Expected a number after width\nat line 2 of scene.wrl\nError code 3 detected - "
+         "aborted\n"},
         {"size without number before a later node", "Cube { depth\n}\nSphere { radius 3 }\n", 3,
-         "Expected a number after depth\nError code 3 detected - aborted\n"},
+         "Expected a number after depth\nat line 3 of scene.wrl\nError code 3 detected - "
+         "aborted\n"},
         {"size out of range", "Sphere { radius 1e999 }\n", 3,
-         "Number out of range: 1e999\nError code 3 detected - aborted\n"},
+         "Number out of range: 1e999\nat line 2 of scene.wrl\nError code 3 detected - aborted\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -539,7 +541,7 @@ TEST(PrimitiveShapes, FieldErrorsAreReportedWithTheirCode) {
 }
 
 // Without -x every shape is skipped as before; with -x a keyword that only
-// names another node ("DEF Cone Texture2") still skips that node.
+// names another node ("DEF Cone Texture2") is a name, and that node is skipped.
 TEST(PrimitiveShapes, ShapesAreSkippedWithoutWholeSceneModeAndWhenTheKeywordNamesAnotherNode) {
     struct Row {
         const char* name;
@@ -550,7 +552,10 @@ TEST(PrimitiveShapes, ShapesAreSkippedWithoutWholeSceneModeAndWhenTheKeywordName
         {"without -x",
          "DEF Ball Sphere { radius 2 }\nCube {}\nMaterialBinding { value PER_PART }\n", {},
          "\t/*** DEF: BallSphere (IGNORED!) ***/\n"},
-        {"keyword as a DEF name", "DEF Cone Texture2 { filename \"a.png\" }\n", {"-x"}, ""},
+        {"keyword as a DEF name",
+         "DEF Cone Texture2 { filename \"a.png\" }\n",
+         {"-x"},
+         "\t/*** DEF: Cone (IGNORED!) ***/\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
