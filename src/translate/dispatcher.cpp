@@ -108,8 +108,13 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
     Translation t{run, *state, table, scene.get()};
     ErrorCode code = ReadAndDispatchAll(t);
     if (scene) EndScene(t);
-    ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
+    // In whole-scene mode a Group, Switch, LOD or WWWAnchor left open is cut
+    // off like a Separator.
     int depth = stack.depth;
+    if (scene) {
+        for (int level = 0; level <= stack.depth; ++level) depth += stack.level[level].subBraceDepth;
+    }
+    ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
     ReleaseRootLevel(stack);
     if (code != Ok) return code;
     return ReportMissingCloseBraces(run, depth);
