@@ -98,6 +98,11 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
     if (code != Ok) return code;
     if (!hasCoords) return ExpectCloseBrace(run, line, MainCursor(run));
+    // Under -x normal indices without a Normal node in force give the
+    // normals computed when none are given.
+    if (run.options.wholeScene && state.stack.level[state.stack.depth].normals == nullptr) {
+        hasNormals = false;
+    }
     const ScopeStack& stack = state.stack;
     code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                   FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));

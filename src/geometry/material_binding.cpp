@@ -7,12 +7,13 @@
 
 namespace meshcode {
 
-// The bindings by part or by face (indexed or not) give each part its own
-// material; every other value gives all parts the first.
+// The bindings by part (indexed or not) give each part its own material,
+// those by face each face of a Cube (a Cone or Cylinder takes the first for
+// the whole shape, as VRML 1.0 reads them); every other value gives all
+// parts the first.
 static unsigned char BindingOfLine(const char* line, unsigned char perPart) {
-    if (std::strstr(line, "PER_PART") != nullptr || std::strstr(line, "PER_FACE") != nullptr) {
-        return 1;
-    }
+    if (std::strstr(line, "PER_PART") != nullptr) return kMaterialPerPart;
+    if (std::strstr(line, "PER_FACE") != nullptr) return kMaterialPerFace;
     for (const char* word : {"OVERALL", "DEFAULT", "PER_VERTEX"}) {
         if (std::strstr(line, word) != nullptr) return 0;
     }

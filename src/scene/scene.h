@@ -34,6 +34,11 @@ enum NodeKind : unsigned char {
     OpenBraceKind = 123,  // the character code of "{"
 };
 
+// How the parts of primitive shapes take the current material's values:
+// by part every part a value of its own, by face only a Cube's faces.
+constexpr unsigned char kMaterialPerPart = 1;
+constexpr unsigned char kMaterialPerFace = 2;
+
 struct DefEntry {
     std::int32_t subBraceDepth;  // sub-brace depth at registration
     char* name;                  // owned copy
@@ -54,7 +59,7 @@ struct Scope {
     std::int32_t materialBlock;
     double shininess;               // OpenGL scale, 0 to 128
     unsigned char vertexOrdering;   // 0 clockwise, 1 counterclockwise
-    unsigned char materialPerPart;  // 1: parts of primitive shapes take successive materials
+    unsigned char materialPerPart;  // kMaterialPerPart, kMaterialPerFace or 0 (the first)
 };
 
 struct ScopeStack {

@@ -36,7 +36,6 @@ struct Difference {
 const Difference kDiffering[] = {
     {"conformance_test.wrl", "oneLineSeparator"},
     {"indexedlineset.wrl", "normalIndexWithoutNormals"},
-    {"lod.wrl", "lod"},
     {"sample_v1.wrl", "text"},
     {"test_from_ansys_1.wrl", "bindings"},
     {"vrml97/Wuson.wrl", "vrml97"},
@@ -338,9 +337,26 @@ const ReadingForm kReadingForms[] = {
      " IndexedLineSet { coordIndex [ 0, 2 ] }\n}\n"},
 };
 
-TEST(SceneCompareReadingForms, EachFormDrawsWhatCoinDraws) {
-    if (!CoinReaderAvailable()) GTEST_SKIP() << "Coin3D (libcoin-dev) missing";
-    for (const ReadingForm& form : kReadingForms) {
+// Constructs whose VRML 1.0 meaning the classic translation does not draw.
+const ReadingForm kDrawingRules[] = {
+    {"a TransformSeparator restores the matrix and keeps the rest",
+     "Separator {\n TransformSeparator {\n  Translation { translation 5 0 0 }\n"
+     "  Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n}\n"},
+    {"an LOD of shapes draws its first child",
+     "LOD {\n range [ 10 ]\n Cube { width 4 }\n Cube { height 7 }\n Cube { depth 9 }\n}\n"},
+    {"whichChild -2 takes the choice of the Switch around it",
+     "Switch {\n whichChild 1\n Cube { width 5 }\n Switch {\n  whichChild -2\n"
+     "  Cube { height 7 }\n  Cube { depth 9 }\n }\n}\n"},
+    {"normal indices without a Normal node",
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 0, 1, 2, 3, -1 ] }\n"},
+};
+
+// The form, written after a header line, drawn with -x -it, with Coin and
+// in OSMesa; the classic translation of it must not agree.
+void ExpectDrawnAsCoinDrawsIt(const ReadingForm& form) {
+    {
         SCOPED_TRACE(form.name);
         TempDir dir, classicDir;
         WriteFile(dir.File("form.wrl"), std::string("#VRML V1.0 ascii\n") + form.body);
@@ -357,6 +373,16 @@ TEST(SceneCompareReadingForms, EachFormDrawsWhatCoinDraws) {
         Drawn classic = ConvertAndRecord(dir.File("form.wrl"), {"-it"}, classicDir);
         EXPECT_FALSE(Compare(coin, reference, classic).same) << "the form shows no fault";
     }
+}
+
+TEST(SceneCompareReadingForms, EachFormDrawsWhatCoinDraws) {
+    if (!CoinReaderAvailable()) GTEST_SKIP() << "Coin3D (libcoin-dev) missing";
+    for (const ReadingForm& form : kReadingForms) ExpectDrawnAsCoinDrawsIt(form);
+}
+
+TEST(SceneCompareDrawingRules, EachRuleDrawsWhatCoinDraws) {
+    if (!CoinReaderAvailable()) GTEST_SKIP() << "Coin3D (libcoin-dev) missing";
+    for (const ReadingForm& form : kDrawingRules) ExpectDrawnAsCoinDrawsIt(form);
 }
 
 // The stand-in turns every primitive form into the triangles GL draws and

@@ -329,9 +329,12 @@ TEST(PrimitiveShapes, EachShapeAndPartsValueHasItsPrimitivesSizeAndArea) {
 // Cylinder's sides, top, bottom 0, 1, 2, a Cone's sides, bottom 0, 1.
 TEST(PrimitiveShapes, PerPartBindingGivesPartsSuccessiveMaterialElements) {
     const std::string material = "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n";
-    for (const char* binding : {"PER_PART", "PER_FACE", "PER_PART_INDEXED"}) {
+    for (const char* binding : {"PER_PART", "PER_FACE", "PER_PART_INDEXED", "PER_FACE_INDEXED"}) {
+        const bool byFace = std::string(binding).rfind("PER_FACE", 0) == 0;
         for (const ShapeRow& row : ShapeRows()) {
             if (std::string(row.node).rfind("Sphere", 0) == 0) continue;
+            // By face only a Cube's faces take materials of their own.
+            if (byFace && std::string(row.node).rfind("Cube", 0) != 0) continue;
             SCOPED_TRACE(std::string(binding) + ": " + row.name);
             Conversion c(Scene(material + "MaterialBinding { value " + binding + " }\n" +
                                row.node + "\n"),
@@ -360,6 +363,8 @@ TEST(PrimitiveShapes, OtherBindingsAndTheSphereTakeTheFirstMaterialForTheWholeSh
         {"binding without value", "MaterialBinding { value PER_PART }\nMaterialBinding { }\n"
                                   "Cylinder {}\n"},
         {"sphere per part", "MaterialBinding { value PER_PART }\nSphere {}\n"},
+        {"cone per face", "MaterialBinding { value PER_FACE }\nCone {}\n"},
+        {"cylinder per face indexed", "MaterialBinding { value PER_FACE_INDEXED }\nCylinder {}\n"},
         {"binding ends with its Separator",
          "Separator { MaterialBinding { value PER_PART }\n}\nCylinder {}\n"},
         {"binding over several lines", "MaterialBinding {\n value\n OVERALL\n}\nCylinder {}\n"},

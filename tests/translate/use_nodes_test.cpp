@@ -153,10 +153,11 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
          Push(t2) + Use(t2, "Blue", "") + Face(t2, "1.0000", Materials(t2, "0000", "25.6000")) +
              Pop(t2) + Use(t1, "Blue", "") + Face(t1, "1.0000", Materials(t1, "0000", "25.6000")),
          1},
-        {"a Material without values is read again and names nothing",
+        {"a Material without values sets its default colours; read again, it names them",
          kPoints + "Material { diffuseColor 0 1 0 }\nDEF None Material {\n}\nUSE None\n" + kFace,
-         t1 + "/*** DEF: None (Material *MatScene0001) ***/\n" + Use(t1, "None", "") + Face(t1),
-         1},
+         t1 + "/*** DEF: None (Material *MatScene0001) ***/\n" + Use(t1, "None", "") +
+             Face(t1, "1.0000", Materials(t1, "0001", "25.6000")),
+         2},
     };
     for (const MaterialRow& row : rows) {
         SCOPED_TRACE(row.name);
