@@ -32,6 +32,8 @@ ErrorCode HandleCylinder(Run& run, TranslationState& state, NodeKind kind, char*
                          const char* defName);
 ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
                                 const char* defName);
+ErrorCode HandleNormalBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
+                              const char* defName);
 
 // Segments around the axis of a Sphere, Cone or Cylinder; bands of a Sphere.
 constexpr int kRoundSlices = 32;

@@ -36,8 +36,10 @@ constexpr int kRestart = -1;
 struct FaceData {
     std::vector<std::int32_t> vertex = std::vector<std::int32_t>(kFaceBufferSize);
     std::vector<std::int32_t> normal = std::vector<std::int32_t>(kFaceBufferSize);
+    std::vector<std::int32_t> materials = std::vector<std::int32_t>(kFaceBufferSize);
     int vertexCount;
     int normalCount;
+    int materialCount;      // of `materials`, one per vertex
     std::int32_t material;  // per face
 };
 
@@ -60,7 +62,16 @@ struct Emission {
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
     ArraySet* arrays = nullptr;  // with -va: the set's arrays
+    // Under -x, after a binding per vertex or a NormalBinding per face.
+    bool materialPerVertex = false;  // one material per vertex
+    bool materialsInOrder = false;   // a binding not indexed: the materials in order
+    bool normalPerFace = false;      // one normal per face
+    bool normalsInOrder = false;     // with one per face: the normals in order
+    std::int32_t nextMaterial = 0;   // in order: the next face's or vertex's
+    std::int32_t nextNormal = 0;     // in order: the next face's
 };
+
+bool NormalsPerVertex(const Emission& e) { return e.variant.normalsPerVertex && !e.normalPerFace; }
 
 // Nouns of the index checks: in the message, then in its text.
 struct IndexNoun {
@@ -163,11 +174,51 @@ static ErrorCode WriteOpeningLines(Emission& e) {
     return WriteNodeMaterial(e.run, e.scope, e.depth);
 }
 
+// Indices up to the next -1 or the array's end: Found when any was read or
+// a -1 ended them, Ok when the array had ended.
+static ErrorCode ReadIndexRun(IndexReader& reader, std::vector<std::int32_t>& run, int& count) {
+    count = 0;
+    for (;;) {
+        std::int32_t index = 0;
+        const ErrorCode result = ReadIndex(reader, index);
+        if (result != Found) return result == Ok && count > 0 ? Found : result;
+        if (index == -1) return Found;
+        if (count == static_cast<int>(run.size())) run.resize(2 * run.size());
+        run[count++] = index;
+    }
+}
+
+// A vertex beyond the material indices given takes the last one.
+static std::int32_t VertexMaterial(const Emission& e, const FaceData& face, int i) {
+    if (!e.materialPerVertex) return face.material;
+    if (face.materialCount == 0) return 0;
+    return face.materials[i < face.materialCount ? i : face.materialCount - 1];
+}
+
 // The material index and the normal indices that go with the face just read.
 static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
-    if (e.variant.materialPerFace) {
+    if (e.materialsInOrder) {
+        // Cycling, as the parts of the primitive shapes do.
+        const std::int32_t count = e.scope.materialCount > 0 ? e.scope.materialCount : 1;
+        face.material = e.nextMaterial % count;
+        face.materialCount = face.vertexCount;
+        for (int i = 0; e.materialPerVertex && i < face.vertexCount; ++i) {
+            if (i == static_cast<int>(face.materials.size())) face.materials.resize(2 * i);
+            face.materials[i] = (e.nextMaterial + i) % count;
+        }
+        e.nextMaterial = (e.nextMaterial + (e.materialPerVertex ? face.vertexCount : 1)) % count;
+    } else if (e.materialPerVertex) {
+        ErrorCode result = ReadIndexRun(*e.materials, face.materials, face.materialCount);
+        if (result != Found) return result;
+    } else if (e.variant.materialPerFace) {
         ErrorCode result = ReadIndex(*e.materials, face.material);
         if (result != Found) return result;
+    }
+    if (e.normalPerFace) {
+        face.normalCount = 1;
+        if (!e.normalsInOrder) return ReadIndex(*e.normals, face.normal[0]);
+        face.normal[0] = e.nextNormal++;
+        return Found;
     }
     if (e.variant.normalsPerVertex) {
         return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind);
@@ -226,11 +277,11 @@ static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
 
 static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
     ErrorCode code = CheckIndex(e.run, kVertexNoun, face.vertex[i], e.scope.pointCount);
-    if (code == Ok && e.variant.normalsPerVertex) {
+    if (code == Ok && (NormalsPerVertex(e) || (e.normalPerFace && i == 0))) {
         code = CheckIndex(e.run, kNormalNoun, face.normal[i], e.scope.normalCount);
     }
     if (code == Ok && e.variant.materialPerFace) {
-        code = CheckIndex(e.run, kMaterialNoun, face.material, e.scope.materialCount);
+        code = CheckIndex(e.run, kMaterialNoun, VertexMaterial(e, face, i), e.scope.materialCount);
     }
     return code;
 }
@@ -272,7 +323,7 @@ static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
     const char* filler = Filler(e.run, e.depth + 1);
     const Point3& p = e.scope.points[face.vertex[i]];
     OutputFile& out = CodeOut(e.run);
-    if (e.variant.normalsPerVertex) {
+    if (NormalsPerVertex(e)) {
         Point3 n = e.scope.normals[face.normal[i]];
         if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
         ErrorCode code = WriteVectorCall(out, filler, "glNormal3f", n.x, n.y, n.z);
@@ -295,13 +346,15 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     ErrorCode code = Ok;
     if (!lineSet && !e.variant.normalsPerVertex) code = ComputeFaceNormal(e, face, faceNormal);
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
+    // An array run has one material: with one per vertex, the face's first.
     if (code == Ok) {
-        code = BeginArrayFace(e.run, *e.arrays, FaceArrayMode(e, face.vertexCount), face.material);
+        code = BeginArrayFace(e.run, *e.arrays, FaceArrayMode(e, face.vertexCount),
+                              VertexMaterial(e, face, 0));
     }
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         Point3 n = faceNormal;
         if (e.variant.normalsPerVertex) {
-            n = e.scope.normals[face.normal[i]];
+            n = e.scope.normals[face.normal[NormalsPerVertex(e) ? i : 0]];
             if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
         }
         code = AddArrayRow(e.run, *e.arrays, n, e.scope.points[face.vertex[i]]);
@@ -309,8 +362,17 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     return code == Ok ? EndArrayFace(*e.arrays) : code;
 }
 
+// The normal that a binding per face gives the face, before its vertices.
+static ErrorCode WriteGivenFaceNormal(Emission& e, const FaceData& face) {
+    ErrorCode code = CheckIndex(e.run, kNormalNoun, face.normal[0], e.scope.normalCount);
+    if (code != Ok) return code;
+    Point3 n = e.scope.normals[face.normal[0]];
+    if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
+    return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
+}
+
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
-    if (e.variant.normalsPerVertex && face.normalCount != face.vertexCount) {
+    if (NormalsPerVertex(e) && face.normalCount != face.vertexCount) {
         Report(e.run.report,
                "The amount of vertecis for this face does not match the amount of normals\n");
         return SyntaxError;
@@ -319,9 +381,12 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     const bool lineSet = e.kind == LineSetKind;
     ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
     if (code == Ok && !lineSet && !e.variant.normalsPerVertex) code = WriteFaceNormal(e, face);
+    if (code == Ok && e.normalPerFace) code = WriteGivenFaceNormal(e, face);
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         code = CheckVertex(e, face, i);
-        if (code == Ok && e.variant.materialPerFace) code = WriteVertexMaterial(e, face.material);
+        if (code == Ok && e.variant.materialPerFace) {
+            code = WriteVertexMaterial(e, VertexMaterial(e, face, i));
+        }
         if (code == Ok) code = WriteVertex(e, face, i);
     }
     return code;
@@ -330,6 +395,15 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run.report, "%s", e.variant.progress);
+    const bool wholeScene = e.run.options.wholeScene;
+    const unsigned char binding = e.scope.materialPerPart;
+    e.materialPerVertex = wholeScene && e.variant.materialPerFace &&
+                          (binding == kMaterialPerVertex ||
+                           binding == kMaterialPerVertex + kIndexedBinding);
+    e.materialsInOrder = wholeScene && e.variant.materialPerFace && binding >= kMaterialPerPart &&
+                         binding <= kMaterialPerVertex;
+    e.normalPerFace = wholeScene && e.variant.normalsPerVertex && e.scope.normalPerFace != 0;
+    e.normalsInOrder = e.normalPerFace && e.scope.normalPerFace == kNormalPerFace;
     ErrorCode code = WriteOpeningLines(e);
     if (code != Ok) return code;
     ArraySet arrays;
@@ -344,6 +418,7 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     FaceData face;
     face.material = 0;
     face.normalCount = 0;
+    face.materialCount = 0;
     ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
     while (result == Found) {
         result = ReadCompanions(e, face);

@@ -358,8 +358,11 @@ ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
 // force; -rf turns it over like every face.
 ErrorCode DrawShape(Run& run, const ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
     const Scope& scope = stack.level[stack.depth];
-    const bool perPart = (scope.materialPerPart == kMaterialPerPart && type != SphereShape) ||
-                         (scope.materialPerPart == kMaterialPerFace && type == CubeShape);
+    const int binding = scope.materialPerPart > kIndexedBinding
+                            ? scope.materialPerPart - kIndexedBinding
+                            : scope.materialPerPart;
+    const bool perPart = (binding == kMaterialPerPart && type != SphereShape) ||
+                         (binding == kMaterialPerFace && type == CubeShape);
     ShapeWriter w{run, scope, stack.depth, perPart};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));

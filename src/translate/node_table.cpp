@@ -40,6 +40,7 @@ static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
     {"Cone", 0, HandleCone, ShapeKind},
     {"Cylinder", 0, HandleCylinder, ShapeKind},
     {"MaterialBinding", 0, HandleMaterialBinding, PropertyKind},
+    {"NormalBinding", 0, HandleNormalBinding, PropertyKind},
     {"WWWAnchor", 0, HandleGroup, GroupKind},  // its children are drawn like a Group's
 };
 

@@ -23,7 +23,7 @@ struct NodeEntry {
 };
 
 constexpr int kNodeRows = 19;
-constexpr int kWholeSceneRows = 6;  // primitive shapes, MaterialBinding, WWWAnchor
+constexpr int kWholeSceneRows = 7;  // primitive shapes, the bindings, WWWAnchor
 
 struct NodeTable {
     // The rows in their fixed order, then the end row; room for the rows of -x.

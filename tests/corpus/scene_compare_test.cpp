@@ -35,9 +35,7 @@ struct Difference {
 // figures of every model are in the "scene" lines of the comparison test.
 const Difference kDiffering[] = {
     {"conformance_test.wrl", "oneLineSeparator"},
-    {"indexedlineset.wrl", "normalIndexWithoutNormals"},
     {"sample_v1.wrl", "text"},
-    {"test_from_ansys_1.wrl", "bindings"},
     {"vrml97/Wuson.wrl", "vrml97"},
     {"vrml97/bug199-ok.wrl", "vrml97"},
     {"vrml97/ras_min_vrml.wrl", "vrml97"},
@@ -348,6 +346,19 @@ const ReadingForm kDrawingRules[] = {
     {"whichChild -2 takes the choice of the Switch around it",
      "Switch {\n whichChild 1\n Cube { width 5 }\n Switch {\n  whichChild -2\n"
      "  Cube { height 7 }\n  Cube { depth 9 }\n }\n}\n"},
+    {"material indices per vertex, and given per vertex without a binding",
+     "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n"
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     "Separator {\n MaterialBinding { value PER_VERTEX_INDEXED }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] materialIndex [ 0, 1, 2, 0, -1 ] }\n}\n"
+     "Translation { translation 0 0 3 }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] materialIndex [ 2, 1, 0, -1 ] }\n"},
+    {"one normal per face, indexed and in order",
+     "Normal { vector [ 0 0 1, 0 0 -1 ] }\nCoordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     "NormalBinding { value PER_FACE_INDEXED }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] normalIndex [ 1, 0 ] }\n"
+     "Translation { translation 0 0 3 }\nNormalBinding { value PER_FACE }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 1, 1, 1, 1, -1 ] }\n"},
     {"normal indices without a Normal node",
      "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
      "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 0, 1, 2, 3, -1 ] }\n"},

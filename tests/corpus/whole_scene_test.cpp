@@ -22,7 +22,8 @@ namespace {
 // Words of the nodes that -x draws differently.
 const char* const kWholeSceneWords[] = {"USE",      "Switch",          "Cube",
                                         "Sphere",   "Cone",            "Cylinder",
-                                        "MaterialBinding", "WWWAnchor", "scaleOrientation"};
+                                        "MaterialBinding", "NormalBinding", "WWWAnchor",
+                                        "scaleOrientation", "TransformSeparator", "LOD"};
 
 std::vector<std::string> Models() {
     std::vector<std::string> files;

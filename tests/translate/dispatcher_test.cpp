@@ -141,13 +141,28 @@ TEST(Dispatcher, InheritedArraysAreReleasedOnceAtTheEndOfInput) {
 // switches that shape it: order, lengths, which rows skip their node, and
 // which row a line finds.
 TEST(NodeTable, RowsFollowTheirFixedOrderAsTheOptionsShapeThem) {
-    const std::vector<std::string> classic = {
-        "Separator", "Group", "Switch", "LOD", "TransformSeparator", "Coordinate3", "ShapeHints",
-        "IndexedFaceSet", "IndexedLineSet", "Normal", "Material", "Transform", "Translation",
-        "Rotation", "Scale", "MatrixTransform", "Info", "{", "}"};
+    const std::vector<std::string> classic = {"Separator",
+                                              "Group",
+                                              "Switch",
+                                              "LOD",
+                                              "TransformSeparator",
+                                              "Coordinate3",
+                                              "ShapeHints",
+                                              "IndexedFaceSet",
+                                              "IndexedLineSet",
+                                              "Normal",
+                                              "Material",
+                                              "Transform",
+                                              "Translation",
+                                              "Rotation",
+                                              "Scale",
+                                              "MatrixTransform",
+                                              "Info",
+                                              "{",
+                                              "}"};
     std::vector<std::string> wholeScene(classic.begin(), classic.end() - 2);
     wholeScene.insert(wholeScene.end(), {"Cube", "Sphere", "Cone", "Cylinder", "MaterialBinding",
-                                         "WWWAnchor", "{", "}"});
+                                         "NormalBinding", "WWWAnchor", "{", "}"});
     struct Row {
         const char* name;
         bool includeTransforms;
