@@ -58,7 +58,7 @@ struct Emission {
     // face and repeated before each of its vertices, from texts made once per
     // node: each line up to its element offset.
     std::string materialLines;
-    std::string materialPrefix[4];
+    std::string materialPrefix[5];  // the fifth: the colour of unlit lines
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
     ArraySet* arrays = nullptr;  // with -va: the set's arrays
@@ -67,6 +67,7 @@ struct Emission {
     bool materialsInOrder = false;   // a binding not indexed: the materials in order
     bool normalPerFace = false;      // one normal per face
     bool normalsInOrder = false;     // with one per face: the normals in order
+    bool unlitLines = false;         // lines drawn in their material's colour (-x)
     std::int32_t nextMaterial = 0;   // in order: the next face's or vertex's
     std::int32_t nextNormal = 0;     // in order: the next face's
 };
@@ -169,9 +170,34 @@ ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int
                                  scope.materialBlock, offset);
 }
 
+// Unlit lines take the diffuse colour of their material, VRML's 0.8 grey
+// without one; the lighting is restored after the set.
+static ErrorCode WriteLineColour(Emission& e) {
+    const char* filler = Filler(e.run, e.depth);
+    OutputFile& out = CodeOut(e.run);
+    ErrorCode code =
+        WriteF(out, "%sglPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);\n%sglDisable(GL_LIGHTING);\n",
+               filler, filler);
+    if (code != Ok || e.variant.materialPerFace) return code;
+    if (e.scope.materialCount == 0) {
+        return WriteF(out, "%sglColor3f(0.8000, 0.8000, 0.8000);\n", filler);
+    }
+    return WriteF(out, "%sglColor4fv(diffMat%s%4.4d);\n", filler, e.run.objectName.c_str(),
+                  static_cast<int>(e.scope.materialBlock));
+}
+
 static ErrorCode WriteOpeningLines(Emission& e) {
+    if (e.unlitLines) {
+        ErrorCode code = WriteLineColour(e);
+        if (code != Ok) return code;
+    }
     if (e.variant.materialPerFace) return WriteShininessLine(e.run, e.scope, e.depth);
     return WriteNodeMaterial(e.run, e.scope, e.depth);
+}
+
+static ErrorCode WriteClosingLines(Emission& e) {
+    if (!e.unlitLines) return Ok;
+    return WriteF(CodeOut(e.run), "%sglPopAttrib();\n", Filler(e.run, e.depth));
 }
 
 // Indices up to the next -1 or the array's end: Found when any was read or
@@ -299,6 +325,10 @@ static void MakeMaterialPrefixes(Emission& e) {
         prefix.append(filler).append("glMaterialfv(_MAT_FACE, ").append(kCalls[k]);
         prefix.append(e.run.objectName).append(block).append("+");
     }
+    if (e.unlitLines) {
+        e.materialPrefix[4].append(filler).append("glColor4fv(diffMat");
+        e.materialPrefix[4].append(e.run.objectName).append(block).append("+");
+    }
 }
 
 static void MakeMaterialLines(Emission& e, std::int32_t material) {
@@ -308,6 +338,7 @@ static void MakeMaterialLines(Emission& e, std::int32_t material) {
     char* end = std::to_chars(offset, offset + sizeof offset, elementOffset).ptr;
     e.materialLines.clear();
     for (const std::string& prefix : e.materialPrefix) {
+        if (prefix.empty()) continue;
         e.materialLines.append(prefix).append(offset, end).append(");\n");
     }
     e.linesMaterial = material;
@@ -404,6 +435,8 @@ static ErrorCode EmitIndexedSet(Emission& e) {
                          binding <= kMaterialPerVertex;
     e.normalPerFace = wholeScene && e.variant.normalsPerVertex && e.scope.normalPerFace != 0;
     e.normalsInOrder = e.normalPerFace && e.scope.normalPerFace == kNormalPerFace;
+    // Under -va a run's material is written by the array loop, without a colour.
+    e.unlitLines = wholeScene && e.kind == LineSetKind && !e.run.options.vertexArrays;
     ErrorCode code = WriteOpeningLines(e);
     if (code != Ok) return code;
     ArraySet arrays;
@@ -429,8 +462,8 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     }
     if (result != Ok) return result;
     if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);
-    if (e.open == kNoPrimitive) return Ok;
-    return WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+    if (e.open != kNoPrimitive) code = WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+    return code == Ok ? WriteClosingLines(e) : code;
 }
 
 // The set in the current scope, before its first face.

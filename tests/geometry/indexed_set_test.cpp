@@ -222,6 +222,45 @@ TEST(IndexedFaceSet, UnderWholeSceneModeTheBindingsDecideHowIndicesAreRead) {
     }
 }
 
+// Under -x lines are drawn unlit in their material's diffuse colour (VRML's
+// grey without a material), with the lighting restored after the set.
+TEST(IndexedLineSet, UnderWholeSceneModeLinesAreUnlitInTheirMaterialsColour) {
+    const std::string points = "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] }\n";
+    const std::string lines = "IndexedLineSet { coordIndex [ 0, 1, 2, -1 ] }\n";
+    const std::string strip =
+        "\tglBegin(GL_LINE_STRIP);\n\t\tglNormal3f(0.0, 0.0, 0.0);\n"
+        "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+        "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n\tglEnd();\n";
+    const std::string unlit =
+        "\tglFrontFace(GL_CCW);\n\tglPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);\n"
+        "\tglDisable(GL_LIGHTING);\n";
+    struct Row {
+        const char* name;
+        std::string scene;
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Row rows[] = {
+        {"without a material", points + lines, {"-x"},
+         unlit + "\tglColor3f(0.8000, 0.8000, 0.8000);\n" + strip + "\tglPopAttrib();\n"},
+        {"with a material", "Material { diffuseColor 1 0 0 }\n" + points + lines, {"-x"},
+         unlit + "\tglColor4fv(diffMatScene0000);\n" +
+             "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000);\n" +
+             strip + "\tglPopAttrib();\n"},
+        {"without -x lines stay lit", points + lines, {}, "\tglFrontFace(GL_CCW);\n" + strip},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion c("#VRML V1.0 ascii\n" + row.scene, row.args);
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        EXPECT_EQ(DrawingBody(c.code), row.body);
+    }
+}
+
 TEST(IndexedFaceSet, FacesThatCannotBeDrawnAreDroppedSilently) {
     struct Case {
         const char* name;
