@@ -32,6 +32,8 @@ const CorpusReason kReasons[] = {
     // Nodes and fields the translation leaves out.
     {"bindings", "normals bound per face still take one index per vertex",
      "NormalBinding \\{\\s*value PER_FACE"},
+    {"lodRange", "Coin picks an LOD child by its range from the file's camera; -x draws the first",
+     "Camera[\\s\\S]*LOD \\{\\s*range"},
     {"lod", "an LOD without Separator children draws every child; Coin picks one by range",
      "LOD \\{"},
     {"text", "AsciiText is not drawn", "AsciiText"},

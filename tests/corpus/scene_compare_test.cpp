@@ -34,7 +34,7 @@ struct Difference {
 // draws, or Coin refuses it, or neither draws anything. The measured
 // figures of every model are in the "scene" lines of the comparison test.
 const Difference kDiffering[] = {
-    {"conformance_test.wrl", "oneLineSeparator"},
+    {"conformance_test.wrl", "lodRange"},
     {"sample_v1.wrl", "text"},
     {"vrml97/Wuson.wrl", "vrml97"},
     {"vrml97/bug199-ok.wrl", "vrml97"},
