@@ -69,8 +69,7 @@ compare() {
         name=$(basename "$set")
         if ! diff -rq "$set" "$after/$name" >/dev/null; then
             printf 'differs with switches "%s":\n' "$(cat "$set/switches")"
-            # head closes the pipe early; that must not end the comparison.
-            diff -rq "$set" "$after/$name" | sed 's/^/  /' | head -n 20 || true
+            diff -rq "$set" "$after/$name" | sed "s/^/  /" | head -n 20 || true
             differing=1
         fi
     done
