@@ -32,47 +32,67 @@ void CloseInputCursors(Run& run) {
 
 namespace {
 
-// The cursors move from the input to its laid-out copy `copy`.
-ErrorCode ReadFromCopy(Run& run, FILE* copy, const std::string& path) {
-    for (FILE*& cursor : run.input.cursor) {
-        std::fclose(cursor);
-        cursor = nullptr;
+void CloseFiles(FILE* const (&files)[3]) {
+    for (FILE* file : files) {
+        if (file != nullptr) std::fclose(file);
     }
-    run.input.cursor[0] = copy;
-    run.input.scratchPath = path;
-    if (!SeekPosition(copy, 0)) return SeekFailed;
-    for (int i = 1; i < 3; ++i) {
-        run.input.cursor[i] = std::fopen(path.c_str(), "rb");
-        if (run.input.cursor[i] == nullptr) {
-            Report(run.report, "Error opening the laid-out copy of the input\n");
-            return OpenFailed;
-        }
+}
+
+// The copy, opened for writing and twice for reading. On POSIX its name is
+// removed at once, so that no copy outlives the run, even a killed one;
+// Windows cannot remove an open file: `path` then stays to remove it later.
+ErrorCode OpenScratchCopy(Run& run, FILE* (&files)[3], std::string& path) {
+    files[0] = CreateScratchFile(path);
+    if (files[0] == nullptr) {
+        Report(run.report, "Could not create a scratch file for the laid-out input\n");
+        return OpenFailed;
     }
+    files[1] = std::fopen(path.c_str(), "rb");
+    files[2] = std::fopen(path.c_str(), "rb");
 #if !defined(_WIN32)
-    // Open files outlive their name here; nothing is left behind on a crash.
     std::remove(path.c_str());
-    run.input.scratchPath.clear();
+    path.clear();
 #endif
-    return Ok;
+    if (files[1] != nullptr && files[2] != nullptr) return Ok;
+    CloseFiles(files);
+    if (!path.empty()) std::remove(path.c_str());
+    Report(run.report, "Error opening the laid-out copy of the input\n");
+    return OpenFailed;
+}
+
+// The layout keeps what it reads in strings, which may run out of memory.
+ErrorCode WriteLayout(Run& run, FILE* copy) {
+    if (!SeekPosition(MainCursor(run), 0)) return SeekFailed;
+    try {
+        return LayOutScene(run.report, MainCursor(run), copy, run.input.lines);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
 }
 
 }  // namespace
 
 ErrorCode LayOutInput(Run& run) {
+    FILE* files[3] = {nullptr, nullptr, nullptr};
     std::string path;
-    FILE* copy = CreateScratchFile(path);
-    if (copy == nullptr) {
-        Report(run.report, "Could not create a scratch file for the laid-out input\n");
-        return OpenFailed;
+    ErrorCode code = OpenScratchCopy(run, files, path);
+    if (code != Ok) return code;
+    code = WriteLayout(run, files[0]);
+    for (int i = 0; code == Ok && i < 3; ++i) {
+        if (!SeekPosition(files[i], 0)) code = SeekFailed;
     }
-    ErrorCode code = SeekPosition(MainCursor(run), 0) ? Ok : SeekFailed;
-    if (code == Ok) code = LayOutScene(run.report, MainCursor(run), copy, run.input.lines);
     if (code != Ok) {
-        std::fclose(copy);
-        std::remove(path.c_str());
+        CloseFiles(files);
+        if (!path.empty()) std::remove(path.c_str());
         return code;
     }
-    return ReadFromCopy(run, copy, path);
+    // The cursors move from the input to the copy.
+    for (int i = 0; i < 3; ++i) {
+        std::fclose(run.input.cursor[i]);
+        run.input.cursor[i] = files[i];
+    }
+    run.input.scratchPath = path;
+    return Ok;
 }
 
 bool IsInputFault(ErrorCode code) {
