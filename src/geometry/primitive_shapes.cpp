@@ -349,7 +349,12 @@ ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
 // force; -rf turns it over like every face.
 ErrorCode DrawShape(Run& run, const ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
     const Scope& scope = stack.level[stack.depth];
-    ShapeWriter w{run, scope, stack.depth, scope.materialPerPart != 0 && type != SphereShape};
+    const int binding = scope.materialPerPart > kIndexedBinding
+                            ? scope.materialPerPart - kIndexedBinding
+                            : scope.materialPerPart;
+    const bool perPart = (binding == kMaterialPerPart && type != SphereShape) ||
+                         (binding == kMaterialPerFace && type == CubeShape);
+    ShapeWriter w{run, scope, stack.depth, perPart};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));
     if (code != Ok) return code;
