@@ -72,6 +72,7 @@ constexpr int kFillerCount = 101;
 struct Fillers {
     char* block = nullptr;  // all entries, each with its terminator
     const char* entry[kFillerCount] = {};
+    int shift = 0;  // the depth that writes at entry 0 (a function drawn for a USE)
 };
 
 ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
@@ -91,7 +92,8 @@ struct OutputFile {
     ErrorCode failCode = Ok;  // 8, 10 or 9: what a failed write reports
     std::size_t used = 0;
     char* buffer = nullptr;
-    bool muted = false;  // writes are accepted and dropped (an unchosen Switch child)
+    bool muted = false;        // writes are accepted and dropped (an unchosen Switch child)
+    FILE* heldBack = nullptr;  // the real file while `file` holds text back (HoldText)
 };
 
 enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };
@@ -129,6 +131,21 @@ ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
 // Flushes and closes; the file's code when any write, the flush or the close
 // failed. Does nothing (and returns Ok) for a file that is not open.
 ErrorCode CloseOutputFile(OutputFile& out);
+
+// A temporary file as an output: text kept out of the way until it is
+// appended to another output. `failCode` when no temporary file can be made.
+ErrorCode OpenTemporaryOutput(OutputFile& out, ErrorCode failCode);
+// Appends everything written to the temporary output `from` to `to`, and
+// closes `from`: `to`'s code when writing fails, `from`'s when reading back
+// fails. A `from` that is not open appends nothing.
+ErrorCode AppendOutput(OutputFile& to, OutputFile& from);
+// From now on the text written to `out` is held back in a temporary file,
+// behind what was written so far; the file's code when none can be made.
+ErrorCode HoldText(OutputFile& out);
+// Writing goes to the real file again; the text held back is handed over
+// in `held`, a temporary output to append later (not open when nothing was
+// held).
+ErrorCode ReleaseHeldText(OutputFile& out, OutputFile& held);
 
 // WriteF for a line that holds a C comment: every %s argument is text
 // from the input or the command line inside that comment, and is written so

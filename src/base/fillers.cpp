@@ -55,6 +55,9 @@ void ReleaseFillers(Run& run) {
     Progress(run.report, "deleted fillers\n");
 }
 
-const char* Filler(const Run& run, int depth) { return run.fillers.entry[depth]; }
+const char* Filler(const Run& run, int depth) {
+    const int entry = depth - run.fillers.shift;
+    return run.fillers.entry[entry < 0 ? 0 : entry];
+}
 
 }  // namespace meshcode

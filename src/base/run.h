@@ -15,6 +15,14 @@ struct InputCursors {
     FILE* cursor[3] = {nullptr, nullptr, nullptr};
 };
 
+// The functions that draw USE'd nodes (whole-scene mode): numbered from 0,
+// declared before the drawing function and defined after it; their text
+// waits in a temporary file until the drawing function is complete.
+struct UseFunctions {
+    int count = 0;
+    OutputFile definitions;  // not open until the first function is written
+};
+
 struct Run {
     Reporter report;
     Options options;
@@ -23,6 +31,7 @@ struct Run {
     OutputStreams output;
     ObjectName objectName;
     WorkArray work;  // grows only in whole-scene mode
+    UseFunctions useFunctions;
 };
 
 // Once the options are set: the fillers of the options' indentation and the

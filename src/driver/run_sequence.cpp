@@ -157,6 +157,7 @@ BannerInfo MakeBanner(const Run& run, const char* inputPath, const std::string n
     banner.programTitle = kProgramTitle;
     banner.switchesText = run.options.appliedSwitches;
     banner.clientArrays = run.options.vertexArrays;
+    banner.holdsDrawing = run.options.wholeScene;
     if (centre != nullptr) banner.centreText = MakeCentreText(centre);
     return banner;
 }
@@ -194,7 +195,9 @@ ErrorCode ConvertSteps(Run& run, const Arguments& args, LocalClock clock) {
     if (code != Ok) return code;
     code = TranslateNodes(run, subtract);
     if (code != Ok) return code;
-    return WriteClosingFrames(run.output, banner, Filler(run, 0));
+    code = WriteClosingFrames(run.output, banner, Filler(run, 0));
+    if (code != Ok) return code;
+    return WriteUseFunctions(run);
 }
 
 ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
@@ -207,6 +210,8 @@ ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
         code = OutOfMemory;
     }
     code = CloseOutputStreams(run, code);
+    // Left open only by a run that failed: its functions are not written.
+    static_cast<void>(CloseOutputFile(run.useFunctions.definitions));
     ReleaseFillers(run);
     CloseInputCursors(run);
     run.work.numbers.reset();

@@ -18,15 +18,18 @@ const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const ch
     return nullptr;
 }
 
+bool SkipsContent(const Translation& t) {
+    if (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod) return true;
+    return t.scene != nullptr && t.scene->mutedBy >= 0;
+}
+
 namespace {
 
 // Content nodes inside the second and later children of an LOD, and inside
 // an unchosen child of a Switch, are skipped.
 NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
     if (row.kind >= FirstGroupingKind) return row.handler;
-    if (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod) return HandleIgnoredNode;
-    if (t.scene != nullptr && t.scene->mutedBy >= 0) return HandleIgnoredNode;
-    return row.handler;
+    return SkipsContent(t) ? HandleIgnoredNode : row.handler;
 }
 
 }  // namespace

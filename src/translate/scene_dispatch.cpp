@@ -38,7 +38,7 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
     scene.pendingName.clear();
     if (name.empty()) return rec;
     rec.list = &scene.definitions[name];
-    rec.list->push_back(Definition{lineStart, static_cast<int>(keyword - line), -1});
+    rec.list->push_back(Definition{lineStart, static_cast<int>(keyword - line), -1, row.kind});
     return rec;
 }
 
@@ -120,9 +120,13 @@ ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, cons
 ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                      FilePosition lineStart) {
     if (row.kind != CloseBraceKind) BeginSwitchChild(t);
+    const int depthBefore = t.state.stack.depth;
+    const bool skipped = SkipsContent(t);
+    const FilePosition nodeId = lineStart * kLineBufferSize + (keyword - line) + 1;
     ErrorCode code = t.scene->useNesting == 0
                          ? HandleNodeFirstTime(t, line, row, keyword, lineStart)
                          : HandleNodeAgain(t, line, row, keyword, lineStart);
+    if (code == Ok) NoteArraySources(t, row, depthBefore, skipped, nodeId);
     if (code == Ok && row.kind == SwitchKind) OpenSwitchNode(t, line);
     EndSwitchChildren(t);
     return code;

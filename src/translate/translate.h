@@ -3,7 +3,9 @@
 // pre-pass, which reads the scene as the dispatcher does.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +57,28 @@ struct Definition {
     FilePosition start;
     int column;
     FilePosition end;
+    NodeKind kind;  // of the node's table row
+};
+
+// Where the arrays in force at a level were read: the Coordinate3 and Normal
+// nodes, by their place in the input (0: none read). The same node read
+// again gives the same array.
+struct ArraySources {
+    FilePosition points = 0;
+    FilePosition normals = 0;
+};
+
+// What a USE'd node's code depends on besides its text: the definition,
+// the arrays, material, bindings and ordering in force, the LOD state.
+using UseContext = std::array<std::int64_t, 13>;
+
+// A function written for a USE'd node in one context, and how much deeper
+// than where it was written drawing the node again by its text would go
+// (USE nesting, scope levels): a call stands for it only where that fits.
+struct UseFunction {
+    int number;
+    int nestingNeed;
+    int depthNeed;
 };
 
 // What a Material that wrote arrays left in its scope; a USE of it takes these.
@@ -88,10 +112,14 @@ struct SceneState {
     std::unordered_map<FilePosition, MaterialRecord> materials;  // by the Material's line
     std::vector<OpenDefinition> openDefinitions;
     std::vector<OpenSwitch> switches;
-    std::string pendingName;  // "DEF name" on a line of its own names the next node
-    int useNesting = 0;       // USE'd nodes being drawn; 0 in the main pass
-    bool useRoot = false;     // the USE'd node's own line: the USE was the Switch child
-    int mutedBy = -1;         // index of the Switch whose unchosen child is open
+    std::map<UseContext, UseFunction> functions;
+    ArraySources sources[kScopeLevels];  // by scope level
+    int reachedNesting = 0;              // deepest USE nesting since the last mark
+    int reachedDepth = 0;                // deepest scope level since the last mark
+    std::string pendingName;             // "DEF name" on a line of its own names the next node
+    int useNesting = 0;                  // USE'd nodes being drawn; 0 in the main pass
+    bool useRoot = false;                // the USE'd node's own line: the USE was the Switch child
+    int mutedBy = -1;                    // index of the Switch whose unchosen child is open
 };
 
 // What the dispatcher works with; `scene` is set in whole-scene mode only.
@@ -102,6 +130,9 @@ struct Translation {
     SceneState* scene;
 };
 
+// Whether content nodes are being skipped here: the second or a later LOD
+// child, or an unchosen Switch child.
+bool SkipsContent(const Translation& t);
 // Translates one line that starts at byte `lineStart` of the input.
 ErrorCode DispatchLine(Translation& t, char* line, FilePosition lineStart);
 // The first row whose keyword stands in the line, with where it stands; nullptr if none.
@@ -133,6 +164,13 @@ UseMark FindUse(const char* line);
 std::string FirstDefName(std::string_view text);
 // Draws the node that the USE in the line starting at `lineStart` names.
 ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart);
+// After a node was handled: a Separator's new level starts with its
+// parent's array sources, a Coordinate3 or Normal that was read gives its own.
+void NoteArraySources(Translation& t, const NodeEntry& row, int depthBefore, bool skipped,
+                      FilePosition nodeId);
+// Once the drawing function is complete (whole-scene mode): the declarations
+// of the USE functions, the drawing function, then the functions.
+ErrorCode WriteUseFunctions(Run& run);
 
 // Switch children: a line directly inside the innermost open Switch starts
 // a child, which is muted (nothing written, content skipped) unless chosen.

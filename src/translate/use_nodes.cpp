@@ -2,9 +2,13 @@
 // stands, with the state in force there, by reading its text once more from
 // the input. Every cursor comes back to where it was, so the translation
 // goes on after the USE as if nothing had been read.
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "base/run.h"
+#include "geometry/geometry.h"
 #include "translate/translate.h"
 
 namespace meshcode {
@@ -104,12 +108,134 @@ ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
     return SyntaxError;
 }
 
+// A node whose effect ends with it can be drawn by a function: a Separator
+// (unless it is an LOD's child, which counts the children), a shape, a face
+// or line set, where content is drawn.
+bool DrawnByFunction(const Translation& t, const Definition& definition) {
+    if (SkipsContent(t)) return false;
+    switch (definition.kind) {
+    case SeparatorKind: return Current(t.state.stack).lodBraceDepth == -1;
+    case ShapeKind:
+    case FaceSetKind:
+    case LineSetKind: return true;
+    default: return false;
+    }
+}
+
+UseContext MakeUseContext(const Translation& t, const Definition& definition) {
+    const Scope& scope = Current(t.state.stack);
+    const ArraySources& sources = t.scene->sources[t.state.stack.depth];
+    std::int64_t shininess = 0;
+    static_assert(sizeof shininess == sizeof scope.shininess, "a double's bits");
+    std::memcpy(&shininess, &scope.shininess, sizeof shininess);
+    return UseContext{definition.start,       definition.column,     sources.points,
+                      scope.pointCount,       sources.normals,       scope.normalCount,
+                      scope.materialCount,    scope.materialBlock,   shininess,
+                      scope.vertexOrdering,   scope.materialPerPart, scope.inLod,
+                      t.state.lodChildCounter};
+}
+
+// Drawing the node by its text here would not run past the nesting limits.
+bool CallFits(const Translation& t, const UseFunction& function) {
+    return t.scene->useNesting + function.nestingNeed < kUseNestingLimit &&
+           t.state.stack.depth + function.depthNeed < kScopeLevels;
+}
+
+void NoteReached(SceneState& scene, int nesting, int depth) {
+    scene.reachedNesting = std::max(scene.reachedNesting, nesting);
+    scene.reachedDepth = std::max(scene.reachedDepth, depth);
+}
+
+ErrorCode WriteCall(Translation& t, const UseFunction& function) {
+    NoteReached(*t.scene, t.scene->useNesting + function.nestingNeed,
+                t.state.stack.depth + function.depthNeed);
+    return WriteF(CodeOut(t.run), "%sDraw%sUse%4.4d();\n", Filler(t.run, t.state.stack.depth),
+                  t.run.objectName.c_str(), function.number);
+}
+
+// Draws the node into a function body of its own, written at the depth of
+// the USE as the drawing function's depth 0, and measures how deep it went.
+ErrorCode DrawIntoBody(Translation& t, const Definition& definition, UseFunction& function) {
+    SceneState& scene = *t.scene;
+    const int nesting = scene.useNesting;
+    const int depth = t.state.stack.depth;
+    const int savedNesting = scene.reachedNesting;
+    const int savedDepth = scene.reachedDepth;
+    const int savedShift = t.run.fillers.shift;
+    scene.reachedNesting = nesting;
+    scene.reachedDepth = depth;
+    t.run.fillers.shift = depth;
+    const ErrorCode code = ReadDefinitionAndReturn(t, definition);
+    t.run.fillers.shift = savedShift;
+    function.nestingNeed = scene.reachedNesting - nesting;
+    function.depthNeed = scene.reachedDepth - depth;
+    NoteReached(scene, savedNesting, savedDepth);
+    return code;
+}
+
+// A handler that runs out of memory throws: the drawing file and the
+// fillers must be back in place before the run unwinds.
+ErrorCode DrawBodySafely(Translation& t, const Definition& definition, UseFunction& function) {
+    const int savedShift = t.run.fillers.shift;
+    try {
+        return DrawIntoBody(t, definition, function);
+    } catch (const std::bad_alloc&) {
+        t.run.fillers.shift = savedShift;
+        return OutOfMemory;
+    }
+}
+
+// The function's text goes to a temporary file of its own while it is
+// written (USEs inside it may write functions too), then behind the others.
+ErrorCode WriteFunction(Translation& t, const Definition& definition, UseFunction& function) {
+    UseFunctions& functions = t.run.useFunctions;
+    ErrorCode code = Ok;
+    if (functions.definitions.file == nullptr) {
+        code = OpenTemporaryOutput(functions.definitions, CodeWriteError);
+        if (code != Ok) return code;
+    }
+    OutputFile body;
+    code = OpenTemporaryOutput(body, CodeWriteError);
+    if (code != Ok) return code;
+    function.number = functions.count++;
+    std::swap(body, CodeOut(t.run));
+    code = DrawBodySafely(t, definition, function);
+    std::swap(body, CodeOut(t.run));
+    if (code != Ok) {
+        // Nothing written is taken back: the statements so far stay where the USE stands.
+        static_cast<void>(AppendOutput(CodeOut(t.run), body));
+        return code;
+    }
+    code = WriteF(functions.definitions, "\nstatic void Draw%sUse%4.4d(void)\n{\n",
+                  t.run.objectName.c_str(), function.number);
+    if (code == Ok) code = AppendOutput(functions.definitions, body);
+    if (code == Ok) code = WriteF(functions.definitions, "}\n");
+    return code;
+}
+
+// A node drawn before in the same context is a call of the function that
+// holds its code; in a new context it gets a function first.
+ErrorCode DrawByFunction(Translation& t, const Definition& definition) {
+    const UseContext context = MakeUseContext(t, definition);
+    auto known = t.scene->functions.find(context);
+    if (known != t.scene->functions.end()) {
+        if (!CallFits(t, known->second)) return ReadDefinitionAndReturn(t, definition);
+        return WriteCall(t, known->second);
+    }
+    UseFunction function{0, 0, 0};
+    ErrorCode code = WriteFunction(t, definition, function);
+    if (code != Ok) return code;
+    t.scene->functions.emplace(context, function);
+    return WriteCall(t, function);
+}
+
 ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std::string& name) {
     if (t.scene->useNesting >= kUseNestingLimit) {
         Report(t.run.report, "USE nested deeper than %d levels is not supported\n",
                kUseNestingLimit);
         return SyntaxError;
     }
+    NoteReached(*t.scene, t.scene->useNesting, t.state.stack.depth);
     // Inside a skipped LOD child only the braces count: no comments. In the
     // LOD's own level a USE may stand for a child, which writes its comment.
     const Scope& scope = Current(t.state.stack);
@@ -120,7 +246,8 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
                                       Filler(t.run, depth), name.c_str());
         if (code != Ok) return code;
     }
-    ErrorCode code = ReadDefinitionAndReturn(t, definition);
+    ErrorCode code = DrawnByFunction(t, definition) ? DrawByFunction(t, definition)
+                                                    : ReadDefinitionAndReturn(t, definition);
     if (code != Ok || !framed) return code;
     return WriteComment(CodeOut(t.run), "%s/*** End of USE: %s } ***/\n", Filler(t.run, depth),
                         name.c_str());
@@ -139,6 +266,31 @@ ErrorCode DrawUse(Translation& t, const UseMark& use, FilePosition lineStart) {
 }
 
 }  // namespace
+
+void NoteArraySources(Translation& t, const NodeEntry& row, int depthBefore, bool skipped,
+                      FilePosition nodeId) {
+    SceneState& scene = *t.scene;
+    const int depth = t.state.stack.depth;
+    if (depth > depthBefore) scene.sources[depth] = scene.sources[depth - 1];
+    scene.reachedDepth = std::max(scene.reachedDepth, depth);
+    if (skipped) return;
+    if (row.handler == HandleCoordinate3) scene.sources[depth].points = nodeId;
+    if (row.handler == HandleNormal) scene.sources[depth].normals = nodeId;
+}
+
+ErrorCode WriteUseFunctions(Run& run) {
+    OutputFile& out = CodeOut(run);
+    OutputFile held;
+    ErrorCode code = ReleaseHeldText(out, held);
+    for (int i = 0; code == Ok && i < run.useFunctions.count; ++i) {
+        code = WriteF(out, "static void Draw%sUse%4.4d(void);\n", run.objectName.c_str(), i);
+    }
+    if (code == Ok && run.useFunctions.count > 0) code = WriteF(out, "\n");
+    const ErrorCode drawing = AppendOutput(out, held);
+    if (code == Ok) code = drawing;
+    const ErrorCode functions = AppendOutput(out, run.useFunctions.definitions);
+    return code == Ok ? functions : code;
+}
 
 UseMark FindUse(const char* line) {
     const char* at = FindWord(line, "USE");

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -82,8 +84,8 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
     std::filesystem::current_path(directory);
     MemoryStream out, err;
     RunResult result;
-    result.code = RunMeshcode(static_cast<int>(args.size() + 1), argv.data(), out.file, err.file,
-                              FixedClock);
+    result.code =
+        RunMeshcode(static_cast<int>(args.size() + 1), argv.data(), out.file, err.file, FixedClock);
     std::filesystem::current_path(before);
     result.out = out.Take();
     result.err = err.Take();
@@ -101,7 +103,8 @@ Conversion::Conversion(const std::string& input, const std::vector<std::string>&
 }
 
 std::string DrawingBody(const std::string& code) {
-    const std::string openEnd = "/*** End of insert *********************************************/\n";
+    const std::string openEnd =
+        "/*** End of insert *********************************************/\n";
     std::size_t start = code.find(openEnd);
     if (start == std::string::npos) return std::string();
     start += openEnd.size();
@@ -110,6 +113,49 @@ std::string DrawingBody(const std::string& code) {
     // Back up to the start of the closing frame's first line.
     std::size_t lineStart = code.rfind('\n', end);
     return code.substr(start, lineStart == std::string::npos ? 0 : lineStart + 1 - start);
+}
+
+std::map<std::string, std::string> UseFunctionBodies(const std::string& code) {
+    std::map<std::string, std::string> bodies;
+    const std::regex opening("\nstatic void (Draw[A-Za-z0-9]*Use[0-9]{4,})\\(void\\)\n\\{\n");
+    for (std::sregex_iterator it(code.begin(), code.end(), opening), end; it != end; ++it) {
+        const std::size_t start = static_cast<std::size_t>(it->position(0) + it->length(0));
+        const std::size_t close = code.find("\n}\n", start - 1);
+        if (close == std::string::npos) continue;
+        bodies[(*it)[1]] = code.substr(start, close + 1 - start);
+    }
+    return bodies;
+}
+
+namespace {
+
+std::string ExpandCalls(const std::string& body, const std::map<std::string, std::string>& bodies,
+                        int nesting) {
+    const std::regex call("(\t*)(Draw[A-Za-z0-9]*Use[0-9]{4,})\\(\\);");
+    std::string expanded;
+    std::istringstream lines(body);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        auto found = bodies.end();
+        if (nesting < 200 && std::regex_match(line, match, call)) found = bodies.find(match[2]);
+        if (found == bodies.end()) {
+            expanded += line + "\n";
+            continue;
+        }
+        // Depth 0 of a function is the drawing function's depth 0: one TAB.
+        const std::string indent = match[1].str().substr(match[1].length() > 0 ? 1 : 0);
+        std::istringstream inner(ExpandCalls(found->second, bodies, nesting + 1));
+        for (std::string innerLine; std::getline(inner, innerLine);) {
+            expanded += indent + innerLine + "\n";
+        }
+    }
+    return expanded;
+}
+
+}  // namespace
+
+std::string ExpandedDrawingBody(const std::string& code) {
+    return ExpandCalls(DrawingBody(code), UseFunctionBodies(code), 0);
 }
 
 TestRun::TestRun(const std::string& input, const Options& options) {
