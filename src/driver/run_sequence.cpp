@@ -108,7 +108,8 @@ namespace {
 // The pre-pass reads cursor 0 to the end; the translation then starts over.
 ErrorCode FindCentre(Run& run, double centre[3]) {
     BoundingBox box;
-    ErrorCode code = FindBoundingBox(run, box);
+    ErrorCode code =
+        run.options.wholeScene ? FindSceneBoundingBox(run, box) : FindBoundingBox(run, box);
     if (code != Ok) return code;
     if (!SeekPosition(MainCursor(run), 0)) return SeekFailed;
     ComputeObjectCenter(box, centre);

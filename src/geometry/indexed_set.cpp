@@ -101,8 +101,12 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
     if (code != Ok) return code;
     const ScopeStack& stack = state.stack;
-    code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
-                  FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));
+    // In whole-scene mode the emitter writes it before the first face drawn.
+    if (!run.options.wholeScene) {
+        code = WriteF(
+            CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+            FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));
+    }
     if (code == Ok) {
         code = Emit(run, coords, hasMaterials ? &materials : nullptr,
                     hasNormals ? &normals : nullptr, state, kind);

@@ -60,6 +60,9 @@ struct Emission {
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
     ArraySet* arrays = nullptr;  // with -va: the set's arrays
+    // Whole-scene mode: the front-face and material lines wait for the first
+    // face that is drawn, so a set that draws nothing writes none of them.
+    bool openingPending = false;
 };
 
 // Nouns of the index checks: in the message, then in its text.
@@ -161,6 +164,15 @@ ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int
 static ErrorCode WriteOpeningLines(Emission& e) {
     if (e.variant.materialPerFace) return WriteShininessLine(e.run, e.scope, e.depth);
     return WriteNodeMaterial(e.run, e.scope, e.depth);
+}
+
+// The lines a set writes before its first face, where they have waited.
+static ErrorCode WritePendingOpening(Emission& e) {
+    if (!e.openingPending) return Ok;
+    e.openingPending = false;
+    ErrorCode code = WriteF(CodeOut(e.run), "%sglFrontFace(%s);\n", Filler(e.run, e.depth),
+                            FrontFaceText(e.scope.vertexOrdering, e.run.options.reverseFaces));
+    return code == Ok ? WriteOpeningLines(e) : code;
 }
 
 // The material index and the normal indices that go with the face just read.
@@ -315,6 +327,7 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
                "The amount of vertecis for this face does not match the amount of normals\n");
         return SyntaxError;
     }
+    if (ErrorCode code = WritePendingOpening(e); code != Ok) return code;
     if (e.arrays != nullptr) return WriteArrayFace(e, face);
     const bool lineSet = e.kind == LineSetKind;
     ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
@@ -330,7 +343,8 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run.report, "%s", e.variant.progress);
-    ErrorCode code = WriteOpeningLines(e);
+    e.openingPending = e.run.options.wholeScene;
+    ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;
     ArraySet arrays;
     if (e.run.options.vertexArrays) {

@@ -88,11 +88,12 @@ ErrorCode ReadAndDispatchAll(Translation& t) {
 
 }  // namespace
 
-ErrorCode TranslateNodes(Run& run, const double* centre) {
+ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured) {
     const NodeTable table = BuildNodeTable(run.options);
     std::unique_ptr<TranslationState> state(new (std::nothrow) TranslationState);
     if (!state) return OutOfMemory;
     StartTranslation(*state, centre);
+    state->measured = measured;
     ScopeStack& stack = state->stack;
     std::unique_ptr<SceneState> scene;
     if (run.options.wholeScene) {
@@ -100,7 +101,8 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
         if (!scene) return OutOfMemory;
     }
     Translation t{run, *state, table, scene.get()};
-    ErrorCode code = ReadAndDispatchAll(t);
+    ErrorCode code = scene ? StartScene(t) : Ok;
+    if (code == Ok) code = ReadAndDispatchAll(t);
     if (scene) EndScene(t);
     ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
     int depth = stack.depth;

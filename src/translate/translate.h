@@ -44,11 +44,17 @@ const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKe
 // Runs the whole translation from cursor 0's position to the end of input,
 // with the node table the run's options call for; `centre` (nullptr: none)
 // is subtracted from every point.
-ErrorCode TranslateNodes(Run& run, const double* centre);
+// With `measured` the points of the Coordinate3 nodes read where content
+// is drawn are gathered there.
+ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured = nullptr);
 
 // ---- whole-scene mode (-x): USE and the children of Switch ---------------
 
 constexpr int kUseNestingLimit = 100;  // USEs drawn inside USE'd nodes
+// Text read again for USEs may come to this many times the input's size
+// plus the allowance, as XML parsers bound entity expansion.
+constexpr int kExpansionFactor = 100;
+constexpr FilePosition kExpansionAllowance = FilePosition{8} << 20;
 
 // Where a DEF'd node's text stands: the input line holding its keyword and
 // the keyword's column. `end` is the position after its last line, -1 while
@@ -114,6 +120,8 @@ struct SceneState {
     std::vector<OpenSwitch> switches;
     std::map<UseContext, UseFunction> functions;
     ArraySources sources[kScopeLevels];  // by scope level
+    FilePosition readAgain = 0;          // bytes of definitions read again so far
+    FilePosition readAgainLimit = 0;     // from the input's size
     int reachedNesting = 0;              // deepest USE nesting since the last mark
     int reachedDepth = 0;                // deepest scope level since the last mark
     std::string pendingName;             // "DEF name" on a line of its own names the next node
@@ -148,6 +156,8 @@ ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* 
 // DispatchLine in whole-scene mode: a USE before the line's keyword is drawn
 // first, the children of a Switch are chosen, definitions are recorded.
 ErrorCode DispatchSceneLine(Translation& t, char* line, FilePosition lineStart);
+// Sets the bound on text read again for USEs from the input's size.
+ErrorCode StartScene(Translation& t);
 // Ends whole-scene translation: code output is never left muted.
 void EndScene(Translation& t);
 
@@ -192,6 +202,11 @@ struct BoundingBox {
 };
 
 ErrorCode FindBoundingBox(Run& run, BoundingBox& box);
+// The box of the points the whole scene draws (-c under -x): the scene is
+// translated once with every output going to a temporary file, and only the
+// points of Coordinate3 nodes read where content is drawn count, also where
+// a USE reads one again. Its messages are printed only when it fails.
+ErrorCode FindSceneBoundingBox(Run& run, BoundingBox& box);
 void ComputeObjectCenter(const BoundingBox& box, double centre[3]);
 
 }  // namespace meshcode

@@ -40,16 +40,19 @@ const char* SkipSeparators(const char* text) {
     return text;
 }
 
-// The last definition of the name that stands before the USE.
+// The last definition of the name that stands before the USE. Definitions
+// are recorded in the main pass, in file order: a binary search finds it.
 const Definition* FindDefinition(const SceneState& scene, const std::string& name,
                                  FilePosition lineStart, int column) {
     auto found = scene.definitions.find(name);
     if (found == scene.definitions.end()) return nullptr;
     const std::vector<Definition>& list = found->second;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (it->start < lineStart || (it->start == lineStart && it->column < column)) return &*it;
-    }
-    return nullptr;
+    auto after = std::upper_bound(list.begin(), list.end(), std::make_pair(lineStart, column),
+                                  [](const std::pair<FilePosition, int>& use, const Definition& d) {
+                                      return use.first < d.start ||
+                                             (use.first == d.start && use.second <= d.column);
+                                  });
+    return after == list.begin() ? nullptr : &*(after - 1);
 }
 
 bool Deeper(const Translation& t, int depth, int subBraceDepth) {
@@ -57,8 +60,20 @@ bool Deeper(const Translation& t, int depth, int subBraceDepth) {
     return Current(t.state.stack).subBraceDepth > subBraceDepth;
 }
 
+// Reading a definition again is counted: a scene whose USEs nest would
+// otherwise read its text a number of times that grows with every level.
+ErrorCode CountReadingAgain(Translation& t, const Definition& definition) {
+    SceneState& scene = *t.scene;
+    scene.readAgain += definition.end - definition.start;
+    if (scene.readAgain <= scene.readAgainLimit) return Ok;
+    Report(t.run.report, "USE instances would expand this scene more than %d times\n",
+           kExpansionFactor);
+    return SyntaxError;
+}
+
 // Reads the definition's text from its keyword to the end of the node.
 ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
+    if (ErrorCode code = CountReadingAgain(t, definition); code != Ok) return code;
     FILE* cursor = MainCursor(t.run);
     if (!SeekPosition(cursor, definition.start)) return SeekFailed;
     char line[kLineBufferSize];
@@ -79,22 +94,16 @@ ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
     return code;
 }
 
-// Cursors 1 and 2 with their lines are put back too, although no index
-// array is being read while a USE is drawn.
+// Only cursor 0 comes back: a USE is never drawn while an index array is
+// read, and every indexed set moves cursors 1 and 2 itself.
 ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) {
-    FilePosition saved[3];
-    for (int i = 0; i < 3; ++i) {
-        saved[i] = TellPosition(t.run.input.cursor[i]);
-        if (saved[i] < 0) return TellFailed;
-    }
+    FILE* cursor = MainCursor(t.run);
+    const FilePosition saved = TellPosition(cursor);
+    if (saved < 0) return TellFailed;
     ++t.scene->useNesting;
     ErrorCode code = ReadDefinitionAgain(t, definition);
     --t.scene->useNesting;
-    for (int i = 0; i < 3; ++i) {
-        if (!SeekPosition(t.run.input.cursor[i], saved[i]) && code == Ok) {
-            code = SeekFailed;
-        }
-    }
+    if (!SeekPosition(cursor, saved) && code == Ok) code = SeekFailed;
     return code;
 }
 
@@ -106,6 +115,21 @@ ErrorCode CheckDefinitionEnded(Translation& t, const Definition& definition,
     Report(t.run.report, "USE %s stands inside its own definition (endless recursion)\n",
            name.c_str());
     return SyntaxError;
+}
+
+// Inside content that is skipped a USE'd node is not read again, except as
+// far as the children of an open LOD are counted: a Separator there is one
+// child, and a group there is read for the Separators it holds.
+ErrorCode CountSkippedUse(Translation& t, const Definition& definition) {
+    if (Current(t.state.stack).lodBraceDepth == -1) return Ok;
+    if (definition.kind == SeparatorKind) {
+        char line[kLineBufferSize] = "";
+        ErrorCode code = HandleSeparator(t.run, t.state, SeparatorKind, line, nullptr);
+        if (code != Ok) return code;
+        return HandleCloseBrace(t.run, t.state, CloseBraceKind, line, nullptr);
+    }
+    if (definition.kind < FirstGroupingKind) return Ok;
+    return ReadDefinitionAndReturn(t, definition);
 }
 
 // A node whose effect ends with it can be drawn by a function: a Separator
@@ -246,22 +270,36 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
                                       Filler(t.run, depth), name.c_str());
         if (code != Ok) return code;
     }
-    ErrorCode code = DrawnByFunction(t, definition) ? DrawByFunction(t, definition)
-                                                    : ReadDefinitionAndReturn(t, definition);
+    ErrorCode code = Ok;
+    if (SkipsContent(t)) {
+        code = CountSkippedUse(t, definition);
+    } else if (DrawnByFunction(t, definition)) {
+        code = DrawByFunction(t, definition);
+    } else {
+        code = ReadDefinitionAndReturn(t, definition);
+    }
     if (code != Ok || !framed) return code;
     return WriteComment(CodeOut(t.run), "%s/*** End of USE: %s } ***/\n", Filler(t.run, depth),
                         name.c_str());
 }
 
-// An unknown name draws nothing; the run goes on.
+// An unknown name draws nothing; the run goes on. Where content is skipped
+// the USE is only counted.
 ErrorCode DrawUse(Translation& t, const UseMark& use, FilePosition lineStart) {
+    const bool muted = t.scene->mutedBy >= 0;
     const Definition* definition = FindDefinition(*t.scene, use.name, lineStart, use.column);
     if (definition == nullptr) {
-        Report(t.run.report, "Warning: USE of an undefined name ignored: %s\n", use.name.c_str());
+        if (!muted) {
+            Report(t.run.report, "Warning: USE of an undefined name ignored: %s\n",
+                   use.name.c_str());
+        }
         return Ok;
     }
-    ErrorCode code = CheckDefinitionEnded(t, *definition, use.name, lineStart);
-    if (code != Ok) return code;
+    if (definition->end < 0 || definition->end > lineStart) {
+        if (muted) return Ok;
+        return CheckDefinitionEnded(t, *definition, use.name, lineStart);
+    }
+    if (muted) return CountSkippedUse(t, *definition);
     return DrawDefinition(t, *definition, use.name);
 }
 
@@ -276,6 +314,19 @@ void NoteArraySources(Translation& t, const NodeEntry& row, int depthBefore, boo
     if (skipped) return;
     if (row.handler == HandleCoordinate3) scene.sources[depth].points = nodeId;
     if (row.handler == HandleNormal) scene.sources[depth].normals = nodeId;
+}
+
+ErrorCode StartScene(Translation& t) {
+    // Cursor 2 is free until the first indexed set moves it.
+    FILE* cursor = t.run.input.cursor[2];
+    const FilePosition position = TellPosition(cursor);
+    if (position < 0) return TellFailed;
+    if (std::fseek(cursor, 0, SEEK_END) != 0) return SeekFailed;
+    const FilePosition size = TellPosition(cursor);
+    if (size < 0) return TellFailed;
+    if (!SeekPosition(cursor, position)) return SeekFailed;
+    t.scene->readAgainLimit = size * kExpansionFactor + kExpansionAllowance;
+    return Ok;
 }
 
 ErrorCode WriteUseFunctions(Run& run) {
@@ -318,8 +369,7 @@ ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart) 
     SceneState& scene = *t.scene;
     if (scene.useNesting == 0) scene.pendingName.clear();
     BeginSwitchChild(t);
-    ErrorCode code = Ok;
-    if (scene.mutedBy < 0) code = DrawUse(t, use, lineStart);
+    ErrorCode code = DrawUse(t, use, lineStart);
     EndSwitchChildren(t);
     return code;
 }
