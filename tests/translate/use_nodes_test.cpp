@@ -326,6 +326,30 @@ TEST(UseNodes, ADoublingChainIsOneFunctionPerLevel) {
     }
 }
 
+// A USE'd Separator inside an unchosen Switch child in an LOD counts as an
+// LOD child, as the Separator written out there does: the Separator after it
+// is a skipped child in both.
+TEST(UseNodes, AUseInAnUnchosenChildStillCountsAsAnLodChild) {
+    const std::string part = "DEF Part Separator {\n " + kFace + "}\n";
+    const std::string lod =
+        "LOD {\n range [ 10 ]\n Switch {\n  whichChild -1\n  %s }\n"
+        " Separator {\n  " +
+        kBigPoints + "  " + kFace + " }\n}\n";
+    auto withChild = [&](const std::string& child) {
+        std::string text = lod;
+        text.replace(text.find("%s"), 2, child);
+        return kHeader + kPoints + part + text;
+    };
+    Conversion used(withChild("USE Part\n"), {"-x"});
+    Conversion written(withChild("Separator {\n   " + kFace + "  }\n"), {"-x"});
+    ASSERT_EQ(used.result.code, 0) << used.result.err;
+    ASSERT_EQ(written.result.code, 0) << written.result.err;
+    const std::string drawn = ExpandedDrawingBody(used.code);
+    EXPECT_EQ(CountOf(drawn, "2.0000"), 0u);
+    EXPECT_EQ(CountOf(drawn, "INACTIVE Level of Detail (02)"), 1u);
+    EXPECT_EQ(WithoutComments(drawn), WithoutComments(testing::DrawingBody(written.code)));
+}
+
 struct ContextRow {
     const char* name;
     std::string input;      // after the header line; USEs of Part
