@@ -132,6 +132,9 @@ ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
 // failed. Does nothing (and returns Ok) for a file that is not open.
 ErrorCode CloseOutputFile(OutputFile& out);
 
+// A file for reading and writing that is gone once closed; nullptr (errno
+// set) when none can be made.
+FILE* OpenTemporaryFile();
 // A temporary file as an output: text kept out of the way until it is
 // appended to another output. `failCode` when no temporary file can be made.
 ErrorCode OpenTemporaryOutput(OutputFile& out, ErrorCode failCode);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -492,12 +493,27 @@ ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) 
     return Ok;
 }
 
+// The Microsoft run-time's tmpfile makes its file in the root of the
+// current drive, which a user often may not write: there the file goes to
+// the folder of TMP, opened in the run-time's delete-on-close mode.
+FILE* OpenTemporaryFile() {
+#if defined(_WIN32)
+    char* name = _tempnam(nullptr, "meshcode");
+    if (name == nullptr) return nullptr;
+    FILE* file = std::fopen(name, "w+bTD");
+    std::free(name);
+    return file;
+#else
+    return std::tmpfile();
+#endif
+}
+
 ErrorCode OpenTemporaryOutput(OutputFile& out, ErrorCode failCode) {
     out = OutputFile{};
     out.failCode = failCode;
     out.buffer = new (std::nothrow) char[kOutputBufferSize];
     if (out.buffer == nullptr) return OutOfMemory;
-    out.file = std::tmpfile();
+    out.file = OpenTemporaryFile();
     if (out.file == nullptr) {
         delete[] out.buffer;
         out.buffer = nullptr;
@@ -532,7 +548,7 @@ ErrorCode AppendOutput(OutputFile& to, OutputFile& from) {
 ErrorCode HoldText(OutputFile& out) {
     if (out.heldBack != nullptr) return Ok;
     if (!FlushBuffer(out)) return out.failCode;
-    FILE* temporary = std::tmpfile();
+    FILE* temporary = OpenTemporaryFile();
     if (temporary == nullptr) return errno == ENOMEM ? OutOfMemory : out.failCode;
     std::setvbuf(temporary, nullptr, _IONBF, 0);
     out.heldBack = out.file;

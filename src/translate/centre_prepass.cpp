@@ -199,7 +199,7 @@ void CopyMessages(FILE* from, FILE* to) {
 ErrorCode FindSceneBoundingBox(Run& run, BoundingBox& box) {
     Progress(run.report, "Finding Bounding Box\n");
     const Reporter report = run.report;
-    FILE* messages = std::tmpfile();
+    FILE* messages = OpenTemporaryFile();
     if (messages == nullptr) return errno == ENOMEM ? OutOfMemory : ReadError;
     run.report.err = messages;
     run.report.progress = false;
