@@ -69,8 +69,7 @@ compare() {
         name=$(basename "$set")
         if ! diff -rq "$set" "$after/$name" >/dev/null; then
             printf 'differs with switches "%s":\n' "$(cat "$set/switches")"
-            # Only the first lines are shown; the cut pipe must not end the script.
-            { diff -rq "$set" "$after/$name" || true; } | sed 's/^/  /' | head -n 20 || true
+            diff -rq "$set" "$after/$name" | sed "s/^/  /" | head -n 20 || true
             differing=1
         fi
     done

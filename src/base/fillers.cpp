@@ -55,9 +55,12 @@ void ReleaseFillers(Run& run) {
     Progress(run.report, "deleted fillers\n");
 }
 
+// Lines inside the deepest levels (a vertex array's rows at depth 99 are two
+// entries deeper) take the last entry; a function drawn for a USE writes
+// its depth `shift` at entry 0.
 const char* Filler(const Run& run, int depth) {
     const int entry = depth - run.fillers.shift;
-    return run.fillers.entry[entry < 0 ? 0 : entry];
+    return run.fillers.entry[entry < 0 ? 0 : entry < kFillerCount ? entry : kFillerCount - 1];
 }
 
 }  // namespace meshcode
