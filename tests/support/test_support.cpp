@@ -202,6 +202,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
 
 TestRun::~TestRun() {
     for (OutputFile& file : run.output.file) static_cast<void>(CloseOutputFile(file));
+    static_cast<void>(CloseOutputFile(run.useFunctions.definitions));
     for (FILE* cursor : run.input.cursor) {
         if (cursor != nullptr) std::fclose(cursor);
     }
