@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -134,14 +134,35 @@ std::string DrawingBody(const std::string& code) {
     return code.substr(start, lineStart == std::string::npos ? 0 : lineStart + 1 - start);
 }
 
+namespace {
+
+// "Draw<letters and digits>Use<four or more digits>" from `at`; its length, or 0.
+std::size_t UseFunctionNameLength(const std::string& text, std::size_t at) {
+    if (text.compare(at, 4, "Draw") != 0) return 0;
+    std::size_t end = at + 4;
+    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+    std::size_t digits = end;
+    while (digits > at + 4 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) {
+        --digits;
+    }
+    if (end - digits < 4 || digits < at + 7 || text.compare(digits - 3, 3, "Use") != 0) return 0;
+    return end - at;
+}
+
+}  // namespace
+
 std::map<std::string, std::string> UseFunctionBodies(const std::string& code) {
     std::map<std::string, std::string> bodies;
-    const std::regex opening("\nstatic void (Draw[A-Za-z0-9]*Use[0-9]{4,})\\(void\\)\n\\{\n");
-    for (std::sregex_iterator it(code.begin(), code.end(), opening), end; it != end; ++it) {
-        const std::size_t start = static_cast<std::size_t>(it->position(0) + it->length(0));
+    const std::string lead = "\nstatic void ";
+    const std::string opening = "(void)\n{\n";
+    for (std::size_t at = code.find(lead); at != std::string::npos; at = code.find(lead, at + 1)) {
+        const std::size_t name = at + lead.size();
+        const std::size_t length = UseFunctionNameLength(code, name);
+        if (length == 0 || code.compare(name + length, opening.size(), opening) != 0) continue;
+        const std::size_t start = name + length + opening.size();
         const std::size_t close = code.find("\n}\n", start - 1);
         if (close == std::string::npos) continue;
-        bodies[(*it)[1]] = code.substr(start, close + 1 - start);
+        bodies[code.substr(name, length)] = code.substr(start, close + 1 - start);
     }
     return bodies;
 }
@@ -150,19 +171,22 @@ namespace {
 
 std::string ExpandCalls(const std::string& body, const std::map<std::string, std::string>& bodies,
                         int nesting) {
-    const std::regex call("(\t*)(Draw[A-Za-z0-9]*Use[0-9]{4,})\\(\\);");
     std::string expanded;
     std::istringstream lines(body);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
+        const std::size_t tabs = line.find_first_not_of('\t');
+        const std::size_t length =
+            tabs == std::string::npos ? 0 : UseFunctionNameLength(line, tabs);
         auto found = bodies.end();
-        if (nesting < 200 && std::regex_match(line, match, call)) found = bodies.find(match[2]);
+        if (nesting < 200 && length > 0 && line.substr(tabs + length) == "();") {
+            found = bodies.find(line.substr(tabs, length));
+        }
         if (found == bodies.end()) {
             expanded += line + "\n";
             continue;
         }
         // Depth 0 of a function is the drawing function's depth 0: one TAB.
-        const std::string indent = match[1].str().substr(match[1].length() > 0 ? 1 : 0);
+        const std::string indent(tabs > 0 ? tabs - 1 : 0, '\t');
         std::istringstream inner(ExpandCalls(found->second, bodies, nesting + 1));
         for (std::string innerLine; std::getline(inner, innerLine);) {
             expanded += indent + innerLine + "\n";
