@@ -25,7 +25,7 @@ namespace meshcode {
 struct Run;
 
 // Every step returns one of these; the number is also the exit status.
-enum ErrorCode : unsigned char {
+enum [[nodiscard]] ErrorCode : unsigned char{
     Ok = 0,
     Found = 1,  // the number scanner's "found"; never ends a run
     OpenFailed = 2,
@@ -42,7 +42,7 @@ enum ErrorCode : unsigned char {
     TellFailed = 13,
     SeekFailed = 14,
 };
-constexpr int kErrorCodeCount = 15;
+constexpr int kErrorCodeCount = SeekFailed + 1;
 
 enum class CentreMode : unsigned char { None, Given, Computed };
 
@@ -92,12 +92,16 @@ struct OutputFile {
     ErrorCode failCode = Ok;  // 8, 10 or 9: what a failed write reports
     std::size_t used = 0;
     char* buffer = nullptr;
-    bool muted = false;        // writes are accepted and dropped (an unchosen Switch child)
+    // -1: writes go out; otherwise they are accepted and dropped, and the
+    // number says who muted the file (the Switch of an unchosen child).
+    int mutedBy = -1;
     FILE* heldBack = nullptr;  // the real file while `file` holds text back (HoldText)
     // Set while the text goes to a temporary that is to replace `target`.
     std::string temporary;
     std::string target;
 };
+
+inline bool IsMuted(const OutputFile& out) { return out.mutedBy >= 0; }
 
 enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };
 

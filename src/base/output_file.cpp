@@ -27,7 +27,7 @@ ErrorCode FlushOutput(OutputFile& out) { return FlushBuffer(out) ? Ok : out.fail
 
 static bool Append(OutputFile& out, const char* text, std::size_t length) {
     if (out.failed) return false;
-    if (out.muted) return true;
+    if (IsMuted(out)) return true;
     if (length <= kOutputBufferSize - out.used) {  // the common case: it fits
         std::memcpy(out.buffer + out.used, text, length);
         out.used += length;
@@ -232,7 +232,8 @@ static std::size_t FormatFixedFast(char* text, double value, int precision) {
 static bool AppendFixed(OutputFile& out, double value, int width, int precision) {
     if (precision < 0) precision = 6;
     // The fast form needs at most 32 characters; written in place when it fits.
-    if (!out.failed && !out.muted && kOutputBufferSize - out.used >= 32 && width <= 1 + precision) {
+    if (!out.failed && !IsMuted(out) && kOutputBufferSize - out.used >= 32 &&
+        width <= 1 + precision) {
         std::size_t length = FormatFixedFast(out.buffer + out.used, value, precision);
         if (length != 0) {
             out.used += length;
@@ -312,7 +313,7 @@ static std::size_t EscapeCommentPiece(CommentEscapeState& state, const char* tex
 static bool AppendCommentText(OutputFile& out, const char* text, std::size_t length, int width,
                               TextEscape escape) {
     if (out.failed) return false;
-    if (out.muted) return true;
+    if (IsMuted(out)) return true;
     CommentEscapeState state;
     state.beforeLineEnd = escape == TextEscape::BeforeLineEnd;
     if (width > 0) {
@@ -433,7 +434,7 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
     const std::size_t fillerLength = std::strlen(filler);
     const std::size_t callLength = std::strlen(call);
     // In place when the longest fast form fits: no call per piece.
-    if (!out.failed && !out.muted &&
+    if (!out.failed && !IsMuted(out) &&
         kOutputBufferSize - out.used >= fillerLength + callLength + 3 * 32 + 8) {
         char* p = out.buffer + out.used;
         std::memcpy(p, filler, fillerLength);

@@ -95,7 +95,7 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index) {
 }
 
 ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
-                   NodeKind kind) {
+                   NodeKind kind, bool grows) {
     const int shortest = kind == LineSetKind ? 2 : 3;
     count = 0;
     for (;;) {
@@ -107,7 +107,7 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
             continue;
         }
         if (++count < static_cast<int>(face.size())) continue;
-        if (!run.options.wholeScene) {
+        if (!grows) {
             Report(run.report, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
@@ -182,7 +182,8 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
         if (result != Found) return result;
     }
     if (e.variant.normalsPerVertex) {
-        return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind);
+        return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind,
+                        e.state.behaviours.facesGrow);
     }
     return Found;
 }
@@ -250,15 +251,12 @@ static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
 // "<filler>glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat<name><block>+" and its
 // three siblings: what the per-vertex material lines of one node share.
 static void MakeMaterialPrefixes(Emission& e) {
-    static const char* const kCalls[4] = {"GL_AMBIENT, ambMat", "GL_DIFFUSE, diffMat",
-                                          "GL_SPECULAR, specMat", "GL_EMISSION, emissMat"};
-    char block[16];
-    std::snprintf(block, sizeof block, "%4.4d", static_cast<int>(e.scope.materialBlock));
     const char* filler = Filler(e.run, e.depth + 1);
-    for (int k = 0; k < 4; ++k) {
-        std::string& prefix = e.materialPrefix[k];
-        prefix.append(filler).append("glMaterialfv(_MAT_FACE, ").append(kCalls[k]);
-        prefix.append(e.run.objectName).append(block).append("+");
+    for (int k = 0; k < kColourArrays; ++k) {
+        const ColourArray array = static_cast<ColourArray>(k);
+        e.materialPrefix[k].append(filler).append(
+            ColourArrayLineStart(e.run.objectName, array, e.scope.materialBlock));
+        e.materialPrefix[k].append("+");
     }
 }
 
@@ -358,13 +356,14 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     FaceData face;
     face.material = 0;
     face.normalCount = 0;
-    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+    const bool grows = e.state.behaviours.facesGrow;
+    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind, grows);
     while (result == Found) {
         result = ReadCompanions(e, face);
         if (result != Found) break;
         code = WriteFace(e, face);
         if (code != Ok) return code;
-        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind, grows);
     }
     if (result != Ok) return result;
     if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);

@@ -42,19 +42,10 @@ const SizeField kSizeFields[] = {
 
 const char* const kShapeNames[] = {"Cube", "Sphere", "Cone", "Cylinder"};
 
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The first whole-word occurrence of `word` in [text, limit), or nullptr.
+// The first occurrence of `word` in [text, limit) between characters that
+// are no letters, digits or "_" (as in "(SIDES|TOP)"), or nullptr.
 const char* FindWord(const char* text, const char* limit, const char* word) {
-    const std::size_t length = std::strlen(word);
-    for (const char* at = std::strstr(text, word); at != nullptr && at < limit;
-         at = std::strstr(at + 1, word)) {
-        const bool leftOk = at == text || !IsNameChar(at[-1]);
-        if (leftOk && !IsNameChar(at[length])) return at;
-    }
-    return nullptr;
+    return meshcode::FindWord(text, word, std::strlen(word), WordEdges::NonNameChars, limit);
 }
 
 // The parts words in [text, limit), 0 when there are none.

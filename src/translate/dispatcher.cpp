@@ -19,8 +19,7 @@ const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const ch
 }
 
 bool SkipsContent(const Translation& t) {
-    if (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod) return true;
-    return t.scene != nullptr && t.scene->mutedBy >= 0;
+    return InSkippedLodChild(t.state) || (t.scene != nullptr && MutedBy(t) >= 0);
 }
 
 namespace {
@@ -29,7 +28,9 @@ namespace {
 // an unchosen child of a Switch, are skipped.
 NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
     if (row.kind >= FirstGroupingKind) return row.handler;
-    return SkipsContent(t) ? HandleIgnoredNode : row.handler;
+    if (InSkippedLodChild(t.state)) return HandleIgnoredNode;
+    if (MutedBy(t) >= 0) return HandleIgnoredNode;
+    return row.handler;
 }
 
 }  // namespace
@@ -94,6 +95,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured) 
     if (!state) return OutOfMemory;
     StartTranslation(*state, centre);
     state->measured = measured;
+    state->behaviours = ChooseBehaviours(run.options);
     ScopeStack& stack = state->stack;
     std::unique_ptr<SceneState> scene;
     if (run.options.wholeScene) {

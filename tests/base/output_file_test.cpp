@@ -171,13 +171,13 @@ TEST(OutputFile, FailedFlushMakesLaterWritesFail) {
 TEST(OutputFile, MutedWritesSucceedAndLeaveNothing) {
     const std::string text = Written([](OutputFile& out) {
         EXPECT_EQ(WriteF(out, "before\n"), Ok);
-        out.muted = true;
+        out.mutedBy = 0;
         EXPECT_EQ(WriteF(out, "%s %d\n", "format", 1), Ok);
         EXPECT_EQ(WriteF(out, "code %5.4f\n", 2.0), Ok);
         EXPECT_EQ(WriteText(out, std::string(kOutputBufferSize + 1, 'm')), Ok);
         EXPECT_EQ(WriteVectorCall(out, "\t", "glVertex3f", 1.0, 2.0, 3.0), Ok);
         EXPECT_EQ(WriteComment(out, "/*** DEF: %s ***/\n", "Hidden"), Ok);
-        out.muted = false;
+        out.mutedBy = -1;
         EXPECT_EQ(WriteVectorCall(out, "", "glNormal3f", 0.0, 0.0, 1.0), Ok);
     });
     EXPECT_EQ(text, "before\nglNormal3f(0.0000, 0.0000, 1.0000);\n");

@@ -83,7 +83,8 @@ TEST(ReadFace, SplitsTheArrayIntoFaces) {
         std::vector<std::int32_t> face(kFaceBufferSize);
         int count = 0;
         ErrorCode result;
-        while ((result = ReadFace(test.run, reader, face, count, row.kind)) == Found) {
+        const bool grows = test.state->behaviours.facesGrow;  // false without -x
+        while ((result = ReadFace(test.run, reader, face, count, row.kind, grows)) == Found) {
             faces.emplace_back(face.begin(), face.begin() + count);
         }
         EXPECT_EQ(row.last, result);
@@ -104,12 +105,13 @@ TEST(ReadFace, UnderWholeSceneModeFacesHaveNoLengthLimit) {
         IndexReader reader = ReaderOnLine(test, 0, 1, buffer);
         std::vector<std::int32_t> face(kFaceBufferSize);
         int count = 0;
-        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        const bool grows = test.state->behaviours.facesGrow;  // as -x chooses
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind, grows));
         EXPECT_EQ(IndexRun(size), std::vector<std::int32_t>(face.begin(), face.begin() + count));
-        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind, grows));
         EXPECT_EQ((std::vector<std::int32_t>{0, 1, 2}),
                   std::vector<std::int32_t>(face.begin(), face.begin() + count));
-        EXPECT_EQ(Ok, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ(Ok, ReadFace(test.run, reader, face, count, FaceSetKind, grows));
         EXPECT_EQ("", test.Err());
     }
 }
