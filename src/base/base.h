@@ -72,15 +72,19 @@ constexpr int kFillerCount = 101;
 struct Fillers {
     char* block = nullptr;  // all entries, each with its terminator
     const char* entry[kFillerCount] = {};
+    std::size_t length[kFillerCount] = {};  // of each entry, so hot lines need no strlen
     int shift = 0;  // the depth that writes at entry 0 (a function drawn for a USE)
 };
 
 ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
 void ReleaseFillers(Run& run);
 const char* Filler(const Run& run, int depth);
+// The same entry with its length.
+std::string_view FillerText(const Run& run, int depth);
 
 // ---- output files -------------------------------------------------------
 
+// 64 KB stays in a core's cache; 1 MB pieces were measured no faster.
 constexpr std::size_t kOutputBufferSize = 1 << 16;
 
 // One generated file. Text is gathered in our own buffer and handed to the
@@ -125,8 +129,9 @@ ErrorCode WriteText(OutputFile& out, std::string_view text);
 std::size_t FormatFixedPortable(char* text, double value, int precision);
 // The hot line of the drawing code, "<filler><call>(x, y, z);\n" with each
 // value as "%5.4f", written without interpreting a format.
-ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x, double y,
-                          double z);
+// The lengths come with the texts, so a line costs no strlen.
+ErrorCode WriteVectorCall(OutputFile& out, std::string_view filler, std::string_view call, double x,
+                          double y, double z);
 // `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
 // vertex array, without its line end.
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count);

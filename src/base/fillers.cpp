@@ -36,6 +36,7 @@ ErrorCode BuildFillers(Run& run, int indentBase, int indentStep) {
     char* next = block;
     for (int k = 0; k < kFillerCount; ++k) {
         run.fillers.entry[k] = next;
+        run.fillers.length[k] = base.size() + static_cast<std::size_t>(k) * step.size();
         std::memcpy(next, base.data(), base.size());
         next += base.size();
         for (int i = 0; i < k; ++i) {
@@ -58,9 +59,16 @@ void ReleaseFillers(Run& run) {
 // Lines inside the deepest levels (a vertex array's rows at depth 99 are two
 // entries deeper) take the last entry; a function drawn for a USE writes
 // its depth `shift` at entry 0.
-const char* Filler(const Run& run, int depth) {
+static int FillerEntry(const Run& run, int depth) {
     const int entry = depth - run.fillers.shift;
-    return run.fillers.entry[entry < 0 ? 0 : entry < kFillerCount ? entry : kFillerCount - 1];
+    return entry < 0 ? 0 : entry < kFillerCount ? entry : kFillerCount - 1;
+}
+
+const char* Filler(const Run& run, int depth) { return run.fillers.entry[FillerEntry(run, depth)]; }
+
+std::string_view FillerText(const Run& run, int depth) {
+    const int k = FillerEntry(run, depth);
+    return std::string_view(run.fillers.entry[k], run.fillers.length[k]);
 }
 
 }  // namespace meshcode

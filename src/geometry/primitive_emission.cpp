@@ -27,10 +27,20 @@ const EmitterVariant kWithNormals = {"\tProcessing coordinate and normal indecis
 const EmitterVariant kWithBoth = {"\tProcessing coordinate, material and normal indecis\n", true,
                                   true};
 
+// Materials below this index keep their per-vertex lines for the whole node
+// (at most some 250 bytes each); the lines of others are made at each change.
+constexpr std::int32_t kKeptMaterialLines = 1024;
+
 // The open primitive: none yet, one that every next face closes, or the
 // vertex count (3 or 4) of an open run of triangles or quads.
 constexpr int kNoPrimitive = 0;
 constexpr int kRestart = -1;
+
+// Where the lines of one material lie in the kept text; length 0: not kept.
+struct KeptLines {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+};
 
 // One face's worth of everything the emitter reads.
 struct FaceData {
@@ -52,14 +62,17 @@ struct Emission {
     int depth;
     NodeKind kind;
     int open;  // the open primitive
-    // The four per-vertex material lines of the current face, made once per
-    // face and repeated before each of its vertices, from texts made once per
-    // node: each line up to its element offset.
+    // The four per-vertex material lines of the current face, repeated
+    // before each of its vertices, from texts made once per node: each line
+    // up to its element offset. Those of the first materials are kept, in
+    // one text, and found by their material.
     std::string materialLines;
     std::string materialPrefix[4];
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
-    ArraySet* arrays = nullptr;  // with -va: the set's arrays
+    std::string keptLines;
+    std::vector<KeptLines> kept;  // by material
+    ArraySet* arrays = nullptr;   // with -va: the set's arrays
     // Whole-scene mode: the front-face and material lines wait for the first
     // face that is drawn, so a set that draws nothing writes none of them.
     bool openingPending = false;
@@ -234,7 +247,8 @@ static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
     Point3 n;
     ErrorCode code = ComputeFaceNormal(e, face, n);
     if (code != Ok) return code;
-    return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
+    return WriteVectorCall(CodeOut(e.run), FillerText(e.run, e.depth + 1), "glNormal3f", n.x, n.y,
+                           n.z);
 }
 
 static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
@@ -273,13 +287,31 @@ static void MakeMaterialLines(Emission& e, std::int32_t material) {
     e.linesMade = true;
 }
 
+// The lines of a material: kept ones as they were made, others made anew
+// where the material changed.
+static std::string_view VertexMaterialLines(Emission& e, std::int32_t material) {
+    if (material >= kKeptMaterialLines) {
+        if (!e.linesMade || e.linesMaterial != material) MakeMaterialLines(e, material);
+        return e.materialLines;
+    }
+    const std::size_t index = static_cast<std::size_t>(material);
+    if (index >= e.kept.size()) e.kept.resize(index + 1);
+    KeptLines& kept = e.kept[index];
+    if (kept.length == 0) {
+        MakeMaterialLines(e, material);
+        kept.start = static_cast<std::uint32_t>(e.keptLines.size());
+        kept.length = static_cast<std::uint32_t>(e.materialLines.size());
+        e.keptLines += e.materialLines;
+    }
+    return std::string_view(e.keptLines).substr(kept.start, kept.length);
+}
+
 static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
-    if (!e.linesMade || e.linesMaterial != material) MakeMaterialLines(e, material);
-    return WriteText(CodeOut(e.run), e.materialLines);
+    return WriteText(CodeOut(e.run), VertexMaterialLines(e, material));
 }
 
 static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
-    const char* filler = Filler(e.run, e.depth + 1);
+    const std::string_view filler = FillerText(e.run, e.depth + 1);
     const Point3& p = e.scope.points[face.vertex[i]];
     OutputFile& out = CodeOut(e.run);
     if (e.variant.normalsPerVertex) {
@@ -377,8 +409,9 @@ static Emission MakeEmission(Run& run, TranslationState& state, const EmitterVar
                              NodeKind kind) {
     const ScopeStack& stack = state.stack;
     const Scope& scope = stack.level[stack.depth];
-    return Emission{run,  state,        variant, coords, materials, normals, scope,  stack.depth,
-                    kind, kNoPrimitive, {},      {},     0,         false,   nullptr};
+    return Emission{run,   state,       variant, coords,       materials, normals,
+                    scope, stack.depth, kind,    kNoPrimitive, {},        {},
+                    0,     false,       {},      {},           nullptr};
 }
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, TranslationState& state, NodeKind kind) {

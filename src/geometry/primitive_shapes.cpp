@@ -167,12 +167,12 @@ ErrorCode End(ShapeWriter& w) {
 // An outward normal, turned over by -rn.
 ErrorCode Normal(ShapeWriter& w, const Point3& n) {
     const double sign = w.run.options.reverseNormals ? -1.0 : 1.0;
-    return WriteVectorCall(CodeOut(w.run), Filler(w.run, w.depth + 1), "glNormal3f",
+    return WriteVectorCall(CodeOut(w.run), FillerText(w.run, w.depth + 1), "glNormal3f",
                            Tidy(sign * n.x), Tidy(sign * n.y), Tidy(sign * n.z));
 }
 
 ErrorCode Vertex(ShapeWriter& w, const Point3& p) {
-    return WriteVectorCall(CodeOut(w.run), Filler(w.run, w.depth + 1), "glVertex3f", Tidy(p.x),
+    return WriteVectorCall(CodeOut(w.run), FillerText(w.run, w.depth + 1), "glVertex3f", Tidy(p.x),
                            Tidy(p.y), Tidy(p.z));
 }
 
