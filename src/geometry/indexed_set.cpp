@@ -106,8 +106,8 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     }
     if (code != Ok) return code;
     const ScopeStack& stack = state.stack;
-    // In whole-scene mode the emitter writes it before the first face drawn.
-    if (!run.options.wholeScene) {
+    // A set that draws nothing writes none: the emitter writes it before the first face.
+    if (!state.behaviours.emptySetsWriteNothing) {
         code = WriteF(
             CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
             FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));

@@ -373,7 +373,7 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run.report, "%s", e.variant.progress);
-    e.openingPending = e.run.options.wholeScene;
+    e.openingPending = e.state.behaviours.emptySetsWriteNothing;
     ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;
     ArraySet arrays;

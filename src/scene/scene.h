@@ -72,6 +72,7 @@ struct NodeBehaviours {
     bool emptyIndexIsNone = false;       // "materialIndex [ ]" (or normalIndex) is no such field
     bool facesGrow = false;              // a face may have any number of vertices
     bool listsGrow = false;              // a number list may outgrow the work array
+    bool emptySetsWriteNothing = false;  // a set that draws no face writes no lines
 };
 
 // The box around the points read, where a pass measures them.

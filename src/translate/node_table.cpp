@@ -121,6 +121,7 @@ NodeBehaviours ChooseBehaviours(const Options& options) {
     behaviours.emptyIndexIsNone = options.wholeScene;
     behaviours.facesGrow = options.wholeScene;
     behaviours.listsGrow = options.wholeScene;
+    behaviours.emptySetsWriteNothing = options.wholeScene;
     return behaviours;
 }
 
