@@ -26,7 +26,7 @@ namespace meshcode {
 struct Run;
 
 // Every step returns one of these; the number is also the exit status.
-enum [[nodiscard]] ErrorCode : unsigned char {
+enum [[nodiscard]] ErrorCode : unsigned char{
     Ok = 0,
     Found = 1,  // the number scanner's "found"; never ends a run
     OpenFailed = 2,
@@ -74,6 +74,7 @@ struct Fillers {
     char* block = nullptr;  // all entries, each with its terminator
     const char* entry[kFillerCount] = {};
     std::size_t length[kFillerCount] = {};  // of each entry, so hot lines need no strlen
+    int shift = 0;  // the depth that writes at entry 0 (a function drawn for a USE)
 };
 
 ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
@@ -99,6 +100,7 @@ struct OutputFile {
     // -1: writes go out; otherwise they are accepted and dropped, and the
     // number says who muted the file (the Switch of an unchosen child).
     int mutedBy = -1;
+    FILE* heldBack = nullptr;  // the real file while `file` holds text back (HoldText)
     // Set while the text goes to a temporary that is to replace `target`.
     std::string temporary;
     std::string target;
@@ -160,6 +162,23 @@ ErrorCode OpenReplacingOutput(OutputFile& out, const char* path, ErrorCode failC
 ErrorCode CommitOutputFile(OutputFile& out);
 // After CloseOutputFile: the temporary is removed, the file stays as it was.
 void DiscardOutputFile(OutputFile& out);
+// A file for reading and writing that is gone once closed; nullptr (errno
+// set) when none can be made.
+FILE* OpenTemporaryFile();
+// A temporary file as an output: text kept out of the way until it is
+// appended to another output. `failCode` when no temporary file can be made.
+ErrorCode OpenTemporaryOutput(OutputFile& out, ErrorCode failCode);
+// Appends everything written to the temporary output `from` to `to`, and
+// closes `from`: `to`'s code when writing fails, `from`'s when reading back
+// fails. A `from` that is not open appends nothing.
+ErrorCode AppendOutput(OutputFile& to, OutputFile& from);
+// From now on the text written to `out` is held back in a temporary file,
+// behind what was written so far; the file's code when none can be made.
+ErrorCode HoldText(OutputFile& out);
+// Writing goes to the real file again; the text held back is handed over
+// in `held`, a temporary output to append later (not open when nothing was
+// held).
+ErrorCode ReleaseHeldText(OutputFile& out, OutputFile& held);
 
 // WriteF for a line that holds a C comment: every %s argument is text
 // from the input or the command line inside that comment, and is written so

@@ -57,13 +57,17 @@ void ReleaseFillers(Run& run) {
 }
 
 // Lines inside the deepest levels (a vertex array's rows at depth 99 are two
-// entries deeper) take the last entry.
-const char* Filler(const Run& run, int depth) {
-    return run.fillers.entry[depth < kFillerCount ? depth : kFillerCount - 1];
+// entries deeper) take the last entry; a function drawn for a USE writes
+// its depth `shift` at entry 0.
+static int FillerEntry(const Run& run, int depth) {
+    const int entry = depth - run.fillers.shift;
+    return entry < 0 ? 0 : entry < kFillerCount ? entry : kFillerCount - 1;
 }
 
+const char* Filler(const Run& run, int depth) { return run.fillers.entry[FillerEntry(run, depth)]; }
+
 std::string_view FillerText(const Run& run, int depth) {
-    const int k = depth < kFillerCount ? depth : kFillerCount - 1;
+    const int k = FillerEntry(run, depth);
     return std::string_view(run.fillers.entry[k], run.fillers.length[k]);
 }
 

@@ -1,9 +1,11 @@
 // Buffered writing of the generated files, with a small printf-like
 // formatter that produces printf's exact text for the conversions the
 // converter uses, several times faster than fprintf.
+#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -564,7 +566,87 @@ ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) 
     return code != Ok ? code : AttachOutputFile(out, std::fopen(path, "w"));
 }
 
+// The Microsoft run-time's tmpfile makes its file in the root of the
+// current drive, which a user often may not write: there the file goes to
+// the folder of TMP, opened in the run-time's delete-on-close mode.
+FILE* OpenTemporaryFile() {
+#if defined(_WIN32)
+    char* name = _tempnam(nullptr, "meshcode");
+    if (name == nullptr) return nullptr;
+    FILE* file = std::fopen(name, "w+bTD");
+    std::free(name);
+    return file;
+#else
+    return std::tmpfile();
+#endif
+}
+
+ErrorCode OpenTemporaryOutput(OutputFile& out, ErrorCode failCode) {
+    out = OutputFile{};
+    out.failCode = failCode;
+    out.buffer = new (std::nothrow) char[kOutputBufferSize];
+    if (out.buffer == nullptr) return OutOfMemory;
+    out.file = OpenTemporaryFile();
+    if (out.file == nullptr) {
+        delete[] out.buffer;
+        out.buffer = nullptr;
+        return errno == ENOMEM ? OutOfMemory : failCode;
+    }
+    std::setvbuf(out.file, nullptr, _IONBF, 0);
+    return Ok;
+}
+
+// Reads the temporary file back from its start into `to`'s buffer.
+static ErrorCode CopyTemporaryFile(OutputFile& to, FILE* from, ErrorCode readCode) {
+    if (std::fseek(from, 0, SEEK_SET) != 0) return readCode;
+    char piece[1 << 14];
+    for (;;) {
+        const std::size_t length = std::fread(piece, 1, sizeof piece, from);
+        if (length > 0 && !Append(to, piece, length)) return to.failCode;
+        if (length < sizeof piece) break;
+    }
+    return std::ferror(from) ? readCode : Ok;
+}
+
+ErrorCode AppendOutput(OutputFile& to, OutputFile& from) {
+    if (from.file == nullptr) return CloseOutputFile(from);
+    ErrorCode code = FlushBuffer(from) ? Ok : from.failCode;
+    if (code == Ok) code = CopyTemporaryFile(to, from.file, from.failCode);
+    const ErrorCode closed = CloseOutputFile(from);
+    if (code == Ok) code = closed;
+    if (code == Ok && to.failed) code = to.failCode;
+    return code;
+}
+
+ErrorCode HoldText(OutputFile& out) {
+    if (out.heldBack != nullptr) return Ok;
+    if (!FlushBuffer(out)) return out.failCode;
+    FILE* temporary = OpenTemporaryFile();
+    if (temporary == nullptr) return errno == ENOMEM ? OutOfMemory : out.failCode;
+    std::setvbuf(temporary, nullptr, _IONBF, 0);
+    out.heldBack = out.file;
+    out.file = temporary;
+    return Ok;
+}
+
+ErrorCode ReleaseHeldText(OutputFile& out, OutputFile& held) {
+    held = OutputFile{};
+    if (out.heldBack == nullptr) return Ok;
+    const bool flushed = FlushBuffer(out);
+    held.file = out.file;
+    held.failCode = out.failCode;
+    out.file = out.heldBack;
+    out.heldBack = nullptr;
+    return flushed ? Ok : out.failCode;
+}
+
 ErrorCode CloseOutputFile(OutputFile& out) {
+    if (out.heldBack != nullptr) {
+        // Text still held back is not lost: it follows what was written.
+        OutputFile held;
+        static_cast<void>(ReleaseHeldText(out, held));
+        static_cast<void>(AppendOutput(out, held));
+    }
     if (out.file == nullptr) {
         delete[] out.buffer;
         out.buffer = nullptr;

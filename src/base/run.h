@@ -20,6 +20,14 @@ struct InputCursors {
     LineMarks lines;
 };
 
+// The functions that draw USE'd nodes (whole-scene mode): numbered from 0,
+// declared before the drawing function and defined after it; their text
+// waits in a temporary file until the drawing function is complete.
+struct UseFunctions {
+    int count = 0;
+    OutputFile definitions;  // not open until the first function is written
+};
+
 struct Run {
     Reporter report;
     Options options;
@@ -28,6 +36,7 @@ struct Run {
     OutputStreams output;
     ObjectName objectName;
     WorkArray work;  // grows only in whole-scene mode
+    UseFunctions useFunctions;
 };
 
 // Once the options are set: the fillers of the options' indentation and the

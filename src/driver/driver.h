@@ -23,6 +23,7 @@ struct BannerInfo {
     std::string headerGuard;
     std::string drawFunctionName;
     bool clientArrays = false;  // the drawing function saves and restores the client state
+    bool holdsDrawing = false;  // functions may be declared before the drawing function
 };
 
 // ---- command line and run sequence --------------------------------------

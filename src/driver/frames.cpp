@@ -50,10 +50,12 @@ ErrorCode WriteCodeOpening(OutputFile& out, const BannerInfo& banner, const char
     if (code == Ok) code = WriteSwitchLines(out, banner);
     if (code == Ok) code = WriteCentreLines(out, banner);
     if (code != Ok) return code;
-    code = WriteF(out,
-                  "%s\n\n#include <gl\\gl.h>\n#include \"%s\"\n\nvoid %s(void)\n{\n"
-                  "%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n",
-                  kBannerEnd, banner.outputNames[HeaderFile].c_str(),
+    code = WriteF(out, "%s\n\n#include <gl\\gl.h>\n#include \"%s\"\n\n", kBannerEnd,
+                  banner.outputNames[HeaderFile].c_str());
+    // What follows waits until the declarations that go before it are known.
+    if (code == Ok && banner.holdsDrawing) code = HoldText(out);
+    if (code != Ok) return code;
+    code = WriteF(out, "void %s(void)\n{\n%sglPushAttrib(GL_ALL_ATTRIB_BITS);\n",
                   banner.drawFunctionName.c_str(), filler);
     if (code == Ok && banner.clientArrays) {
         code = WriteF(out, "%sglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);\n", filler);

@@ -212,7 +212,8 @@ namespace {
 // The pre-pass reads cursor 0 to the end; the translation then starts over.
 ErrorCode FindCentre(Run& run, double centre[3]) {
     BoundingBox box;
-    ErrorCode code = FindBoundingBox(run, box);
+    ErrorCode code =
+        run.options.wholeScene ? FindSceneBoundingBox(run, box) : FindBoundingBox(run, box);
     if (code != Ok) return code;
     if (!SeekPosition(MainCursor(run), 0)) return SeekFailed;
     ComputeObjectCenter(box, centre);
@@ -261,6 +262,7 @@ BannerInfo MakeBanner(const Run& run, const char* inputPath, const std::string n
     banner.programTitle = kProgramTitle;
     banner.switchesText = run.options.appliedSwitches;
     banner.clientArrays = run.options.vertexArrays;
+    banner.holdsDrawing = run.options.wholeScene;
     if (centre != nullptr) banner.centreText = MakeCentreText(centre);
     return banner;
 }
@@ -300,7 +302,9 @@ ErrorCode ConvertSteps(Run& run, const Arguments& args, LocalClock clock) {
     if (code != Ok) return code;
     code = TranslateNodes(run, subtract);
     if (code != Ok) return code;
-    return WriteClosingFrames(run.output, banner, Filler(run, 0));
+    code = WriteClosingFrames(run.output, banner, Filler(run, 0));
+    if (code != Ok) return code;
+    return WriteUseFunctions(run);
 }
 
 ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
@@ -317,6 +321,8 @@ ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
         ReportInputLine(run, args.argv[args.inputIndex]);
     }
     code = CloseOutputStreams(run, code);
+    // Left open only by a run that failed: its functions are not written.
+    static_cast<void>(CloseOutputFile(run.useFunctions.definitions));
     ReleaseFillers(run);
     CloseInputCursors(run);
     run.work.numbers.reset();

@@ -18,6 +18,21 @@ const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
 
 }  // namespace
 
+static void MeasurePoints(PointBounds& bounds, const Point3* points, int count) {
+    for (int i = 0; i < count; ++i) {
+        const double point[3] = {points[i].x, points[i].y, points[i].z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!bounds.found || point[axis] < bounds.minimum[axis]) {
+                bounds.minimum[axis] = point[axis];
+            }
+            if (!bounds.found || point[axis] > bounds.maximum[axis]) {
+                bounds.maximum[axis] = point[axis];
+            }
+        }
+        bounds.found = true;
+    }
+}
+
 static ErrorCode ReadVectorNode(Run& run, TranslationState& state, char* line, const char* defName,
                                 const VectorNode& node) {
     ScopeStack& stack = state.stack;
@@ -47,6 +62,8 @@ static ErrorCode ReadVectorNode(Run& run, TranslationState& state, char* line, c
     if (code != Ok) return code;
     array = records;
     arrayCount = count / 3;
+    if (!node.isNormal && state.measured != nullptr)
+        MeasurePoints(*state.measured, array, arrayCount);
     Progress(run.report, "\tFound: %ld numeric entries (= %ld vertices) \n",
              static_cast<long>(count), static_cast<long>(count / 3));
     return ExpectCloseBrace(run, line, MainCursor(run));

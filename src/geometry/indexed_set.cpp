@@ -137,8 +137,12 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
         if (perVertex) hasMaterials = false;
     }
     const ScopeStack& stack = state.stack;
-    code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
-                  FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));
+    // A set that draws nothing writes none: the emitter writes it before the first face.
+    if (!state.behaviours.emptySetsWriteNothing) {
+        code = WriteF(
+            CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
+            FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));
+    }
     if (code == Ok) {
         code = Emit(run, coords, hasMaterials ? &materials : nullptr,
                     hasNormals ? &normals : nullptr, state, kind);

@@ -83,6 +83,9 @@ struct Emission {
     bool unlitLines = false;         // lines drawn in their material's colour (-x)
     std::int32_t nextMaterial = 0;   // in order: the next face's or vertex's
     std::int32_t nextNormal = 0;     // in order: the next face's
+    // Whole-scene mode: the front-face and material lines wait for the first
+    // face that is drawn, so a set that draws nothing writes none of them.
+    bool openingPending = false;
 };
 
 bool NormalsPerVertex(const Emission& e) { return e.variant.normalsPerVertex && !e.normalPerFace; }
@@ -209,7 +212,8 @@ static ErrorCode WriteOpeningLines(Emission& e) {
 }
 
 static ErrorCode WriteClosingLines(Emission& e) {
-    if (!e.unlitLines) return Ok;
+    // A set that drew nothing wrote no opening bracket to close.
+    if (!e.unlitLines || e.openingPending) return Ok;
     return WriteF(CodeOut(e.run), "%sglPopAttrib();\n", Filler(e.run, e.depth));
 }
 
@@ -232,6 +236,15 @@ static std::int32_t VertexMaterial(const Emission& e, const FaceData& face, int 
     if (!e.materialPerVertex) return face.material;
     if (face.materialCount == 0) return 0;
     return face.materials[i < face.materialCount ? i : face.materialCount - 1];
+}
+
+// The lines a set writes before its first face, where they have waited.
+static ErrorCode WritePendingOpening(Emission& e) {
+    if (!e.openingPending) return Ok;
+    e.openingPending = false;
+    ErrorCode code = WriteF(CodeOut(e.run), "%sglFrontFace(%s);\n", Filler(e.run, e.depth),
+                            FrontFaceText(e.scope.vertexOrdering, e.run.options.reverseFaces));
+    return code == Ok ? WriteOpeningLines(e) : code;
 }
 
 // The material index and the normal indices that go with the face just read.
@@ -440,6 +453,7 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
                "The amount of vertecis for this face does not match the amount of normals\n");
         return SyntaxError;
     }
+    if (ErrorCode code = WritePendingOpening(e); code != Ok) return code;
     if (e.arrays != nullptr) return WriteArrayFace(e, face);
     const bool lineSet = e.kind == LineSetKind;
     ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
@@ -469,7 +483,8 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     e.normalsInOrder = e.normalPerFace && e.scope.normalPerFace == kNormalPerFace;
     // Under -va a run's material is written by the array loop, without a colour.
     e.unlitLines = wholeScene && e.kind == LineSetKind && !e.run.options.vertexArrays;
-    ErrorCode code = WriteOpeningLines(e);
+    e.openingPending = e.state.behaviours.emptySetsWriteNothing;
+    ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;
     ArraySet arrays;
     if (e.run.options.vertexArrays) {

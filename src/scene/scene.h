@@ -89,6 +89,14 @@ struct NodeBehaviours {
     bool facesGrow = false;              // a face may have any number of vertices
     bool listsGrow = false;              // a number list may outgrow the work array
     bool vrmlLists = false;              // "[ ]" is empty, a field name ends a list
+    bool emptySetsWriteNothing = false;  // a set that draws no face writes no lines
+};
+
+// The box around the points read, where a pass measures them.
+struct PointBounds {
+    bool found = false;
+    double minimum[3] = {0.0, 0.0, 0.0};
+    double maximum[3] = {0.0, 0.0, 0.0};
 };
 
 // What only the translation uses, fresh for each one: the scope stack, the
@@ -97,11 +105,12 @@ struct NodeBehaviours {
 struct TranslationState {
     ScopeStack stack;
     NodeBehaviours behaviours;
-    const double* centre = nullptr;  // nullptr: none
-    int lodChildCounter = 0;         // children of the open LOD so far
-    int materialBlockCounter = 0;    // Materials written as arrays so far
-    int matrixCounter = 0;           // MatrixTransform matrices written so far
-    int vertexArrayCounter = 0;      // face and line sets written as vertex arrays so far
+    const double* centre = nullptr;   // nullptr: none
+    int lodChildCounter = 0;          // children of the open LOD so far
+    int materialBlockCounter = 0;     // Materials written as arrays so far
+    int matrixCounter = 0;            // MatrixTransform matrices written so far
+    int vertexArrayCounter = 0;       // face and line sets written as vertex arrays so far
+    PointBounds* measured = nullptr;  // Coordinate3 points are gathered here (-c under -x)
 };
 
 // Level 0 initialised and nothing counted; `centre` as TranslationState has it.

@@ -1,6 +1,7 @@
 // The object-centre pass: before translation, the points of every
 // Coordinate3 node (of the first child only, inside an LOD) are gathered
 // into a bounding box whose centre is later subtracted from all points.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -155,6 +156,67 @@ ErrorCode FindBoundingBox(Run& run, BoundingBox& box) {
     if (!scan.found) {
         Report(run.report, "The input file does not contain any coordinates. Aborted.\n");
         return SyntaxError;
+    }
+    FillBox(run, scan, box);
+    return Ok;
+}
+
+namespace {
+
+ErrorCode OpenMeasuringOutputs(Run& run) {
+    static const ErrorCode kFailCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
+    for (int i = 0; i < 3; ++i) {
+        ErrorCode code = OpenTemporaryOutput(run.output.file[i], kFailCodes[i]);
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
+// What the measuring translation wrote is dropped: the outputs, the USE
+// functions and, unless it failed, its messages.
+ErrorCode MeasureScene(Run& run, PointBounds& bounds) {
+    ErrorCode code = OpenMeasuringOutputs(run);
+    if (code == Ok) code = TranslateNodes(run, nullptr, &bounds);
+    for (OutputFile& file : run.output.file) {
+        static_cast<void>(CloseOutputFile(file));
+        file = OutputFile{};
+    }
+    static_cast<void>(CloseOutputFile(run.useFunctions.definitions));
+    run.useFunctions = UseFunctions{};
+    return code;
+}
+
+void CopyMessages(FILE* from, FILE* to) {
+    if (std::fseek(from, 0, SEEK_SET) != 0) return;
+    char piece[4096];
+    for (std::size_t length; (length = std::fread(piece, 1, sizeof piece, from)) > 0;) {
+        std::fwrite(piece, 1, length, to);
+    }
+}
+
+}  // namespace
+
+ErrorCode FindSceneBoundingBox(Run& run, BoundingBox& box) {
+    Progress(run.report, "Finding Bounding Box\n");
+    const Reporter report = run.report;
+    FILE* messages = OpenTemporaryFile();
+    if (messages == nullptr) return errno == ENOMEM ? OutOfMemory : ReadError;
+    run.report.err = messages;
+    run.report.progress = false;
+    PointBounds bounds;
+    ErrorCode code = MeasureScene(run, bounds);
+    run.report = report;
+    if (code != Ok) CopyMessages(messages, report.err);
+    std::fclose(messages);
+    if (code != Ok) return code;
+    if (!bounds.found) {
+        Report(run.report, "The input file does not contain any coordinates. Aborted.\n");
+        return SyntaxError;
+    }
+    BoxScan scan;
+    for (int axis = 0; axis < 3; ++axis) {
+        scan.minimum[axis] = bounds.minimum[axis];
+        scan.maximum[axis] = bounds.maximum[axis];
     }
     FillBox(run, scan, box);
     return Ok;

@@ -20,6 +20,10 @@ const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const ch
     return nullptr;
 }
 
+bool SkipsContent(const Translation& t) {
+    return InSkippedLodChild(t.state) || (t.scene != nullptr && MutedBy(t) >= 0);
+}
+
 namespace {
 
 // Content nodes inside the second and later children of an LOD, and inside
@@ -94,11 +98,12 @@ ErrorCode ReadAndDispatchAll(Translation& t) {
 
 }  // namespace
 
-ErrorCode TranslateNodes(Run& run, const double* centre) {
+ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured) {
     const NodeTable table = BuildNodeTable(run.options);
     std::unique_ptr<TranslationState> state(new (std::nothrow) TranslationState);
     if (!state) return OutOfMemory;
     StartTranslation(*state, centre);
+    state->measured = measured;
     state->behaviours = ChooseBehaviours(run.options);
     ScopeStack& stack = state->stack;
     std::unique_ptr<SceneState> scene;
@@ -107,7 +112,8 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
         if (!scene) return OutOfMemory;
     }
     Translation t{run, *state, table, scene.get()};
-    ErrorCode code = ReadAndDispatchAll(t);
+    ErrorCode code = scene ? StartScene(t) : Ok;
+    if (code == Ok) code = ReadAndDispatchAll(t);
     if (scene) EndScene(t);
     // In whole-scene mode a Group, Switch, LOD or WWWAnchor left open is cut
     // off like a Separator.

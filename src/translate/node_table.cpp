@@ -124,6 +124,7 @@ NodeBehaviours ChooseBehaviours(const Options& options) {
     behaviours.facesGrow = options.wholeScene;
     behaviours.listsGrow = options.wholeScene;
     behaviours.vrmlLists = options.wholeScene;
+    behaviours.emptySetsWriteNothing = options.wholeScene;
     return behaviours;
 }
 

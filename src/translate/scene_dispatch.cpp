@@ -38,7 +38,7 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
     scene.pendingName.clear();
     if (name.empty()) return rec;
     rec.list = &scene.definitions[name];
-    rec.list->push_back(Definition{lineStart, static_cast<int>(keyword - line), -1});
+    rec.list->push_back(Definition{lineStart, static_cast<int>(keyword - line), -1, row.kind});
     return rec;
 }
 
@@ -150,9 +150,13 @@ ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const cha
                      FilePosition lineStart) {
     if (row.kind != CloseBraceKind) BeginSwitchChild(t);
     CountLodChild(t, row);
+    const int depthBefore = t.state.stack.depth;
+    const bool skipped = SkipsContent(t);
+    const FilePosition nodeId = lineStart * kLineBufferSize + (keyword - line) + 1;
     ErrorCode code = t.scene->useNesting == 0
                          ? HandleNodeFirstTime(t, line, row, keyword, lineStart)
                          : HandleNodeAgain(t, line, row, keyword, lineStart);
+    if (code == Ok) NoteArraySources(t, row, depthBefore, skipped, nodeId);
     if (code == Ok && row.kind == SwitchKind) OpenSwitchNode(t, line);
     if (code == Ok && row.kind == TransformSeparatorKind) code = OpenTransformSeparator(t);
     if (code == Ok) code = CloseTransformSeparators(t);

@@ -3,7 +3,9 @@
 // pre-pass, which reads the scene as the dispatcher does.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,11 +70,17 @@ const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKe
 // Runs the whole translation from cursor 0's position to the end of input,
 // with the node table the run's options call for; `centre` (nullptr: none)
 // is subtracted from every point.
-ErrorCode TranslateNodes(Run& run, const double* centre);
+// With `measured` the points of the Coordinate3 nodes read where content
+// is drawn are gathered there.
+ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured = nullptr);
 
 // ---- whole-scene mode (-x): USE and the children of Switch ---------------
 
 constexpr int kUseNestingLimit = 100;  // USEs drawn inside USE'd nodes
+// Text read again for USEs may come to this many times the input's size
+// plus the allowance, as XML parsers bound entity expansion.
+constexpr int kExpansionFactor = 100;
+constexpr FilePosition kExpansionAllowance = FilePosition{8} << 20;
 
 // Where a DEF'd node's text stands: the input line holding its keyword and
 // the keyword's column. `end` is the position after its last line, -1 while
@@ -81,6 +89,28 @@ struct Definition {
     FilePosition start;
     int column;
     FilePosition end;
+    NodeKind kind;  // of the node's table row
+};
+
+// Where the arrays in force at a level were read: the Coordinate3 and Normal
+// nodes, by their place in the input (0: none read). The same node read
+// again gives the same array.
+struct ArraySources {
+    FilePosition points = 0;
+    FilePosition normals = 0;
+};
+
+// What a USE'd node's code depends on besides its text: the definition,
+// the arrays, material, bindings and ordering in force, the LOD state.
+using UseContext = std::array<std::int64_t, 14>;
+
+// A function written for a USE'd node in one context, and how much deeper
+// than where it was written drawing the node again by its text would go
+// (USE nesting, scope levels): a call stands for it only where that fits.
+struct UseFunction {
+    int number;
+    int nestingNeed;
+    int depthNeed;
 };
 
 // What a Material that wrote arrays left in its scope; a USE of it takes these.
@@ -122,9 +152,15 @@ struct SceneState {
     std::vector<OpenDefinition> openDefinitions;
     std::vector<OpenSwitch> switches;
     std::vector<OpenMatrixScope> transformSeparators;  // each keeps the matrix it found
-    std::string pendingName;  // "DEF name" on a line of its own names the next node
-    int useNesting = 0;       // USE'd nodes being drawn; 0 in the main pass
-    bool useRoot = false;     // the USE'd node's own line: the USE was the Switch child
+    std::map<UseContext, UseFunction> functions;
+    ArraySources sources[kScopeLevels];  // by scope level
+    FilePosition readAgain = 0;          // bytes of definitions read again so far
+    FilePosition readAgainLimit = 0;     // from the input's size
+    int reachedNesting = 0;              // deepest USE nesting since the last mark
+    int reachedDepth = 0;                // deepest scope level since the last mark
+    std::string pendingName;             // "DEF name" on a line of its own names the next node
+    int useNesting = 0;                  // USE'd nodes being drawn; 0 in the main pass
+    bool useRoot = false;                // the USE'd node's own line: the USE was the Switch child
 };
 
 // What the dispatcher works with; `scene` is set in whole-scene mode only.
@@ -135,6 +171,9 @@ struct Translation {
     SceneState* scene;
 };
 
+// Whether content nodes are being skipped here: the second or a later LOD
+// child, or an unchosen Switch child.
+bool SkipsContent(const Translation& t);
 // The index of the Switch whose unchosen child is open, -1 for none: it
 // mutes the code file, and the file keeps the index.
 int MutedBy(const Translation& t);
@@ -154,6 +193,8 @@ ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* 
 // DispatchLine in whole-scene mode: a USE before the line's keyword is drawn
 // first, the children of a Switch are chosen, definitions are recorded.
 ErrorCode DispatchSceneLine(Translation& t, char* line, FilePosition lineStart);
+// Sets the bound on text read again for USEs from the input's size.
+ErrorCode StartScene(Translation& t);
 // Ends whole-scene translation: code output is never left muted.
 void EndScene(Translation& t);
 
@@ -168,6 +209,13 @@ struct UseMark {
 UseMark FindUse(const char* line);
 // Draws the node that the USE in the line starting at `lineStart` names.
 ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart);
+// After a node was handled: a Separator's new level starts with its
+// parent's array sources, a Coordinate3 or Normal that was read gives its own.
+void NoteArraySources(Translation& t, const NodeEntry& row, int depthBefore, bool skipped,
+                      FilePosition nodeId);
+// Once the drawing function is complete (whole-scene mode): the declarations
+// of the USE functions, the drawing function, then the functions.
+ErrorCode WriteUseFunctions(Run& run);
 
 // Switch children: a line directly inside the innermost open Switch starts
 // a child, which is muted (nothing written, content skipped) unless chosen.
@@ -189,6 +237,11 @@ struct BoundingBox {
 };
 
 ErrorCode FindBoundingBox(Run& run, BoundingBox& box);
+// The box of the points the whole scene draws (-c under -x): the scene is
+// translated once with every output going to a temporary file, and only the
+// points of Coordinate3 nodes read where content is drawn count, also where
+// a USE reads one again. Its messages are printed only when it fails.
+ErrorCode FindSceneBoundingBox(Run& run, BoundingBox& box);
 void ComputeObjectCenter(const BoundingBox& box, double centre[3]);
 
 }  // namespace meshcode

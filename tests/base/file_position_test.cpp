@@ -59,21 +59,30 @@ TEST(FilePosition, WholeSceneBeyond2GiBConvertsAsWithoutTheGap) {
         "}\n"
         "Translation { translation 2 0 0 }\n"
         "USE Tri\n";
-    TempDir dir;
-    if (!WriteSparseFile(dir.File("far.wrl"), header, kBeyond2GiB, scene)) {
+    // One input name in two folders: the same object name, so the same code.
+    TempDir far, near;
+    if (!WriteSparseFile(far.File("scene.wrl"), header, kBeyond2GiB, scene)) {
         GTEST_SKIP() << "no sparse file here";
     }
-    WriteFile(dir.File("near.wrl"), header + scene);
-    for (const char* name : {"far", "near"}) {
-        const std::string input = std::string(name) + ".wrl";
-        const testing::RunResult result = RunConverter(
-            {"-x", "-it", input, std::string(name) + ".c", "head.h", "data.c"}, dir.path);
-        ASSERT_EQ(result.code, 0) << name << ": " << result.err;
+    WriteFile(near.File("scene.wrl"), header + scene);
+    for (const TempDir* dir : {&far, &near}) {
+        const testing::RunResult result =
+            RunConverter({"-x", "-it", "scene.wrl", "code.c", "head.h", "data.c"}, dir->path);
+        ASSERT_EQ(result.code, 0) << dir->path << ": " << result.err;
     }
-    const std::string far = testing::DrawingBody(ReadFile(dir.File("far.c")));
-    EXPECT_NE(far.find("glVertex3f"), std::string::npos);
-    EXPECT_NE(far.find("USE"), std::string::npos);
-    EXPECT_EQ(far, testing::DrawingBody(ReadFile(dir.File("near.c"))));
+    const std::string farCode = ReadFile(far.File("code.c"));
+    const std::string nearCode = ReadFile(near.File("code.c"));
+    const std::string drawn = testing::ExpandedDrawingBody(farCode);
+    std::size_t vertices = 0;
+    for (std::size_t at = drawn.find("glVertex3f"); at != std::string::npos;
+         at = drawn.find("glVertex3f", at + 1)) {
+        ++vertices;
+    }
+    EXPECT_EQ(vertices, 6u);
+    EXPECT_NE(drawn.find("USE"), std::string::npos);
+    // The banner names the input's size nowhere: everything after it is equal.
+    const std::string bannerEnd = "*/\n";
+    EXPECT_EQ(farCode.substr(farCode.find(bannerEnd)), nearCode.substr(nearCode.find(bannerEnd)));
 }
 
 }  // namespace

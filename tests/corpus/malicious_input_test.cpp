@@ -38,9 +38,7 @@ std::string Nested(int levels, const std::string& inside) {
     return kHeader + Repeat("Separator {\n", levels) + inside + Repeat("}\n", levels);
 }
 
-std::string Line(const std::string& numbers) {
-    return kHeader + "Separator {\n" + numbers + "}\n";
-}
+std::string Line(const std::string& numbers) { return kHeader + "Separator {\n" + numbers + "}\n"; }
 
 // Inputs refused with one exact message.
 TEST(MaliciousInput, RefusedWithAClearError) {
@@ -65,14 +63,16 @@ TEST(MaliciousInput, RefusedWithAClearError) {
               "IndexedFaceSet { coordIndex [ 0, -2147483649, 2, -1 ] }\n"),
          3, "Vertex index references non-existant vertex (-2147483648<0)\n" + structure},
         {"material index 2147483648",
-         Line("Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n"
-              "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
-              "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n materialIndex [\n 2147483648 ]\n}\n"),
+         Line(
+             "Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n"
+             "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+             "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n materialIndex [\n 2147483648 ]\n}\n"),
          3, "Material index references non-existant material (2147483647>=2)\n" + structure},
         {"normal index -2147483649",
          Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
               "Normal { vector [ 0 0 1 ] }\n"
-              "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n normalIndex [\n 0, -2147483649, 0, -1 ]\n}\n"),
+              "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n normalIndex [\n 0, -2147483649, 0, "
+              "-1 ]\n}\n"),
          3, "Normal index references non-existant normal (-2147483648<0)\n" + structure},
         {"NUL inside a keyword", kHeader + "Sep" + std::string(1, '\0') + "arator {\n}\n", 3,
          "Found more close braces than open braces (syntax error?)\n" + structure},
@@ -82,6 +82,53 @@ TEST(MaliciousInput, RefusedWithAClearError) {
         Conversion run(row.input);
         EXPECT_EQ(run.result.code, row.code);
         EXPECT_EQ(run.result.err, row.err);
+    }
+}
+
+// Level 0 is a face in a node of the given kind; level n is such a node
+// that USEs level n-1 twice, so level n stands for 2^n faces.
+std::string DoublingChain(const std::string& kind, int levels) {
+    std::string text = "DEF L0 " + kind + " {\n" + kTriangle + "}\n";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string use = "USE L" + std::to_string(i - 1) + "\n";
+        text += "DEF L" + std::to_string(i) + " " + kind + " {\n" + use + use + "}\n";
+    }
+    return text;
+}
+
+// Chains of USEs that would give 2^levels instances: the code grows with
+// the levels, or, where the text must still be read again for each
+// instance, the run stops once it has read 100 times the input and 8 MiB.
+TEST(MaliciousInput, UseChainsGiveLinearCodeOrStop) {
+    struct Row {
+        const char* name;
+        std::string input;
+        int code;
+        std::string err;
+    };
+    const std::string chain = DoublingChain("Separator", 39);
+    const Row rows[] = {
+        {"39 levels of Separators", kHeader + "Separator {\n" + chain + "}\n", 0, ""},
+        {"the chain in an unchosen Switch child",
+         kHeader + "Separator {\nSwitch {\n whichChild -1\n" + chain + "}\n}\n", 0, ""},
+        {"the chain drawn in a skipped LOD child",
+         kHeader + "Separator {\n" + chain +
+             "LOD {\n range [ 10 ]\n Separator {\n }\n Separator {\n  USE L39\n }\n}\n}\n",
+         0, ""},
+        {"30 levels of Groups", kHeader + "Separator {\n" + DoublingChain("Group", 30) + "}\n", 3,
+         "USE instances would expand this scene more than 100 times\n"
+         "at line 65 of scene.wrl\n"
+         "Error code 3 detected - aborted\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(row.input, {"-x"});
+        EXPECT_EQ(run.result.code, row.code);
+        EXPECT_EQ(run.result.err, row.err);
+        if (row.code != 0) continue;
+        EXPECT_LT(run.code.size(), 100000u);
+        CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
+        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
     }
 }
 
@@ -116,16 +163,20 @@ TEST(MaliciousInput, ConvertedSoundly) {
     const std::string longNumbers = Repeat("1.25 ", 2400);
     const Row rows[] = {
         {"99 nested Separators with a face at the deepest", Nested(99, kTriangle),
-         "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+         "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+         "\t"
          "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
          "\t\t\t\t\t\t\t\t\t\t\t\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"},
         {"comment closers in DEF names and Info strings",
-         kHeader + "DEF A*/int_x;/* Separator {\n"
-                   "Info { string \"end */ int y; /* more\" }\n"
-                   "DEF M*/z Material { diffuseColor 1 0 0 }\n" + kTriangle + "}\n",
+         kHeader +
+             "DEF A*/int_x;/* Separator {\n"
+             "Info { string \"end */ int y; /* more\" }\n"
+             "DEF M*/z Material { diffuseColor 1 0 0 }\n" +
+             kTriangle + "}\n",
          "\t\t/* end * / int y; / * more */\n"},
         {"a line of 12000 characters in a point list",
-         Line("Coordinate3 { point [\n" + longNumbers + "\n] }\n"
+         Line("Coordinate3 { point [\n" + longNumbers +
+              "\n] }\n"
               "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
          "\t\t\tglVertex3f(1.2500, 1.2500, 1.2500);\n"},
         {"a DEF name of 10000 characters",
@@ -135,7 +186,8 @@ TEST(MaliciousInput, ConvertedSoundly) {
          kHeader + "Info { string \"" + std::string(10000, 'x') + "\" }\n" + kTriangle,
          "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"},
         {"NUL bytes in a point list",
-         Line("Coordinate3 { point [ 0 0 0, 1 0 0," + std::string(1, '\0') + " 7 7 7\n 0 1 0 ] }\n"
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0," + std::string(1, '\0') +
+              " 7 7 7\n 0 1 0 ] }\n"
               "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
          "\t\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"},
     };
@@ -190,53 +242,92 @@ TEST(MaliciousInput, NumbersBeyondTheRangeOfAGLfloatAreRefused) {
     };
     const std::string rotation = "Rotation { rotation 0 0 1 ";
     const Row rows[] = {
-        {"point 1e999", Line("Coordinate3 { point [ 0 0 0, 1e999 0 0, 0 1 0 ] }\n"
-                             "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {}, "1e999"},
-        {"normal -1e999", Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
-                               "Normal { vector [ 0 0 -1e999 ] }\n" + kTriangle), {}, "-1e999"},
+        {"point 1e999",
+         Line("Coordinate3 { point [ 0 0 0, 1e999 0 0, 0 1 0 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {},
+         "1e999"},
+        {"normal -1e999",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+              "Normal { vector [ 0 0 -1e999 ] }\n" +
+              kTriangle),
+         {},
+         "-1e999"},
         {"colour 1D999", Line("Material { diffuseColor 1D999 0 0 }\n" + kTriangle), {}, "1D999"},
-        {"transparency", Line("Material { transparency [ 0.5, 2e308 ] }\n" + kTriangle), {},
+        {"transparency",
+         Line("Material { transparency [ 0.5, 2e308 ] }\n" + kTriangle),
+         {},
          "2e308"},
         {"shininess", Line("Material {\n shininess 9e999\n}\n" + kTriangle), {}, "9e999"},
-        {"translation", Line("Translation { translation 0 1e400 0 }\n" + kTriangle), {"-it"},
+        {"translation",
+         Line("Translation { translation 0 1e400 0 }\n" + kTriangle),
+         {"-it"},
          "1e400"},
-        {"pre-pass point", Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 -1e999 ] }\n"), {"-c"},
+        {"pre-pass point",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 -1e999 ] }\n"),
+         {"-c"},
          "-1e999"},
         {"point just beyond the largest GLfloat",
          Line("Coordinate3 { point [ 0 0 0, 3.4028235e38 0 0, 0 1 0 ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {}, "3.4028235e38"},
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {},
+         "3.4028235e38"},
         {"point 3.5e38 as a vertex of a face",
          Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 3.5e38 ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {}, "3.5e38"},
-        {"normal -1e300", Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
-                               "Normal { vector [ 0 0 -1e300 ] }\n" + kTriangle), {}, "-1e300"},
-        {"colour 1e39", Line("Material { emissiveColor [ 0 0 0, 1 1e39 0 ] }\n" + kTriangle), {},
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {},
+         "3.5e38"},
+        {"normal -1e300",
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+              "Normal { vector [ 0 0 -1e300 ] }\n" +
+              kTriangle),
+         {},
+         "-1e300"},
+        {"colour 1e39",
+         Line("Material { emissiveColor [ 0 0 0, 1 1e39 0 ] }\n" + kTriangle),
+         {},
          "1e39"},
         {"transparency 5e38", Line("Material { transparency 5e38 }\n" + kTriangle), {}, "5e38"},
-        {"rotation angle 1e307 radians", Line(rotation + "1e307 }\n" + kTriangle), {"-it"},
+        {"rotation angle 1e307 radians",
+         Line(rotation + "1e307 }\n" + kTriangle),
+         {"-it"},
          "1e307"},
-        {"rotation angle beyond in degrees", Line(rotation + "3e38 }\n" + kTriangle), {"-it"},
+        {"rotation angle beyond in degrees",
+         Line(rotation + "3e38 }\n" + kTriangle),
+         {"-it"},
          "3e38"},
         {"Transform rotation angle beyond in degrees",
-         Line("Transform {\n rotation 0 1 0\n -6e36\n}\n" + kTriangle), {"-it"}, "-6e36"},
-        {"rotation axis", Line(rotation.substr(0, 20) + "1e39 0 0 1 }\n" + kTriangle), {"-it"},
+         Line("Transform {\n rotation 0 1 0\n -6e36\n}\n" + kTriangle),
+         {"-it"},
+         "-6e36"},
+        {"rotation axis",
+         Line(rotation.substr(0, 20) + "1e39 0 0 1 }\n" + kTriangle),
+         {"-it"},
          "1e39"},
-        {"scale factor", Line("Scale { scaleFactor 1 1 -1e300 }\n" + kTriangle), {"-it"},
-         "-1e300"},
-        {"Transform center", Line("Transform {\n center 4e38 0 0\n}\n" + kTriangle), {"-it"},
+        {"scale factor", Line("Scale { scaleFactor 1 1 -1e300 }\n" + kTriangle), {"-it"}, "-1e300"},
+        {"Transform center",
+         Line("Transform {\n center 4e38 0 0\n}\n" + kTriangle),
+         {"-it"},
          "4e38"},
-        {"matrix element", Line("MatrixTransform { matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1e39 }\n" +
-                                kTriangle), {"-it"}, "1e39"},
-        {"shininess times 128", Line("Material {\n shininess 3e37\n}\n" + kTriangle), {},
-         "3e37"},
+        {"matrix element",
+         Line("MatrixTransform { matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1e39 }\n" + kTriangle),
+         {"-it"},
+         "1e39"},
+        {"shininess times 128", Line("Material {\n shininess 3e37\n}\n" + kTriangle), {}, "3e37"},
         {"point less the given centre",
          Line("Coordinate3 { point [ 0 0 0, 3e38 0 0, 0 1 0 ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-cx-1e38"}, "3e38"},
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {"-cx-1e38"},
+         "3e38"},
         {"point less the given centre, on a later line",
          Line("Coordinate3 { point [ 0 0 0,\n 1 0 0,\n 0 2E38 0 ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-cy-3e38"}, "2E38"},
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {"-cy-3e38"},
+         "2E38"},
         {"pre-pass point beyond the largest GLfloat",
-         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 -4e38 ] }\n"), {"-c"}, "-4e38"},
+         Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 -4e38 ] }\n"),
+         {"-c"},
+         "-4e38"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -261,26 +352,34 @@ TEST(MaliciousInput, ValuesUpToTheLargestGLfloatConvert) {
     const std::string largest = "340282346638528859811704183484516925440";
     const Row rows[] = {
         {"the largest GLfloat as a point",
-         Line("Coordinate3 { point [ 0 0 0, " + largest + " 0 0, 0 1 -" + largest + " ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {},
+         Line("Coordinate3 { point [ 0 0 0, " + largest + " 0 0, 0 1 -" + largest +
+              " ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {},
          "\t\t\tglVertex3f(0.0000, 1.0000, -" + largest + ".0000);\n"},
         {"a face normal from points at both ends of the range",
          Line("Coordinate3 { point [ -3e38 0 0, 3e38 0 0, 0 0 -3e38 ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {},
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {},
          "\t\t\tglNormal3f(-0.0000, 1.0000, 0.0000);\n"},
         {"a computed centre between both ends of the range",
-         Line("Coordinate3 { point [ -" + largest + " 0 0, " + largest + " 2 0, 0 0 1 ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-c"},
+         Line("Coordinate3 { point [ -" + largest + " 0 0, " + largest +
+              " 2 0, 0 0 1 ] }\n"
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {"-c"},
          "\t\t\tglVertex3f(" + largest + ".0000, 1.0000, -0.5000);\n"},
         {"a number left over after the last point is not checked against the centre",
          Line("Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 3e38 ] }\n"
-              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"), {"-cx-1e38"},
+              "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n"),
+         {"-cx-1e38"},
          "\t\t\tglVertex3f(99999999999999997748809823456034029568.0000, 1.0000, 0.0000);\n"},
         {"a rotation angle just within in degrees",
-         Line("Rotation { rotation 0 0 1 5e36 }\n" + kTriangle), {"-it"},
+         Line("Rotation { rotation 0 0 1 5e36 }\n" + kTriangle),
+         {"-it"},
          "\t\tglRotatef(286478897565410974755385471176682766336.0000, 0.0000, 0.0000, 1.0000);\n"},
         {"a shininess just within times 128",
-         Line("Material { shininess 2.5e36 diffuseColor [ 1 0 0, 0 1 0 ] }\n" + kTriangle), {},
+         Line("Material { shininess 2.5e36 diffuseColor [ 1 0 0, 0 1 0 ] }\n" + kTriangle),
+         {},
          "\t\tglMaterialf(_MAT_FACE, GL_SHININESS, "
          "319999999999999985240405062467876552704.0000);\n"},
     };
@@ -298,7 +397,8 @@ TEST(MaliciousInput, ValuesUpToTheLargestGLfloatConvert) {
 // "/*" from the input is written "/ *": the comment ends where the converter
 // ends it, and the compiler has nothing to warn about (-Wcomment).
 TEST(MaliciousInput, CommentOpenersInTextStayInsideTheirComment) {
-    Conversion run(kHeader + "DEF A/*x Separator {\nInfo { string \"a /* b\" }\n" + kTriangle + "}\n");
+    Conversion run(kHeader + "DEF A/*x Separator {\nInfo { string \"a /* b\" }\n" + kTriangle +
+                   "}\n");
     ASSERT_EQ(run.result.code, 0) << run.result.err;
     EXPECT_NE(run.code.find("\t\t/*** Start of DEF: A/ *x { ***/\n"), std::string::npos);
     EXPECT_NE(run.code.find("\t\t/* a / * b */\n"), std::string::npos);
@@ -321,8 +421,7 @@ TEST(MaliciousInput, CommentTextCannotEscapeItsComment) {
         {"lone carriage return", "a\rInjected(1);"},
         {"line feed", "a\nInjected(1);"},
         {"backslash and carriage return inside a closing mark", "a*\\\r/Injected(1);/*"},
-        {"trigraph backslash and carriage return inside a closing mark",
-         "a*?\?/\r/Injected(1);/*"},
+        {"trigraph backslash and carriage return inside a closing mark", "a*?\?/\r/Injected(1);/*"},
         {"opening mark", "a/*Injected(1);"},
         {"closing and opening mark on one slash", "a*/*Injected(1);"},
         {"star run before a slash", "a**/Injected(1);/*"},
@@ -337,18 +436,20 @@ TEST(MaliciousInput, CommentTextCannotEscapeItsComment) {
         // A line feed ends the input line, so no DEF name can hold one.
         if (v.text.find('\n') == std::string::npos) {
             rows.push_back({std::string("DEF name, ") + v.name,
-                            kHeader + "DEF " + v.text + " Separator {\n" + kTriangle + "}\n", {}});
+                            kHeader + "DEF " + v.text + " Separator {\n" + kTriangle + "}\n",
+                            {}});
         }
         rows.push_back({std::string("Info text, ") + v.name,
-                        kHeader + "Info { string \"" + v.text + "\" }\n" + kTriangle, {}});
+                        kHeader + "Info { string \"" + v.text + "\" }\n" + kTriangle,
+                        {}});
         rows.push_back(
             {std::string("-cx text, ") + v.name, kHeader + kTriangle, {"-cx1" + v.text}});
     }
     // The switches line ends right after the text: a final backslash, also
     // as a trigraph, would join the next banner line and its "**" to a "/".
     rows.push_back({"-cx text ending in a backslash", kHeader + kTriangle, {"-cx1Injected/\\"}});
-    rows.push_back({"-cx text ending in a trigraph backslash", kHeader + kTriangle,
-                    {"-cx1Injected/?\?/"}});
+    rows.push_back(
+        {"-cx text ending in a trigraph backslash", kHeader + kTriangle, {"-cx1Injected/?\?/"}});
     // Plain "clang" comes from its own package; clang-14 is what CI installs.
     const std::string compilers[] = {FindCompiler({"gcc"}), FindCompiler({"clang", "clang-14"})};
     for (const std::string& compiler : compilers) ASSERT_NE(compiler, "") << "gcc and clang needed";
@@ -447,8 +548,7 @@ TEST(MaliciousInput, LongLinesConvertAsIfCutAtABlank) {
         std::size_t at;
         std::string before, after;  // lines around the long one
     };
-    const std::string square =
-        "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n";
+    const std::string square = "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n";
     const Row rows[] = {
         {"a number across the cut", "Coordinate3 { point [ " + Repeat("0.5 0.5 0.5, ", 17),
          "1.2345 0 0, 0 1 0, 1 1 0 ] }", 252, "",
@@ -463,8 +563,8 @@ TEST(MaliciousInput, LongLinesConvertAsIfCutAtABlank) {
         const std::string longLine = Straddle(row.head, row.at, row.token);
         ASSERT_GT(longLine.size(), 256u);
         Conversion whole(Line(row.before + longLine + "\n" + row.after));
-        Conversion cut(Line(row.before + Straddle(row.head, row.at, "\n" + row.token) + "\n" +
-                            row.after));
+        Conversion cut(
+            Line(row.before + Straddle(row.head, row.at, "\n" + row.token) + "\n" + row.after));
         ASSERT_EQ(whole.result.code, 0) << whole.result.err;
         ASSERT_EQ(cut.result.code, 0) << cut.result.err;
         EXPECT_EQ(DrawingBody(whole.code), DrawingBody(cut.code));
@@ -535,7 +635,12 @@ TEST(MaliciousInput, HeaderNamesThatNoIncludeLineCanHoldAreRefused) {
         {"carriage return", "a\rb.h", "a\rb.h", true},
         {"line feed", "a\nb.h", "a\nb.h", true},
         {"tab", "a\tb.h", "a\tb.h", true},
-        {"delete", "a\x7f" "b.h", "a\x7f" "b.h", true},
+        {"delete",
+         "a\x7f"
+         "b.h",
+         "a\x7f"
+         "b.h",
+         true},
         {"in the name after a directory", "sub/x\"y.h", "x\"y.h", true},
         {"a quote in the directory only", "q\"d/head.h", "head.h", false},
         {"bytes above 127", "k\xc3\xa4se.h", "k\xc3\xa4se.h", false},

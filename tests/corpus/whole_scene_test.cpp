@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,27 @@ std::string WithoutSwitchLine(std::string text) {
     return text;
 }
 
+// The code without the lines of face and line sets that draw nothing: a
+// front-face line and the material lines after it that no glBegin follows.
+// Whole-scene mode writes none of them.
+std::string WithoutDeadSetLines(const std::string& code) {
+    std::istringstream lines(code);
+    std::string kept, pending;
+    for (std::string line; std::getline(lines, line);) {
+        const bool frontFace = line.find("glFrontFace(") != std::string::npos;
+        const bool material = line.find("glMaterialf") != std::string::npos;
+        if (frontFace || (!pending.empty() && material)) {
+            if (frontFace) pending.clear();  // an earlier front face drew nothing
+            pending += line + "\n";
+            continue;
+        }
+        if (line.find("glBegin(") != std::string::npos) kept += pending;
+        pending.clear();
+        kept += line + "\n";
+    }
+    return kept + pending;
+}
+
 TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
     int compared = 0;
     for (const std::string& model : Models()) {
@@ -139,7 +161,9 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
         EXPECT_EQ(scene.result.err, plain.result.err);
         for (int i = 0; i < 3; ++i) {
             // Whole files are too long to print: the test names the model and file.
-            EXPECT_TRUE(WithoutSwitchLine(scene.files[i]) == WithoutSwitchLine(plain.files[i]))
+            const std::string plainFile =
+                i == 0 ? WithoutDeadSetLines(plain.files[i]) : plain.files[i];
+            EXPECT_TRUE(WithoutSwitchLine(scene.files[i]) == WithoutSwitchLine(plainFile))
                 << "output file " << i << " differs";
         }
         // A refused model leaves no code file to compare.

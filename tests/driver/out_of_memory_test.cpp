@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ Attempt ConvertFailing(const TempDir& dir, const std::vector<std::string>& switc
     return attempt;
 }
 
+// The classic scene with a node drawn twice more at its end: one function,
+// two calls.
+const std::string kInstances =
+    std::string(kScene).substr(0, std::strlen(kScene) - 2) + "  USE Inner\n  USE Inner\n}\n";
+
 TEST(OutOfMemory, EveryFailedAllocationEndsTheRunAndKeepsNothing) {
     struct Row {
         const char* name;
@@ -100,6 +106,7 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunAndKeepsNothing) {
         {"computed centre, progress lines", kScene, {"-c", "-d", "-it"}},
         {"vertex arrays", kScene, {"-va", "-it", "-rf", "-f2"}},
         {"whole scene", kWholeScene, {"-x", "-it"}},
+        {"instances measured for the centre", kInstances.c_str(), {"-x", "-va", "-it", "-c"}},
         {"whole scene as vertex arrays", kScene, {"-x", "-va", "-it"}},
     };
     const std::string ending = "Error allocating memory\nError code 11 detected - aborted\n";
@@ -118,9 +125,9 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunAndKeepsNothing) {
             const Attempt failed = ConvertFailing(dir, row.switches, n);
             EXPECT_EQ(failed.code, 11);
             EXPECT_EQ(failed.keptAfter, 0);
-            const bool endsWell = failed.err.size() >= ending.size() &&
-                                  failed.err.compare(failed.err.size() - ending.size(),
-                                                     ending.size(), ending) == 0;
+            const bool endsWell =
+                failed.err.size() >= ending.size() &&
+                failed.err.compare(failed.err.size() - ending.size(), ending.size(), ending) == 0;
             EXPECT_TRUE(endsWell) << failed.err;
             if (HasFailure()) return;  // one allocation's report is enough
         }

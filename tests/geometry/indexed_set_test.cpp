@@ -62,27 +62,29 @@ TEST(IndexedFaceSet, FacesOfThreeAndFourShareRunsLargerFacesAreEachAPolygon) {
                        "  4, 5, 6, 7, -1,\n  0, 1, 5, 6, 2, -1,  3, 2, 6, 7, 4, -1,\n"
                        "  0, 4, 7, -1\n ]\n}\n"));
     ASSERT_EQ(0, c.result.code) << c.result.err;
-    EXPECT_EQ("glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V N V V V "
-              "glEnd(); glBegin(GL_QUADS); N V V V V "
-              "glEnd(); glBegin(GL_POLYGON); N V V V V V "
-              "glEnd(); glBegin(GL_POLYGON); N V V V V V "
-              "glEnd(); glBegin(GL_TRIANGLES); N V V V glEnd();",
-              Outline(c.code));
+    EXPECT_EQ(
+        "glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V N V V V "
+        "glEnd(); glBegin(GL_QUADS); N V V V V "
+        "glEnd(); glBegin(GL_POLYGON); N V V V V V "
+        "glEnd(); glBegin(GL_POLYGON); N V V V V V "
+        "glEnd(); glBegin(GL_TRIANGLES); N V V V glEnd();",
+        Outline(c.code));
 }
 
 TEST(IndexedFaceSet, SquareIsOneQuadWithItsNormal) {
     Conversion c(
         Scene(std::string(kSquare) + "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"));
     ASSERT_EQ(0, c.result.code) << c.result.err;
-    EXPECT_EQ("\tglFrontFace(GL_CCW);\n"
-              "\tglBegin(GL_QUADS);\n"
-              "\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n"
-              "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"
-              "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
-              "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n"
-              "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
-              "\tglEnd();\n",
-              DrawingBody(c.code));
+    EXPECT_EQ(
+        "\tglFrontFace(GL_CCW);\n"
+        "\tglBegin(GL_QUADS);\n"
+        "\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n"
+        "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"
+        "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+        "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n"
+        "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
+        "\tglEnd();\n",
+        DrawingBody(c.code));
     EXPECT_EQ("", c.result.err);
 }
 
@@ -96,15 +98,27 @@ TEST(IndexedFaceSet, TriangleNormalAndFrontFaceFollowOrderingAndSwitches) {
     };
     const Case cases[] = {
         {"default ordering", "", {}, "GL_CCW", "0.0000, 0.0000, 1.0000"},
-        {"clockwise", "ShapeHints { vertexOrdering CLOCKWISE }\n", {}, "GL_CW",
+        {"clockwise",
+         "ShapeHints { vertexOrdering CLOCKWISE }\n",
+         {},
+         "GL_CW",
          "-0.0000, -0.0000, -1.0000"},
-        {"clockwise with -rn", "ShapeHints { vertexOrdering CLOCKWISE }\n", {"-rn"}, "GL_CW",
+        {"clockwise with -rn",
+         "ShapeHints { vertexOrdering CLOCKWISE }\n",
+         {"-rn"},
+         "GL_CW",
          "0.0000, 0.0000, 1.0000"},
         {"default ordering with -rn", "", {"-rn"}, "GL_CCW", "-0.0000, -0.0000, -1.0000"},
         {"-rf turns over only the front face", "", {"-rf"}, "GL_CW", "0.0000, 0.0000, 1.0000"},
-        {"clockwise with -rf", "ShapeHints { vertexOrdering CLOCKWISE }\n", {"-rf"}, "GL_CCW",
+        {"clockwise with -rf",
+         "ShapeHints { vertexOrdering CLOCKWISE }\n",
+         {"-rf"},
+         "GL_CCW",
          "-0.0000, -0.0000, -1.0000"},
-        {"unknown ordering", "ShapeHints { vertexOrdering UNKNOWN_ORDERING }\n", {}, "GL_CCW",
+        {"unknown ordering",
+         "ShapeHints { vertexOrdering UNKNOWN_ORDERING }\n",
+         {},
+         "GL_CCW",
          "0.0000, 0.0000, 1.0000"},
     };
     for (const Case& row : cases) {
@@ -128,17 +142,18 @@ TEST(IndexedFaceSet, OrderingSetInsideASeparatorEndsWithIt) {
     Conversion c(Scene(std::string(kSquare) + "Separator {\n" +
                        "ShapeHints { vertexOrdering CLOCKWISE }\n" + face + "}\n" + face));
     ASSERT_EQ(0, c.result.code) << c.result.err;
-    EXPECT_EQ("glPushAttrib(GL_ALL_ATTRIB_BITS); glPushMatrix(); glFrontFace(GL_CW); "
-              "glBegin(GL_TRIANGLES); N V V V glEnd(); glPopMatrix(); glPopAttrib(); "
-              "glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V glEnd();",
-              Outline(c.code));
+    EXPECT_EQ(
+        "glPushAttrib(GL_ALL_ATTRIB_BITS); glPushMatrix(); glFrontFace(GL_CW); "
+        "glBegin(GL_TRIANGLES); N V V V glEnd(); glPopMatrix(); glPopAttrib(); "
+        "glFrontFace(GL_CCW); glBegin(GL_TRIANGLES); N V V V glEnd();",
+        Outline(c.code));
     EXPECT_NE(std::string::npos, c.code.find("\t\t\tglNormal3f(-0.0000, -0.0000, -1.0000);\n"));
     EXPECT_NE(std::string::npos, c.code.find("\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n"));
 }
 
 TEST(IndexedLineSet, EachPolylineIsALineStripWithAZeroNormal) {
-    Conversion c(Scene(std::string(kSquare) +
-                       "IndexedLineSet { coordIndex [ 0, 1, -1, 1, 2, 3, -1 ] }\n"));
+    Conversion c(
+        Scene(std::string(kSquare) + "IndexedLineSet { coordIndex [ 0, 1, -1, 1, 2, 3, -1 ] }\n"));
     ASSERT_EQ(0, c.result.code) << c.result.err;
     EXPECT_EQ(
         "\tglFrontFace(GL_CCW);\n"
@@ -288,6 +303,63 @@ TEST(IndexedFaceSet, FacesThatCannotBeDrawnAreDroppedSilently) {
     }
 }
 
+// In whole-scene mode a set that draws nothing writes nothing but its DEF
+// comments: no front face, no material lines, no arrays. A set that draws
+// writes the same lines as without the mode.
+TEST(IndexedFaceSet, WholeSceneSetsThatDrawNothingWriteNothing) {
+    struct Case {
+        const char* name;
+        std::string set;
+        std::vector<std::string> switches;
+        const char* outline;
+    };
+    const std::string material = "Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n";
+    const Case cases[] = {
+        {"every face dropped", "IndexedFaceSet { coordIndex [ 0, 1, -1, 2, -1 ] }\n", {"-x"}, ""},
+        {"no faces at all", "IndexedFaceSet { coordIndex [ -1 ] }\n", {"-x"}, ""},
+        {"a line set of single points",
+         "IndexedLineSet { coordIndex [ 0, -1, 1, -1 ] }\n",
+         {"-x"},
+         ""},
+        {"with a material per face",
+         "IndexedFaceSet {\n coordIndex [ 0, 1, -1 ]\n"
+         " materialIndex [ 1 ]\n}\n",
+         {"-x"},
+         ""},
+        {"as vertex arrays", "IndexedFaceSet { coordIndex [ 0, 1, -1 ] }\n", {"-x", "-va"}, ""},
+        {"with a DEF name",
+         "DEF Gone IndexedFaceSet { coordIndex [ 0, 1, -1 ] }\n",
+         {"-x"},
+         "/*** Start of DEF: Gone (IndexedFaceSet) { ***/ "
+         "/*** End of DEF: Gone (IndexedFaceSet) } ***/"},
+        {"a set that draws",
+         "IndexedFaceSet { coordIndex [ 0, 1, -1, 0, 1, 2, -1 ] }\n",
+         {"-x"},
+         "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
+         "glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000); "
+         "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000); "
+         "glMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000); "
+         "glMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000); "
+         "glBegin(GL_TRIANGLES); N V V V glEnd();"},
+        {"without the mode",
+         "IndexedFaceSet { coordIndex [ 0, 1, -1 ] }\n",
+         {},
+         "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
+         "glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000); "
+         "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000); "
+         "glMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000); "
+         "glMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000);"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(std::string(kSquare) + material + row.set), row.switches);
+        EXPECT_EQ(0, c.result.code);
+        EXPECT_EQ("", c.result.err);
+        EXPECT_EQ(row.outline, Outline(c.code));
+        EXPECT_EQ(c.data.find("vertScene"), std::string::npos);
+    }
+}
+
 TEST(IndexedFaceSet, VertexIndicesAreCheckedAgainstThePoints) {
     struct Case {
         const char* name;
@@ -358,12 +430,14 @@ TEST(IndexedFaceSet, WholeSceneModeHasNoFixedLimitsForListsAndFaces) {
     } rows[] = {
         {"long list", list + "IndexedFaceSet { coordIndex [ 0, 1, 63487, -1 ] }\n",
          "Too many coordinates for internal work array (so far: 99984)\n"},
-        {"long face", std::string(kEightPoints) + "IndexedFaceSet {\n coordIndex [\n" +
-                          [] {
-                              std::string f;
-                              for (int i = 0; i < 250; ++i) f += std::to_string(i % 8) + ", ";
-                              return f;
-                          }() + "-1 ]\n}\n",
+        {"long face",
+         std::string(kEightPoints) + "IndexedFaceSet {\n coordIndex [\n" +
+             [] {
+                 std::string f;
+                 for (int i = 0; i < 250; ++i) f += std::to_string(i % 8) + ", ";
+                 return f;
+             }() +
+             "-1 ]\n}\n",
          "Face vertex count exceeds 200\n"},
         {"both", list + face, "Too many coordinates for internal work array (so far: 99984)\n"},
     };
@@ -407,8 +481,7 @@ TEST(IndexedFaceSet, EmptyOptionalIndexArrayCountsAsAbsentUnderWholeSceneMode) {
     EXPECT_EQ(3, classic.result.code);
 }
 
-const char* const kThreeMaterials =
-    "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n";
+const char* const kThreeMaterials = "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n";
 
 TEST(IndexedFaceSet, MaterialIndexPerFaceNamesTheElementOffset) {
     Conversion c(Scene(std::string(kThreeMaterials) + kSquare +
@@ -467,16 +540,19 @@ TEST(IndexedFaceSet, IndexFieldsAreFoundInAnyOrderWithinTheNode) {
         {"materialIndex before coordIndex",
          "IndexedFaceSet {\n materialIndex [ 1, 0, 2 ]\n" + faces + "}\n", 0,
          "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
-         "glBegin(GL_TRIANGLES); " + face(4) + face(0) + face(8) + "glEnd();",
+         "glBegin(GL_TRIANGLES); " +
+             face(4) + face(0) + face(8) + "glEnd();",
          ""},
         {"materialIndex shorter than the faces",
          "IndexedFaceSet {\n" + faces + " materialIndex [ 1, 0 ]\n}\n", 0,
          "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
-         "glBegin(GL_TRIANGLES); " + face(4) + face(0) + "glEnd();",
+         "glBegin(GL_TRIANGLES); " +
+             face(4) + face(0) + "glEnd();",
          ""},
         {"normalIndex after the node's brace is not its own",
-         "IndexedFaceSet {\n" + faces + "}\nIndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n"
-         " normalIndex [ 0, 0, 0, -1 ]\n}\n",
+         "IndexedFaceSet {\n" + faces +
+             "}\nIndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n"
+             " normalIndex [ 0, 0, 0, -1 ]\n}\n",
          0,
          "glFrontFace(GL_CCW); " + nodeMaterial +
              "glBegin(GL_TRIANGLES); N V V V N V V V N V V V glEnd(); glFrontFace(GL_CCW); " +
@@ -485,8 +561,7 @@ TEST(IndexedFaceSet, IndexFieldsAreFoundInAnyOrderWithinTheNode) {
         {"normal and vertex counts differ",
          "IndexedFaceSet {\n" + faces + " normalIndex [ 0, 0, 0, -1, 0, 0, 0, 0, -1 ]\n}\n", 3,
          "glFrontFace(GL_CCW); " + nodeMaterial + "glBegin(GL_TRIANGLES); N V N V N V",
-         Aborted("The amount of vertecis for this face does not match the amount of normals\n",
-                 3)},
+         Aborted("The amount of vertecis for this face does not match the amount of normals\n", 3)},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -506,13 +581,14 @@ TEST(IndexedFaceSet, DefNameBracketsTheNodesLines) {
                        "DEF Face*/Set IndexedFaceSet { coordIndex [ 0, 1, 3, -1 ] }\n"
                        "DEF Lines IndexedLineSet { coordIndex [ 0, 1, -1 ] }\n"));
     ASSERT_EQ(0, c.result.code) << c.result.err;
-    EXPECT_EQ("/*** Start of DEF: Face* /Set (IndexedFaceSet) { ***/ glFrontFace(GL_CCW); "
-              "glBegin(GL_TRIANGLES); N V V V glEnd(); "
-              "/*** End of DEF: Face* /Set (IndexedFaceSet) } ***/ "
-              "/*** Start of DEF: Lines (IndexedLineSet) { ***/ glFrontFace(GL_CCW); "
-              "glBegin(GL_LINE_STRIP); N V V glEnd(); "
-              "/*** End of DEF: Lines (IndexedLineSet) } ***/",
-              Outline(c.code));
+    EXPECT_EQ(
+        "/*** Start of DEF: Face* /Set (IndexedFaceSet) { ***/ glFrontFace(GL_CCW); "
+        "glBegin(GL_TRIANGLES); N V V V glEnd(); "
+        "/*** End of DEF: Face* /Set (IndexedFaceSet) } ***/ "
+        "/*** Start of DEF: Lines (IndexedLineSet) { ***/ glFrontFace(GL_CCW); "
+        "glBegin(GL_LINE_STRIP); N V V glEnd(); "
+        "/*** End of DEF: Lines (IndexedLineSet) } ***/",
+        Outline(c.code));
     EXPECT_NE(std::string::npos,
               c.code.find("\t/*** Start of DEF: Face* /Set (IndexedFaceSet) { ***/\n"));
 }
@@ -541,8 +617,8 @@ TEST(IndexedFaceSet, NodesThatCannotBeTranslated) {
          Aborted("End of file unexpected\n", 12)},
         {"input ends before the node's brace", "IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n",
          12, Aborted("End of file unexpected\n", 12)},
-        {"another node after the brace",
-         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] } Info { }\n", 3,
+        {"another node after the brace", "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] } Info { }\n",
+         3,
          Aborted("Expected closing brace ('}') at the end of the line:\n" + std::string(14, ' ') +
                      " { coordIndex [ 0, 1, 2, -1 ] } Info { }\n (73)",
                  3)},
@@ -556,19 +632,20 @@ TEST(IndexedFaceSet, NodesThatCannotBeTranslated) {
 }
 
 TEST(IndexedFaceSet, GeneratedFilesCompileTogether) {
-    Conversion c(Scene("Separator {\n"
-                       " Material {\n  ambientColor [ 0.1 0.1 0.1 ]\n"
-                       "  diffuseColor [ 1 0 0, 0 1 0 ]\n  shininess 0.5\n }\n"
-                       " Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0.5 0.5 1 ] }\n"
-                       " Normal { vector [ 0 0 1, 0 0 -1 ] }\n"
-                       " DEF Roof IndexedFaceSet {\n  coordIndex [ 0, 1, 4, -1, 1, 2, 4, -1,\n"
-                       "   0, 1, 2, 3, -1, 0, 1, 2, 3, 4, -1 ]\n"
-                       "  materialIndex [ 0, 1, 0, 1 ]\n"
-                       "  normalIndex [ 0, 0, 0, -1, 1, 1, 1, -1, 0, 0, 0, 0, -1,"
-                       " 1, 1, 1, 1, 1, -1 ]\n }\n"
-                       " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"
-                       " IndexedLineSet { coordIndex [ 0, 4, 2, -1 ] }\n"
-                       "}\n"));
+    Conversion c(
+        Scene("Separator {\n"
+              " Material {\n  ambientColor [ 0.1 0.1 0.1 ]\n"
+              "  diffuseColor [ 1 0 0, 0 1 0 ]\n  shininess 0.5\n }\n"
+              " Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0.5 0.5 1 ] }\n"
+              " Normal { vector [ 0 0 1, 0 0 -1 ] }\n"
+              " DEF Roof IndexedFaceSet {\n  coordIndex [ 0, 1, 4, -1, 1, 2, 4, -1,\n"
+              "   0, 1, 2, 3, -1, 0, 1, 2, 3, 4, -1 ]\n"
+              "  materialIndex [ 0, 1, 0, 1 ]\n"
+              "  normalIndex [ 0, 0, 0, -1, 1, 1, 1, -1, 0, 0, 0, 0, -1,"
+              " 1, 1, 1, 1, 1, -1 ]\n }\n"
+              " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"
+              " IndexedLineSet { coordIndex [ 0, 4, 2, -1 ] }\n"
+              "}\n"));
     ASSERT_EQ(0, c.result.code) << c.result.err;
     const testing::CompileResult compiled =
         testing::CompileGenerated(c.dir.path, {"code.c", "data.c"});
@@ -608,9 +685,10 @@ TEST(HandleIndexedSet, PositionsThatCannotBeTakenOrSet) {
 TEST(HandleIndexedSet, ProgressLines) {
     Options options;
     options.debugOutput = true;
-    TestRun test("IndexedLineSet {\n coordIndex [ 0, 1, -1 ]\n materialIndex [ 0 ]\n"
-                 " normalIndex [ 0, 0, -1 ]\n}\n",
-                 options);
+    TestRun test(
+        "IndexedLineSet {\n coordIndex [ 0, 1, -1 ]\n materialIndex [ 0 ]\n"
+        " normalIndex [ 0, 0, -1 ]\n}\n",
+        options);
     ScopeStack* stack = &test.state->stack;
     Point3 points[2] = {{0, 0, 0}, {1, 0, 0}};
     stack->level[0].points = points;
@@ -621,13 +699,14 @@ TEST(HandleIndexedSet, ProgressLines) {
     char line[kLineBufferSize];
     ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, "IndexedLineSet"));
     EXPECT_EQ(Ok, HandleIndexedSet(test.run, *test.state, LineSetKind, line, nullptr));
-    EXPECT_EQ("IndexedLineSet Found!\n"
-              "coordIndex Found!\n"
-              "materialIndex Found!\n"
-              "normalIndex Found!\n"
-              "\tProcessing coordinate, material and normal indecis\n"
-              "Close Brace found!\n",
-              test.Out());
+    EXPECT_EQ(
+        "IndexedLineSet Found!\n"
+        "coordIndex Found!\n"
+        "materialIndex Found!\n"
+        "normalIndex Found!\n"
+        "\tProcessing coordinate, material and normal indecis\n"
+        "Close Brace found!\n",
+        test.Out());
     EXPECT_EQ("", test.Err());
 }
 

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -82,8 +84,8 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
     std::filesystem::current_path(directory);
     MemoryStream out, err;
     RunResult result;
-    result.code = RunMeshcode(static_cast<int>(args.size() + 1), argv.data(), out.file, err.file,
-                              FixedClock);
+    result.code =
+        RunMeshcode(static_cast<int>(args.size() + 1), argv.data(), out.file, err.file, FixedClock);
     std::filesystem::current_path(before);
     result.out = out.Take();
     result.err = err.Take();
@@ -120,7 +122,8 @@ Conversion::Conversion(const std::string& input, const std::vector<std::string>&
 }
 
 std::string DrawingBody(const std::string& code) {
-    const std::string openEnd = "/*** End of insert *********************************************/\n";
+    const std::string openEnd =
+        "/*** End of insert *********************************************/\n";
     std::size_t start = code.find(openEnd);
     if (start == std::string::npos) return std::string();
     start += openEnd.size();
@@ -129,6 +132,73 @@ std::string DrawingBody(const std::string& code) {
     // Back up to the start of the closing frame's first line.
     std::size_t lineStart = code.rfind('\n', end);
     return code.substr(start, lineStart == std::string::npos ? 0 : lineStart + 1 - start);
+}
+
+namespace {
+
+// "Draw<letters and digits>Use<four or more digits>" from `at`; its length, or 0.
+std::size_t UseFunctionNameLength(const std::string& text, std::size_t at) {
+    if (text.compare(at, 4, "Draw") != 0) return 0;
+    std::size_t end = at + 4;
+    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+    std::size_t digits = end;
+    while (digits > at + 4 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) {
+        --digits;
+    }
+    if (end - digits < 4 || digits < at + 7 || text.compare(digits - 3, 3, "Use") != 0) return 0;
+    return end - at;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> UseFunctionBodies(const std::string& code) {
+    std::map<std::string, std::string> bodies;
+    const std::string lead = "\nstatic void ";
+    const std::string opening = "(void)\n{\n";
+    for (std::size_t at = code.find(lead); at != std::string::npos; at = code.find(lead, at + 1)) {
+        const std::size_t name = at + lead.size();
+        const std::size_t length = UseFunctionNameLength(code, name);
+        if (length == 0 || code.compare(name + length, opening.size(), opening) != 0) continue;
+        const std::size_t start = name + length + opening.size();
+        const std::size_t close = code.find("\n}\n", start - 1);
+        if (close == std::string::npos) continue;
+        bodies[code.substr(name, length)] = code.substr(start, close + 1 - start);
+    }
+    return bodies;
+}
+
+namespace {
+
+std::string ExpandCalls(const std::string& body, const std::map<std::string, std::string>& bodies,
+                        int nesting) {
+    std::string expanded;
+    std::istringstream lines(body);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tabs = line.find_first_not_of('\t');
+        const std::size_t length =
+            tabs == std::string::npos ? 0 : UseFunctionNameLength(line, tabs);
+        auto found = bodies.end();
+        if (nesting < 200 && length > 0 && line.substr(tabs + length) == "();") {
+            found = bodies.find(line.substr(tabs, length));
+        }
+        if (found == bodies.end()) {
+            expanded += line + "\n";
+            continue;
+        }
+        // Depth 0 of a function is the drawing function's depth 0: one TAB.
+        const std::string indent(tabs > 0 ? tabs - 1 : 0, '\t');
+        std::istringstream inner(ExpandCalls(found->second, bodies, nesting + 1));
+        for (std::string innerLine; std::getline(inner, innerLine);) {
+            expanded += indent + innerLine + "\n";
+        }
+    }
+    return expanded;
+}
+
+}  // namespace
+
+std::string ExpandedDrawingBody(const std::string& code) {
+    return ExpandCalls(DrawingBody(code), UseFunctionBodies(code), 0);
 }
 
 TestRun::TestRun(const std::string& input, const Options& options) {
@@ -158,6 +228,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
 
 TestRun::~TestRun() {
     for (OutputFile& file : run.output.file) static_cast<void>(CloseOutputFile(file));
+    static_cast<void>(CloseOutputFile(run.useFunctions.definitions));
     for (FILE* cursor : run.input.cursor) {
         if (cursor != nullptr) std::fclose(cursor);
     }

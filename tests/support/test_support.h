@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,12 @@ struct Conversion {
 // The part of a code file between the opening frame's last line and the
 // closing frame (or the end of the file when the run failed).
 std::string DrawingBody(const std::string& code);
+// The statements of each function that draws a USE'd node, by its name.
+std::map<std::string, std::string> UseFunctionBodies(const std::string& code);
+// DrawingBody with every call of such a function replaced by the function's
+// statements, indented to the call (TAB indentation): what the code would be
+// if every instance were written out where it is drawn.
+std::string ExpandedDrawingBody(const std::string& code);
 
 // A run record as the driver has it when translation starts: the input on
 // three cursors, the three outputs open, fillers built, the work array ready;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/run.h"
-#include "translate/translate.h"
 #include "support/test_support.h"
+#include "translate/translate.h"
 
 namespace meshcode {
 namespace {
@@ -21,9 +21,14 @@ struct Extent {
 // The corners in their fixed order, from the smallest and largest values.
 BoundingBox BoxOf(const Extent& e) {
     BoundingBox box = {{
-        {e.lo[0], e.hi[1], e.lo[2]}, {e.hi[0], e.hi[1], e.lo[2]}, {e.hi[0], e.lo[1], e.lo[2]},
-        {e.lo[0], e.lo[1], e.lo[2]}, {e.lo[0], e.hi[1], e.hi[2]}, {e.hi[0], e.hi[1], e.hi[2]},
-        {e.hi[0], e.lo[1], e.hi[2]}, {e.lo[0], e.lo[1], e.hi[2]},
+        {e.lo[0], e.hi[1], e.lo[2]},
+        {e.hi[0], e.hi[1], e.lo[2]},
+        {e.hi[0], e.lo[1], e.lo[2]},
+        {e.lo[0], e.lo[1], e.lo[2]},
+        {e.lo[0], e.hi[1], e.hi[2]},
+        {e.hi[0], e.hi[1], e.hi[2]},
+        {e.hi[0], e.lo[1], e.hi[2]},
+        {e.lo[0], e.lo[1], e.hi[2]},
     }};
     return box;
 }
@@ -45,7 +50,8 @@ TEST(CentrePrepass, GathersThePointsThatTheTranslationDraws) {
         Extent box;
     };
     const Row rows[] = {
-        {"one node", "#VRML V1.0 ascii\nCoordinate3 { point [ 0 0 0, 2 4 6 ] }\n",
+        {"one node",
+         "#VRML V1.0 ascii\nCoordinate3 { point [ 0 0 0, 2 4 6 ] }\n",
          {{0, 0, 0}, {2, 4, 6}}},
         {"nodes in different separators, transformations play no part",
          "Separator {\n Translation { translation 100 100 100 }\n"
@@ -91,7 +97,8 @@ TEST(CentrePrepass, GathersThePointsThatTheTranslationDraws) {
          "DEF Far LOD { Separator { Coordinate3 { point [\n7 8 9\n] } }\n}\n",
          {{7, 8, 9}, {7, 8, 9}}},
         {"empty brackets take the numbers of the next lines",
-         "Coordinate3 { point [ ] }\nSeparator {\n 1 2 3 ]\n}\n", {{1, 2, 3}, {1, 2, 3}}},
+         "Coordinate3 { point [ ] }\nSeparator {\n 1 2 3 ]\n}\n",
+         {{1, 2, 3}, {1, 2, 3}}},
         {"a later list without a point is no error",
          "Coordinate3 { point [ 4 4 4 ] }\nCoordinate3 { point [ 1 2 3 ] } LOD { {\n}\n}\n",
          {{4, 4, 4}, {4, 4, 4}}},
@@ -175,7 +182,8 @@ TEST(CentrePrepass, CentreIsTheMidpointOnEachAxis) {
         {"flat box", {{2, 2, 2}, {2, 2, 2}}, {2, 2, 2}},
         // No point is beyond the largest GLfloat, so no extent overflows.
         {"extent of twice the largest GLfloat",
-         {{-FLT_MAX, 0, -FLT_MAX}, {FLT_MAX, 2, FLT_MAX / 2}}, {0, 1, -FLT_MAX / 4}},
+         {{-FLT_MAX, 0, -FLT_MAX}, {FLT_MAX, 2, FLT_MAX / 2}},
+         {0, 1, -FLT_MAX / 4}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -213,6 +221,54 @@ TEST(CentrePrepass, ConversionMovesTheBoxCentreToTheOrigin) {
                             "**\t(1.0000, 2.0000, 3.0000)\n"),
               std::string::npos)
         << run.code;
+}
+
+// Under -x the centre is that of the points the scene draws: not those of
+// an unchosen Switch child or a skipped LOD child, but those of a USE'd
+// Coordinate3 where the USE stands. The code draws around that centre.
+TEST(CentrePrepass, WholeSceneMeasuresThePointsItDraws) {
+    struct Row {
+        const char* name;
+        std::string scene;
+        const char* centre;
+    };
+    const std::string points = "Coordinate3 { point [ 0 0 0, 1 1 0 ] }\n";
+    const std::string far = "Coordinate3 { point [ 100 100 100 ] }\n";
+    const Row rows[] = {
+        {"an unchosen Switch child", points + "Switch {\n whichChild -1\n " + far + "}\n",
+         "(0.5000, 0.5000, 0.0000)"},
+        {"the chosen Switch child", points + "Switch {\n whichChild 0\n " + far + "}\n",
+         "(50.0000, 50.0000, 50.0000)"},
+        {"a USE of a Coordinate3 kept in an unchosen child",
+         points + "Switch {\n whichChild -1\n DEF Far " + far + "}\nSeparator {\n USE Far\n}\n",
+         "(50.0000, 50.0000, 50.0000)"},
+        {"a skipped LOD child",
+         points + "LOD {\n range [ 10 ]\n Separator {\n }\n Separator {\n  " + far + " }\n}\n",
+         "(0.5000, 0.5000, 0.0000)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::Conversion run("#VRML V1.0 ascii\n" + row.scene, {"-c", "-x"});
+        EXPECT_EQ(run.result.code, 0) << run.result.err;
+        EXPECT_EQ(run.result.err, "");
+        EXPECT_EQ(run.result.out, "Computed object center: " + std::string(row.centre) + "\n");
+    }
+    testing::Conversion classic("#VRML V1.0 ascii\n" + rows[0].scene, {"-c"});
+    EXPECT_EQ(classic.result.out, "Computed object center: (50.0000, 50.0000, 50.0000)\n");
+}
+
+// A measuring pass that fails prints its messages once and writes no file.
+TEST(CentrePrepass, WholeSceneFailedPassPrintsItsMessageOnce) {
+    testing::Conversion run("#VRML V1.0 ascii\nSeparator {\n USE Nothing\n Coordinate3 {\n",
+                            {"-c", "-x"});
+    EXPECT_EQ(run.result.code, 3);
+    EXPECT_EQ(run.result.out, "");
+    EXPECT_EQ(run.result.err,
+              "Warning: USE of an undefined name ignored: Nothing\n"
+              "Expected array of numbers after Coordinate3/Normal specifier\n"
+              "at line 4 of scene.wrl\n"
+              "Error code 3 detected - aborted\n");
+    EXPECT_FALSE(testing::FileExists(run.dir.File("code.c")));
 }
 
 TEST(CentrePrepass, AFailedPassLeavesNoOutputFile) {

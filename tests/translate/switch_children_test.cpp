@@ -9,7 +9,7 @@ namespace meshcode {
 namespace {
 
 using testing::Conversion;
-using testing::DrawingBody;
+using testing::ExpandedDrawingBody;
 using namespace testing::scene;
 
 // Child k of the test Switches: a Separator drawing the triangle scaled by k + 1.
@@ -19,9 +19,7 @@ std::string Child(int k) {
            kFace + " }\n";
 }
 
-std::string Drawn(int k) {
-    return Push(t2) + Face(t2, std::to_string(k + 1) + ".0000") + Pop(t2);
-}
+std::string Drawn(int k) { return Push(t2) + Face(t2, std::to_string(k + 1) + ".0000") + Pop(t2); }
 
 // A Switch of three children with the given field line.
 std::string ThreeChildren(const std::string& field) {
@@ -43,11 +41,10 @@ TEST(SwitchChildren, DrawOnlyTheChosenChild) {
         {"whichChild 2: the last", ThreeChildren(" whichChild 2\n"), Drawn(2)},
         {"whichChild -3: all", ThreeChildren(" whichChild -3\n"), Drawn(0) + Drawn(1) + Drawn(2)},
         {"a child beyond the last: none", ThreeChildren(" whichChild 3\n"), ""},
-        {"whichChild on the keyword line",
-         "Switch { whichChild 1\n" + Child(0) + Child(1) + "}\n", Drawn(1)},
+        {"whichChild on the keyword line", "Switch { whichChild 1\n" + Child(0) + Child(1) + "}\n",
+         Drawn(1)},
         {"a node without a row of its own is a child too",
-         "Switch {\n whichChild 1\n PerspectiveCamera {\n  position 0 0 1\n }\n" + Child(1) +
-             "}\n",
+         "Switch {\n whichChild 1\n PerspectiveCamera {\n  position 0 0 1\n }\n" + Child(1) + "}\n",
          Drawn(1)},
         {"a DEF on a line of its own is no child",
          "Switch {\n whichChild 1\n DEF Front\n PerspectiveCamera { }\n" + Child(1) + "}\n",
@@ -57,8 +54,10 @@ TEST(SwitchChildren, DrawOnlyTheChosenChild) {
              " Coordinate3 { point [ 0 0 0, 3 0 0, 0 3 0 ] }\n}\n" + kFace,
          Face(t1, "3.0000")},
         {"names inside an unchosen child write nothing; the Switch's own name is written",
-         kPoints + "DEF Sw Switch {\n whichChild 1\n DEF Hidden Separator {\n  DEF G Group {\n"
-                   "  }\n  DEF Tri " + kFace + " }\n DEF Shown " + kFace + "}\n",
+         kPoints +
+             "DEF Sw Switch {\n whichChild 1\n DEF Hidden Separator {\n  DEF G Group {\n"
+             "  }\n  DEF Tri " +
+             kFace + " }\n DEF Shown " + kFace + "}\n",
          t1 + "/*** Start of DEF: Sw  { ***/\n" + DefFace(t1, "Shown", Face(t1)) + t1 +
              "/*** End of DEF: Sw } ***/\n"},
         {"a Switch inside an unchosen child draws nothing, whatever it chooses",
@@ -66,8 +65,8 @@ TEST(SwitchChildren, DrawOnlyTheChosenChild) {
              "}\n",
          Drawn(1)},
         {"a Switch inside the chosen child chooses among its own children",
-         "Switch {\n whichChild 0\n Group {\n  Switch {\n   whichChild 1\n" + Child(0) +
-             Child(1) + "  }\n" + Child(2) + " }\n}\n",
+         "Switch {\n whichChild 0\n Group {\n  Switch {\n   whichChild 1\n" + Child(0) + Child(1) +
+             "  }\n" + Child(2) + " }\n}\n",
          Drawn(1) + Drawn(2)},
         {"USE children are chosen like others",
          kPoints + "DEF A Group {\n}\nDEF B " + kFace +
@@ -77,8 +76,7 @@ TEST(SwitchChildren, DrawOnlyTheChosenChild) {
         {"a node kept in an unchosen child is drawn where it is USE'd",
          "Switch {\n DEF Kept Separator {\n " + kPoints + " " + kFace + " }\n}\nUSE Kept\n",
          Use(t1, "Kept", Push(t2) + Face(t2) + Pop(t2))},
-        {"a USE'd Switch chooses again",
-         "DEF Sw " + ThreeChildren(" whichChild 2\n") + "USE Sw\n",
+        {"a USE'd Switch chooses again", "DEF Sw " + ThreeChildren(" whichChild 2\n") + "USE Sw\n",
          t1 + "/*** Start of DEF: Sw  { ***/\n" + Drawn(2) + t1 + "/*** End of DEF: Sw } ***/\n" +
              Use(t1, "Sw", Drawn(2))},
     };
@@ -87,7 +85,7 @@ TEST(SwitchChildren, DrawOnlyTheChosenChild) {
         Conversion run(kHeader + row.input, {"-x"});
         EXPECT_EQ(run.result.err, "");
         EXPECT_EQ(run.result.code, 0);
-        EXPECT_EQ(DrawingBody(run.code), row.body);
+        EXPECT_EQ(ExpandedDrawingBody(run.code), row.body);
     }
 }
 
@@ -101,14 +99,14 @@ TEST(SwitchChildren, UnchosenMaterialsWriteNoArrays) {
     EXPECT_EQ(CountOf(run.data, "GLfloat diffMatScene"), 1u);
     EXPECT_NE(run.data.find("diffMatScene0000[]=\n{\n\t0.0000, 1.0000, 0.0000, 1.0000\n"),
               std::string::npos);
-    EXPECT_EQ(DrawingBody(run.code), Face(t1, "1.0000", Materials(t1, "0000", "25.6000")));
+    EXPECT_EQ(ExpandedDrawingBody(run.code), Face(t1, "1.0000", Materials(t1, "0000", "25.6000")));
 }
 
 // Without -x every child is translated, as it always was.
 TEST(SwitchChildren, WithoutTheSwitchEveryChildIsTranslated) {
     Conversion run(kHeader + ThreeChildren(" whichChild 1\n"));
     EXPECT_EQ(run.result.code, 0);
-    EXPECT_EQ(DrawingBody(run.code), Drawn(0) + Drawn(1) + Drawn(2));
+    EXPECT_EQ(ExpandedDrawingBody(run.code), Drawn(0) + Drawn(1) + Drawn(2));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace meshcode {
 namespace {
 
 using testing::Conversion;
-using testing::DrawingBody;
+using testing::ExpandedDrawingBody;
 
 using namespace testing::scene;
 
@@ -55,8 +55,7 @@ TEST(UseNodes, DrawTheNamedNodeWhereTheyStand) {
         {"the text after the name is read: here the parent's closing brace",
          kPoints + "DEF Tri " + kFace + "Separator {\n USE Tri }\n" + kFace,
          DefFace(t1, "Tri", Face(t1)) + Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2) + Face(t1)},
-        {"two USEs on one line are both drawn",
-         kPoints + "DEF Tri " + kFace + "USE Tri USE Tri\n",
+        {"two USEs on one line are both drawn", kPoints + "DEF Tri " + kFace + "USE Tri USE Tri\n",
          DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
         {"a USE after a keyword on its line is drawn, as any two nodes on a line are",
          kPoints + "DEF Tri " + kFace + "Separator { USE Tri\n}\n", DefFace(t1, "Tri", Face(t1)) +
@@ -72,7 +71,7 @@ TEST(UseNodes, DrawTheNamedNodeWhereTheyStand) {
         Conversion run(kHeader + row.input, {"-x"});
         EXPECT_EQ(run.result.err, "");
         EXPECT_EQ(run.result.code, 0);
-        EXPECT_EQ(DrawingBody(run.code), row.body);
+        EXPECT_EQ(ExpandedDrawingBody(run.code), row.body);
     }
 }
 
@@ -108,7 +107,7 @@ TEST(UseNodes, AFaceSetWithAllIndexArraysIsReadAgainInFull) {
                               "Separator {\n USE Tri\n}\n" + kFace;
     Conversion run(input, {"-x"});
     ASSERT_EQ(run.result.code, 0) << run.result.err;
-    const std::string body = DrawingBody(run.code);
+    const std::string body = ExpandedDrawingBody(run.code);
     const std::string definition =
         Between(body, "/*** Start of DEF: Tri (IndexedFaceSet)", "/*** End of DEF: Tri");
     EXPECT_EQ(CountOf(definition, "glVertex3f"), 3u);
@@ -143,8 +142,8 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
          kPoints + "DEF Red Separator {\n Material { diffuseColor 1 0 0 }\n " + kFace + "}\n" +
              "Material { diffuseColor 0 1 0 }\nUSE Red\n" + kFace,
          DefSeparator(t2, "Red", Face(t2, "1.0000", Materials(t2, "0000", "25.6000"))) +
-             Use(t1, "Red", Push(t2) + Face(t2, "1.0000", Materials(t2, "0000", "25.6000")) +
-                                Pop(t2)) +
+             Use(t1, "Red",
+                 Push(t2) + Face(t2, "1.0000", Materials(t2, "0000", "25.6000")) + Pop(t2)) +
              Face(t1, "1.0000", Materials(t1, "0001", "25.6000")),
          2},
         {"a Material skipped where it stands writes its arrays once, at its first USE",
@@ -164,7 +163,7 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
         Conversion run(kHeader + row.input, {"-x"});
         EXPECT_EQ(run.result.err, "");
         EXPECT_EQ(run.result.code, 0);
-        EXPECT_EQ(DrawingBody(run.code), row.body);
+        EXPECT_EQ(ExpandedDrawingBody(run.code), row.body);
         EXPECT_EQ(CountOf(run.data, "GLfloat diffMatScene"), row.arrays);
         EXPECT_EQ(CountOf(run.header, "extern GLfloat diffMatScene"), row.arrays);
     }
@@ -174,10 +173,10 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
 // Separator is drawn, later ones write their INACTIVE comment only, and a
 // USE inside a skipped child writes nothing.
 TEST(UseNodes, CountAsChildrenOfAnLod) {
-    const std::string input =
-        kHeader + kPoints + "DEF Near Separator {\n " + kFace + "}\nDEF Far Separator {\n}\n" +
-        "DEF Tri " + kFace + "LOD {\n range [ 10, 20 ]\n USE Near\n USE Far\n" +
-        " Separator {\n  USE Tri\n }\n USE Near\n}\n";
+    const std::string input = kHeader + kPoints + "DEF Near Separator {\n " + kFace +
+                              "}\nDEF Far Separator {\n}\n" + "DEF Tri " + kFace +
+                              "LOD {\n range [ 10, 20 ]\n USE Near\n USE Far\n" +
+                              " Separator {\n  USE Tri\n }\n USE Near\n}\n";
     const std::string body =
         DefSeparator(t2, "Near", Face(t2)) + DefSeparator(t2, "Far", "") +
         DefFace(t1, "Tri", Face(t1)) +
@@ -190,7 +189,7 @@ TEST(UseNodes, CountAsChildrenOfAnLod) {
     Conversion run(input, {"-x"});
     EXPECT_EQ(run.result.err, "");
     EXPECT_EQ(run.result.code, 0);
-    EXPECT_EQ(DrawingBody(run.code), body);
+    EXPECT_EQ(ExpandedDrawingBody(run.code), body);
 }
 
 struct FailRow {
@@ -209,8 +208,7 @@ TEST(UseNodes, UnknownNamesAreWarnedAndRecursionIsRefused) {
         {"a name defined only after the USE is unknown there",
          kPoints + "USE Later\nDEF Later " + kFace,
          "Warning: USE of an undefined name ignored: Later\n", 0, DefFace(t1, "Later", Face(t1))},
-        {"a USE inside its own Separator",
-         "DEF Loop Separator {\n USE Loop\n}\n",
+        {"a USE inside its own Separator", "DEF Loop Separator {\n USE Loop\n}\n",
          "USE Loop stands inside its own definition (endless recursion)\n"
          "at line 3 of scene.wrl\n"
          "Error code 3 detected - aborted\n",
@@ -222,8 +220,8 @@ TEST(UseNodes, UnknownNamesAreWarnedAndRecursionIsRefused) {
          "Error code 3 detected - aborted\n",
          3, t1 + "/*** Start of DEF: Loop  { ***/\n" + Push(t2)},
         {"a USE inside its own definition in an unchosen Switch child is not drawn",
-         "DEF Loop Switch {\n Separator {\n  USE Loop\n }\n}\n",
-         "", 0, t1 + "/*** Start of DEF: Loop  { ***/\n" + t1 + "/*** End of DEF: Loop } ***/\n"},
+         "DEF Loop Switch {\n Separator {\n  USE Loop\n }\n}\n", "", 0,
+         t1 + "/*** Start of DEF: Loop  { ***/\n" + t1 + "/*** End of DEF: Loop } ***/\n"},
     };
     for (const FailRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -264,13 +262,207 @@ TEST(UseNodes, WithoutTheSwitchNothingIsDrawnAgain) {
     Conversion run(input);
     EXPECT_EQ(run.result.err, "");
     EXPECT_EQ(run.result.code, 0);
-    EXPECT_EQ(DrawingBody(run.code), DefFace(t1, "Tri", Face(t1)) + DefSeparator(t2, "Pair", ""));
+    EXPECT_EQ(ExpandedDrawingBody(run.code),
+              DefFace(t1, "Tri", Face(t1)) + DefSeparator(t2, "Pair", ""));
 }
 
 TEST(UseNodes, ProgressLineNamesEachUse) {
     Conversion run(kHeader + kPoints + "DEF Tri " + kFace + "USE Tri\nUSE Missing\n", {"-x", "-d"});
     EXPECT_EQ(run.result.code, 0);
     EXPECT_EQ(CountOf(run.result.out, "USE Found!\n"), 2u);
+}
+
+// ---- nodes drawn again are calls of one function per context ------------
+
+// The code file with its comment lines taken out: only the drawing remains.
+std::string WithoutComments(const std::string& text) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (line.find("/***") == std::string::npos) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// Level 0 is a face set in a Separator; level n is a Separator that USEs
+// level n-1 twice. Written out, level n holds 2^n copies of the face.
+std::string DoublingScene(int levels) {
+    std::string text = "Separator {\nDEF L0 Separator {\n" + kPoints + kFace + "}\n";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string previous = "USE L" + std::to_string(i - 1) + "\n";
+        text += "DEF L" + std::to_string(i) + " Separator {\n" + previous + previous + "}\n";
+    }
+    return text + "}\n";
+}
+
+std::string WrittenOut(int level) {
+    if (level == 0) return "Separator {\n" + kPoints + kFace + "}\n";
+    const std::string inner = WrittenOut(level - 1);
+    return "Separator {\n" + inner + inner + "}\n";
+}
+
+std::string DoublingWrittenOut(int levels) {
+    std::string text = "Separator {\n";
+    for (int i = 0; i <= levels; ++i) text += WrittenOut(i);
+    return text + "}\n";
+}
+
+// The code draws what the scene written out without USEs draws, statement
+// for statement, with one function per level, and grows by the same number
+// of bytes per level.
+TEST(UseNodes, ADoublingChainIsOneFunctionPerLevel) {
+    std::size_t sizes[7] = {};
+    for (int levels = 1; levels <= 6; ++levels) {
+        SCOPED_TRACE("levels " + std::to_string(levels));
+        Conversion shared(kHeader + DoublingScene(levels), {"-x"});
+        Conversion copies(kHeader + DoublingWrittenOut(levels), {"-x"});
+        ASSERT_EQ(shared.result.code, 0) << shared.result.err;
+        ASSERT_EQ(copies.result.code, 0) << copies.result.err;
+        EXPECT_EQ(WithoutComments(ExpandedDrawingBody(shared.code)),
+                  WithoutComments(testing::DrawingBody(copies.code)));
+        EXPECT_EQ(testing::UseFunctionBodies(shared.code).size(), static_cast<std::size_t>(levels));
+        EXPECT_EQ(CountOf(shared.code, "static void DrawSceneUse"), 2u * levels);
+        sizes[levels] = shared.code.size();
+    }
+    for (int levels = 3; levels <= 6; ++levels) {
+        EXPECT_EQ(sizes[levels] - sizes[levels - 1], sizes[2] - sizes[1]);
+    }
+}
+
+// A USE'd Separator inside an unchosen Switch child in an LOD counts as an
+// LOD child, as the Separator written out there does: the Separator after it
+// is a skipped child in both.
+TEST(UseNodes, AUseInAnUnchosenChildStillCountsAsAnLodChild) {
+    const std::string part = "DEF Part Separator {\n " + kFace + "}\n";
+    const std::string lod =
+        "LOD {\n range [ 10 ]\n Switch {\n  whichChild -1\n  %s }\n"
+        " Separator {\n  " +
+        kBigPoints + "  " + kFace + " }\n}\n";
+    auto withChild = [&](const std::string& child) {
+        std::string text = lod;
+        text.replace(text.find("%s"), 2, child);
+        return kHeader + kPoints + part + text;
+    };
+    Conversion used(withChild("USE Part\n"), {"-x"});
+    Conversion written(withChild("Separator {\n   " + kFace + "  }\n"), {"-x"});
+    ASSERT_EQ(used.result.code, 0) << used.result.err;
+    ASSERT_EQ(written.result.code, 0) << written.result.err;
+    const std::string drawn = ExpandedDrawingBody(used.code);
+    EXPECT_EQ(CountOf(drawn, "2.0000"), 0u);
+    // The number in the comment follows how LOD children are counted; the
+    // Separator after the Switch is the one skipped child either way.
+    EXPECT_EQ(CountOf(drawn, "INACTIVE Level of Detail ("), 1u);
+    EXPECT_EQ(WithoutComments(drawn), WithoutComments(testing::DrawingBody(written.code)));
+}
+
+struct ContextRow {
+    const char* name;
+    std::string input;      // after the header line; USEs of Part
+    std::size_t functions;  // written
+    std::size_t calls;      // of those functions in the code
+};
+
+// What the node's code depends on decides whether a USE calls a function
+// written before: the same state gives one function, a different one its own.
+TEST(UseNodes, OneFunctionPerContextOfAUse) {
+    const std::string part = "DEF Part Separator {\n " + kFace + "}\n";
+    const std::string red = "Material { diffuseColor 1 0 0 }\n";
+    const ContextRow rows[] = {
+        {"twice in the same state", kPoints + part + "USE Part\nUSE Part\n", 1, 2},
+        {"the same state at another depth",
+         kPoints + part + "USE Part\nSeparator {\n Separator {\n  USE Part\n }\n}\n", 1, 2},
+        {"after another Material", kPoints + part + "USE Part\n" + red + "USE Part\n", 2, 2},
+        {"after the same Material drawn again",
+         kPoints + "DEF Red " + red + part + "USE Part\nUSE Red\nUSE Part\n", 1, 2},
+        {"after other points", kPoints + part + "USE Part\n" + kBigPoints + "USE Part\n", 2, 2},
+        {"after the same points read again",
+         "DEF P " + kPoints + part + "USE Part\nUSE P\nUSE Part\n", 1, 2},
+        {"after another vertex ordering",
+         kPoints + part + "USE Part\nShapeHints { vertexOrdering CLOCKWISE }\nUSE Part\n", 2, 2},
+        {"a face set on its own", kPoints + "DEF Tri " + kFace + "USE Tri\nUSE Tri\n", 1, 2},
+        {"a shape on its own", "DEF Box Cube { }\nUSE Box\n" + red + "USE Box\n", 2, 2},
+        {"after another NormalBinding",
+         kPoints + "DEF Lit Separator {\n Normal { vector [ 0 0 1, 1 0 0 ] }\n"
+                   " IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] normalIndex [ 1, 0, 1, -1 ] }\n}\n"
+                   "USE Lit\nNormalBinding { value PER_FACE_INDEXED }\nUSE Lit\n",
+         2, 2},
+    };
+    for (const ContextRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(kHeader + row.input, {"-x"});
+        ASSERT_EQ(run.result.code, 0) << run.result.err;
+        EXPECT_EQ(testing::UseFunctionBodies(run.code).size(), row.functions);
+        EXPECT_EQ(CountOf(testing::DrawingBody(run.code), "DrawSceneUse"), row.calls);
+    }
+}
+
+// A node whose effect goes on after it is read again where it is used, as
+// before: no function is written for it.
+TEST(UseNodes, PropertiesAndGroupsAreReadAgain) {
+    const std::string group = "DEF G Group {\n " + kBigPoints + "}\n";
+    const Row rows[] = {
+        {"a Material", "DEF Red Material { diffuseColor 1 0 0 }\n" + kPoints + "USE Red\n" + kFace,
+         t1 + "/*** DEF: Red (Material *MatScene0000) ***/\n" + Use(t1, "Red", "") +
+             Face(t1, "1.0000", Materials(t1, "0000", "25.6000"))},
+        {"a Coordinate3", "DEF Big " + kBigPoints + kPoints + "USE Big\n" + kFace,
+         t1 + "/*** DEF: Big (Coordinate3) ***/\n" + Use(t1, "Big", "") + Face(t1, "2.0000")},
+        {"a Transform", "DEF Move Transform { translation 1 2 3 }\nUSE Move\n",
+         t1 + "/*** Start of DEF: Move (Transform) { ***/\n" + t1 +
+             "glTranslatef(1.0000, 2.0000, 3.0000);\n" + t1 +
+             "/*** End of DEF: Move (Transform) } ***/\n" +
+             Use(t1, "Move", t1 + "glTranslatef(1.0000, 2.0000, 3.0000);\n")},
+        {"a Group whose points stay in force", kPoints + group + "USE G\n" + kFace,
+         t1 + "/*** Start of DEF: G  { ***/\n" + t1 + "/*** End of DEF: G } ***/\n" +
+             Use(t1, "G", "") + Face(t1, "2.0000")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion run(kHeader + row.input, {"-x", "-it"});
+        EXPECT_EQ(run.result.err, "");
+        ASSERT_EQ(run.result.code, 0);
+        EXPECT_EQ(testing::DrawingBody(run.code), row.body);
+        EXPECT_EQ(CountOf(run.code, "DrawSceneUse"), 0u);
+    }
+}
+
+// Under -va a face set's arrays, and a MatrixTransform's matrix, belong to
+// the function: every call names the same ones.
+TEST(UseNodes, ArraysAndMatricesOfAnInstanceAreWrittenOnce) {
+    const std::string input = kHeader + kPoints + "DEF Part Separator {\n" +
+                              " MatrixTransform { matrix 1 0 0 0 0 1 0 0 0 0 1 0 1 2 3 1 }\n " +
+                              kFace + "}\nUSE Part\nSeparator {\n USE Part\n}\nUSE Part\n";
+    Conversion run(input, {"-x", "-va", "-it"});
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    // The definition where it stands, and one function for the three USEs.
+    EXPECT_EQ(CountOf(run.data, "GLfloat vertScene"), 2u);
+    EXPECT_EQ(CountOf(run.data, "GLfloat matrixScene"), 2u);
+    EXPECT_EQ(CountOf(run.header, "extern GLfloat vertScene"), 2u);
+    EXPECT_EQ(CountOf(testing::DrawingBody(run.code), "DrawSceneUse0000();"), 3u);
+    const std::string expanded = ExpandedDrawingBody(run.code);
+    EXPECT_EQ(CountOf(expanded, "glInterleavedArrays(GL_N3F_V3F, 0, vertScene0001);"), 3u);
+    EXPECT_EQ(CountOf(expanded, "glMultMatrixf(matrixScene01);"), 3u);
+}
+
+// The functions are declared between the include lines and the drawing
+// function and defined after it, each once.
+TEST(UseNodes, FunctionsAreDeclaredBeforeAndDefinedAfterTheDrawingFunction) {
+    Conversion run(kHeader + kPoints + "DEF Tri " + kFace + "USE Tri\n", {"-x"});
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    const std::size_t declared =
+        run.code.find("\n\nstatic void DrawSceneUse0000(void);\n\nvoid DrawScene(void)\n{\n");
+    const std::size_t closed = run.code.find("\tglPopAttrib();\n}\n");
+    const std::size_t defined = run.code.find("}\n\nstatic void DrawSceneUse0000(void)\n{\n");
+    ASSERT_NE(declared, std::string::npos);
+    ASSERT_NE(closed, std::string::npos);
+    EXPECT_EQ(defined, closed + std::string("\tglPopAttrib();\n").size());
+    const std::string end = "\tglEnd();\n}\n";
+    ASSERT_GT(run.code.size(), end.size());
+    EXPECT_EQ(run.code.substr(run.code.size() - end.size()), end);
+    EXPECT_EQ(testing::UseFunctionBodies(run.code).at("DrawSceneUse0000"), Face(t1));
 }
 
 struct WordRow {
