@@ -74,6 +74,7 @@ struct TranslationState {
     int materialBlockCounter = 0;    // Materials written as arrays so far
     int matrixCounter = 0;           // MatrixTransform matrices written so far
     int vertexArrayCounter = 0;      // face and line sets written as vertex arrays so far
+    unsigned primitivePartArrays = 0;  // bits of the unit primitive parts written as arrays
 };
 
 // Level 0 initialised and nothing counted; `centre` as TranslationState has it.
