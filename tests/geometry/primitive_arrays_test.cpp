@@ -3,6 +3,7 @@
 // the picture is the one of the immediate-mode shapes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ ImageDifference Compare(const std::string& a, const std::string& b) {
 // scaled normal, renormalised, can round one colour step away from the
 // immediate-mode one: at most one step in a few pixels. The array code
 // compiles without a warning in C89 and C99.
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 class PrimitivePicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PrimitivePicture, IsTheImmediateModePicture) {
