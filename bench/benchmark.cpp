@@ -83,28 +83,27 @@ int Measure(char** argv) {
 
 // One run of the converter as its own process, measured by a copy of this one.
 ConverterRun Convert(const std::string& self, const std::string& binary, const std::string& dir,
-                     const std::string& input) {
-    const std::vector<std::string> args = {self,           "--measure",    binary,
-                                           "-it",          input,          dir + "/out.c",
-                                           dir + "/out.h", dir + "/outdat.c"};
+                     const std::string& input, const std::vector<std::string>& switches) {
+    std::vector<std::string> args = {self, "--measure", binary};
+    args.insert(args.end(), switches.begin(), switches.end());
+    args.insert(args.end(), {input, dir + "/out.c", dir + "/out.h", dir + "/outdat.c"});
     meshcode::ProgramRun run;
     run.args = args;
     run.errPath = "/dev/null";
     meshcode::ProgramResult measured = meshcode::RunCapturing(run);
     ConverterRun result;
-    if (measured.status != 0 ||
-        std::sscanf(measured.output.c_str(), "%d %lf %ld", &result.status, &result.seconds,
-                    &result.peakKilobytes) != 3) {
+    if (measured.status != 0 || std::sscanf(measured.output.c_str(), "%d %lf %ld", &result.status,
+                                            &result.seconds, &result.peakKilobytes) != 3) {
         result.status = -1;
     }
     return result;
 }
 
 ConverterRun BestOf(const std::string& self, const std::string& binary, const std::string& dir,
-                    const std::string& input) {
+                    const std::string& input, const std::vector<std::string>& switches = {"-it"}) {
     ConverterRun best;
     for (int i = 0; i < kRepeats; ++i) {
-        ConverterRun run = Convert(self, binary, dir, input);
+        ConverterRun run = Convert(self, binary, dir, input, switches);
         if (run.status != 0) return run;
         if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
         if (run.peakKilobytes > best.peakKilobytes) best.peakKilobytes = run.peakKilobytes;
@@ -127,13 +126,29 @@ long CountValues(const std::string& path) {
             if (state == 6) ++values;
             state = 0;
         }
-        if (digit) state = state >= 2 ? state + 1 : 1;
-        else if (c == '.' && state == 1) state = 2;
-        else state = 0;
+        if (digit)
+            state = state >= 2 ? state + 1 : 1;
+        else if (c == '.' && state == 1)
+            state = 2;
+        else
+            state = 0;
     }
     if (state == 6) ++values;
     std::fclose(file);
     return values;
+}
+
+long FileBytes(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long bytes = std::ftell(file);
+    std::fclose(file);
+    return bytes;
+}
+
+long OutputBytes(const std::string& dir) {
+    return FileBytes(dir + "/out.c") + FileBytes(dir + "/out.h") + FileBytes(dir + "/outdat.c");
 }
 
 double Percent(double a, double b) { return b == 0 ? 0 : 100.0 * (a - b) / b; }
@@ -167,11 +182,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRepeats; ++i) readFloor = std::min(readFloor, ReadFloor(largePath));
     ConverterRun conversion = BestOf(self, binary, dir, largePath);
     if (conversion.status != 0) {
-        std::fprintf(stderr, "the converter failed on the model with status %d\n", conversion.status);
+        std::fprintf(stderr, "the converter failed on the model with status %d\n",
+                     conversion.status);
         return 2;
     }
-    long values = CountValues(dir + "/out.c") + CountValues(dir + "/out.h") +
-                  CountValues(dir + "/outdat.c");
+    long values =
+        CountValues(dir + "/out.c") + CountValues(dir + "/out.h") + CountValues(dir + "/outdat.c");
+    const long immediateBytes = OutputBytes(dir);
+    ConverterRun arrays = BestOf(self, binary, dir, largePath, {"-va", "-it"});
+    const long arrayBytes = OutputBytes(dir);
     double writeFloor = 1e30;
     for (int i = 0; i < kRepeats; ++i) {
         writeFloor = std::min(writeFloor, WriteFloor(dir + "/floor.txt", values));
@@ -191,11 +210,21 @@ int main(int argc, char** argv) {
     bool fast = conversion.seconds <= 0.5 * writeFloor;
     std::printf("target: conversion <= half of floor (b) (%.3f s): %.3f s, %s\n", 0.5 * writeFloor,
                 conversion.seconds, Verdict(fast));
+    const double arrayShare = conversion.seconds > 0 ? arrays.seconds / conversion.seconds : 0;
+    std::printf(
+        "-va conversion: %.3f s wall, %.2f of immediate mode's time; writes %.1f MB, "
+        "%.2f of immediate mode's %.1f MB\n",
+        arrays.seconds, arrayShare, arrayBytes / 1048576.0,
+        immediateBytes > 0 ? static_cast<double>(arrayBytes) / immediateBytes : 0,
+        immediateBytes / 1048576.0);
+    bool arraysFast = arrays.status == 0 && arrayShare <= 0.75;
+    std::printf("target: -va conversion <= 0.75 of immediate mode (%.3f s): %.3f s, %s\n",
+                0.75 * conversion.seconds, arrays.seconds, Verdict(arraysFast));
     bool small_enough = peakMb <= limitMb;
     std::printf("target: peak memory <= %.2f MB: %.2f MB, %s\n", limitMb, peakMb,
                 Verdict(small_enough));
     bool flat = smallRun.status == 0 && std::abs(Percent(peakMb, smallPeakMb)) <= 10.0;
     std::printf("target: peak of 50 MB within 10%% of 5 MB model (%.2f MB): %+.1f%%, %s\n",
                 smallPeakMb, Percent(peakMb, smallPeakMb), Verdict(flat));
-    return fast && small_enough && flat ? 0 : 1;
+    return fast && small_enough && flat && arraysFast ? 0 : 1;
 }

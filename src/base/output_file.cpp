@@ -464,7 +464,28 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
 }
 
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count) {
-    bool ok = Append(out, lead, std::strlen(lead));
+    const std::size_t leadLength = std::strlen(lead);
+    // In place when the longest fast form of every value fits, as a vertex line.
+    if (!out.failed && !out.muted && count >= 0 &&
+        kOutputBufferSize - out.used >= leadLength + static_cast<std::size_t>(count) * 34) {
+        char* p = out.buffer + out.used;
+        std::memcpy(p, lead, leadLength);
+        p += leadLength;
+        std::size_t length = 1;
+        for (int i = 0; length != 0 && i < count; ++i) {
+            if (i > 0) {
+                std::memcpy(p, ", ", 2);
+                p += 2;
+            }
+            length = FormatFixedFast(p, values[i], 4);
+            p += length;
+        }
+        if (length != 0) {
+            out.used = static_cast<std::size_t>(p - out.buffer);
+            return Ok;
+        }
+    }
+    bool ok = Append(out, lead, leadLength);
     for (int i = 0; ok && i < count; ++i) {
         ok = (i == 0 || Append(out, ", ", 2)) && AppendFixed(out, values[i], 5, 4);
     }
