@@ -463,25 +463,30 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
     return ok && !out.failed ? Ok : out.failCode;
 }
 
+std::size_t FormatValues(char* text, const double* values, int count) {
+    char* p = text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            std::memcpy(p, ", ", 2);
+            p += 2;
+        }
+        const std::size_t length = FormatFixedFast(p, values[i], 4);
+        if (length == 0) return 0;
+        p += length;
+    }
+    return static_cast<std::size_t>(p - text);
+}
+
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count) {
     const std::size_t leadLength = std::strlen(lead);
     // In place when the longest fast form of every value fits, as a vertex line.
-    if (!out.failed && !out.muted && count >= 0 &&
-        kOutputBufferSize - out.used >= leadLength + static_cast<std::size_t>(count) * 34) {
+    if (!out.failed && !out.muted && count > 0 &&
+        kOutputBufferSize - out.used >= leadLength + static_cast<std::size_t>(count) * kValueRoom) {
         char* p = out.buffer + out.used;
         std::memcpy(p, lead, leadLength);
-        p += leadLength;
-        std::size_t length = 1;
-        for (int i = 0; length != 0 && i < count; ++i) {
-            if (i > 0) {
-                std::memcpy(p, ", ", 2);
-                p += 2;
-            }
-            length = FormatFixedFast(p, values[i], 4);
-            p += length;
-        }
+        const std::size_t length = FormatValues(p + leadLength, values, count);
         if (length != 0) {
-            out.used = static_cast<std::size_t>(p - out.buffer);
+            out.used += leadLength + length;
             return Ok;
         }
     }

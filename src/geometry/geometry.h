@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/base.h"
@@ -100,6 +101,11 @@ struct ArraySet {
     std::size_t runTableStart = 0;  // first table value of the open run
     std::vector<long> table;        // first row and row count of each polygon or polyline
     std::vector<long> runs;         // with a material per face: four values per run
+    // The text every row with the last normal begins with (",\n\t" and its
+    // three values): a face's rows share it.
+    std::string normalLead;
+    Point3 leadNormal = {0.0, 0.0, 0.0};
+    bool leadMade = false;
 };
 
 // Starts a face: a change of mode ends the open run (and its draw call is

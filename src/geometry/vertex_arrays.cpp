@@ -2,6 +2,7 @@
 // the faces are read, the draw calls to the code file as each run ends, so
 // nothing but the small first/count table is held in memory.
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <string>
@@ -147,12 +148,34 @@ ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode, std::int32_t m
     return Ok;
 }
 
+// ",\n\t", the normal's values and ", ": what the rows of a face with one
+// normal begin with, made when a second row has the normal of the first;
+// empty when a value needs the general conversion.
+static void MakeNormalLead(ArraySet& set, const Point3& normal) {
+    const double values[3] = {normal.x, normal.y, normal.z};
+    char text[3 + 3 * kValueRoom + 3];
+    std::memcpy(text, ",\n\t", 3);
+    const std::size_t length = FormatValues(text + 3, values, 3);
+    set.normalLead.clear();
+    if (length != 0) set.normalLead.assign(text, length + 3).append(", ");
+    set.leadMade = true;
+}
+
 ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point3& point) {
-    const char* lead = set.rowCount == 0 ? "\t" : ",\n\t";
+    const bool first = set.rowCount == 0;
+    const char* lead = first ? "\t" : ",\n\t";
     ++set.rowCount;
-    if (!set.withNormals) {
-        const double row[3] = {point.x, point.y, point.z};
-        return WriteValueRow(DataOut(run), lead, row, 3);
+    const double vertex[3] = {point.x, point.y, point.z};
+    if (!set.withNormals) return WriteValueRow(DataOut(run), lead, vertex, 3);
+    const bool repeated = !first && std::memcmp(&normal, &set.leadNormal, sizeof normal) == 0;
+    if (repeated) {
+        if (!set.leadMade) MakeNormalLead(set, normal);
+        if (!set.normalLead.empty()) {
+            return WriteValueRow(DataOut(run), set.normalLead.c_str(), vertex, 3);
+        }
+    } else {
+        set.leadNormal = normal;
+        set.leadMade = false;
     }
     const double row[6] = {normal.x, normal.y, normal.z, point.x, point.y, point.z};
     return WriteValueRow(DataOut(run), lead, row, 6);
