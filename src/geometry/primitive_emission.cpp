@@ -1,10 +1,13 @@
 // Primitives of indexed sets: the index arrays are read in step, one face at
 // a time, and each face is written at once, so no array is held in memory.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "base/run.h"
 #include "geometry/geometry.h"
@@ -26,6 +29,11 @@ const EmitterVariant kWithMaterials = {"\tProcessing coordinate and material ind
 const EmitterVariant kWithNormals = {"\tProcessing coordinate and normal indecis\n", false, true};
 const EmitterVariant kWithBoth = {"\tProcessing coordinate, material and normal indecis\n", true,
                                   true};
+
+// The passes over a set's faces under -va: the first checks and counts
+// every face and writes the rows of the first face's kind, one more pass
+// writes the rows of each other kind, and a last one the table.
+enum ArrayPass { CountingPass, RowPass, TablePass };
 
 // The open primitive: none yet, one that every next face closes, or the
 // vertex count (3 or 4) of an open run of triangles or quads.
@@ -60,7 +68,17 @@ struct Emission {
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
     ArraySet* arrays = nullptr;  // with -va: the set's arrays
+    ArrayPass pass = CountingPass;
+    ArrayMode passMode = ArrayNoRun;  // the kind whose rows the pass writes
+    // The faces of the set as the first pass read them (vertex count, normal
+    // count, material, then the indices), so that the later passes need not
+    // read the input again; given up beyond kFaceCacheValues.
+    std::vector<std::int32_t> faceCache;
+    bool cacheGivenUp = false;
 };
+
+// 4 MB of indices at most: a larger set is read again from the input.
+constexpr std::size_t kFaceCacheValues = std::size_t{1} << 20;
 
 // Nouns of the index checks: in the message, then in its text.
 struct IndexNoun {
@@ -287,16 +305,25 @@ static ArrayMode FaceArrayMode(const Emission& e, int vertexCount) {
     return vertexCount == 4 ? ArrayQuads : ArrayPolygons;
 }
 
-// The face as rows of the set's arrays. Every index is checked, in the
-// order the immediate-mode lines check them, before the face is begun.
+// The face as rows of the set's arrays, in the pass of its kind. Every
+// index is checked in the first pass, in the order the immediate-mode lines
+// check them, before the face is counted.
 static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
-    const bool lineSet = e.kind == LineSetKind;
+    ArraySet& set = *e.arrays;
+    const ArrayMode mode = FaceArrayMode(e, face.vertexCount);
+    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, face.vertexCount, face.material);
+    const bool flat = e.kind != LineSetKind && !e.variant.normalsPerVertex;
     Point3 faceNormal = {0.0, 0.0, 0.0};
     ErrorCode code = Ok;
-    if (!lineSet && !e.variant.normalsPerVertex) code = ComputeFaceNormal(e, face, faceNormal);
-    for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
-    if (code == Ok) {
-        code = BeginArrayFace(e.run, *e.arrays, FaceArrayMode(e, face.vertexCount), face.material);
+    if (e.pass == CountingPass) {
+        if (flat) code = ComputeFaceNormal(e, face, faceNormal);
+        for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
+        if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, face.material);
+        if (e.passMode == ArrayNoRun) e.passMode = mode;
+        if (code != Ok || mode != e.passMode) return code;
+    } else {
+        if (mode != e.passMode) return Ok;
+        if (flat) code = ComputeFaceNormal(e, face, faceNormal);
     }
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         Point3 n = faceNormal;
@@ -304,9 +331,9 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
             n = e.scope.normals[face.normal[i]];
             if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
         }
-        code = AddArrayRow(e.run, *e.arrays, n, e.scope.points[face.vertex[i]]);
+        code = AddArrayRow(e.run, set, n, e.scope.points[face.vertex[i]]);
     }
-    return code == Ok ? EndArrayFace(*e.arrays) : code;
+    return code;
 }
 
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
@@ -327,33 +354,130 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     return code;
 }
 
+static void CacheFace(Emission& e, const FaceData& face) {
+    std::vector<std::int32_t>& cache = e.faceCache;
+    const std::size_t size =
+        3 + static_cast<std::size_t>(face.vertexCount) +
+        static_cast<std::size_t>(e.variant.normalsPerVertex ? face.normalCount : 0);
+    if (e.cacheGivenUp || cache.size() + size > kFaceCacheValues) {
+        e.cacheGivenUp = true;
+        return;
+    }
+    try {
+        cache.insert(cache.end(), {face.vertexCount, face.normalCount, face.material});
+        cache.insert(cache.end(), face.vertex.begin(), face.vertex.begin() + face.vertexCount);
+        if (e.variant.normalsPerVertex) {
+            cache.insert(cache.end(), face.normal.begin(), face.normal.begin() + face.normalCount);
+        }
+    } catch (const std::bad_alloc&) {
+        e.cacheGivenUp = true;
+    }
+}
+
+// Reads the faces to the end of the first array to end, writing each;
+// Ok at that end.
+static ErrorCode ReadFaces(Emission& e, FaceData& face) {
+    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+    while (result == Found) {
+        result = ReadCompanions(e, face);
+        if (result != Found) break;
+        const ErrorCode code = WriteFace(e, face);
+        if (code != Ok) return code;
+        if (e.arrays != nullptr && e.pass == CountingPass) CacheFace(e, face);
+        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+    }
+    return result;
+}
+
+// The faces of the first pass once more, from the cache.
+static ErrorCode ReplayFaces(Emission& e, FaceData& face) {
+    const std::vector<std::int32_t>& cache = e.faceCache;
+    for (std::size_t at = 0; at < cache.size();) {
+        face.vertexCount = cache[at];
+        face.normalCount = cache[at + 1];
+        face.material = cache[at + 2];
+        at += 3;
+        std::copy(cache.begin() + at, cache.begin() + at + face.vertexCount, face.vertex.begin());
+        at += static_cast<std::size_t>(face.vertexCount);
+        if (e.variant.normalsPerVertex) {
+            std::copy(cache.begin() + at, cache.begin() + at + face.normalCount,
+                      face.normal.begin());
+            at += static_cast<std::size_t>(face.normalCount);
+        }
+        const ErrorCode code = WriteFace(e, face);
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
+// Where a reader stands, to read its array once more.
+struct ReaderMark {
+    FilePosition position = 0;
+    std::vector<char> line;
+    std::ptrdiff_t scan = 0;
+};
+
+static ErrorCode MarkReader(IndexReader* reader, ReaderMark& mark) {
+    if (reader == nullptr) return Ok;
+    mark.position = TellPosition(reader->cursor);
+    if (mark.position < 0) return TellFailed;
+    mark.line.assign(reader->buffer, reader->buffer + kLineBufferSize);
+    mark.scan = reader->scan - reader->buffer;
+    return Ok;
+}
+
+static ErrorCode RewindReader(IndexReader* reader, const ReaderMark& mark) {
+    if (reader == nullptr) return Ok;
+    if (!SeekPosition(reader->cursor, mark.position)) return SeekFailed;
+    std::memcpy(reader->buffer, mark.line.data(), kLineBufferSize);
+    reader->scan = reader->buffer + mark.scan;
+    return Ok;
+}
+
+// The passes of a set under -va over the same faces: from the cache, or
+// from the marks where the cache was given up (the readers then end where
+// the first pass left them).
+static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
+    ReaderMark marks[3];
+    IndexReader* readers[3] = {&e.coords, e.materials, e.normals};
+    ErrorCode code = Ok;
+    for (int r = 0; code == Ok && r < 3; ++r) code = MarkReader(readers[r], marks[r]);
+    if (code == Ok) code = ReadFaces(e, face);
+    ArraySet& set = *e.arrays;
+    const auto passAgain = [&](ArrayPass pass, ArrayMode mode) {
+        e.pass = pass;
+        e.passMode = mode;
+        if (!e.cacheGivenUp) return ReplayFaces(e, face);
+        ErrorCode again = Ok;
+        for (int r = 0; again == Ok && r < 3; ++r) again = RewindReader(readers[r], marks[r]);
+        return again == Ok ? ReadFaces(e, face) : again;
+    };
+    for (int k = 1; code == Ok && k < set.kindCount; ++k) code = passAgain(RowPass, set.order[k]);
+    if (code == Ok) code = EndArrayRows(e.run, set);
+    if (code == Ok && NeedsArrayTable(set)) code = passAgain(TablePass, ArrayNoRun);
+    return code == Ok ? FinishArraySet(e.run, set) : code;
+}
+
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run.report, "%s", e.variant.progress);
     ErrorCode code = WriteOpeningLines(e);
     if (code != Ok) return code;
-    ArraySet arrays;
+    FaceData face;
+    face.material = 0;
+    face.normalCount = 0;
     if (e.run.options.vertexArrays) {
+        ArraySet arrays;
         arrays.depth = e.depth;
         arrays.withNormals = e.kind != LineSetKind || e.variant.normalsPerVertex;
         arrays.materialPerFace = e.variant.materialPerFace;
         arrays.materialBlock = e.scope.materialBlock;
         arrays.setCounter = &e.state.vertexArrayCounter;
         e.arrays = &arrays;
+        return EmitArraySet(e, face);
     }
-    FaceData face;
-    face.material = 0;
-    face.normalCount = 0;
-    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
-    while (result == Found) {
-        result = ReadCompanions(e, face);
-        if (result != Found) break;
-        code = WriteFace(e, face);
-        if (code != Ok) return code;
-        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
-    }
+    const ErrorCode result = ReadFaces(e, face);
     if (result != Ok) return result;
-    if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);
     if (e.open == kNoPrimitive) return Ok;
     return WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
 }
@@ -364,8 +488,9 @@ static Emission MakeEmission(Run& run, TranslationState& state, const EmitterVar
                              NodeKind kind) {
     const ScopeStack& stack = state.stack;
     const Scope& scope = stack.level[stack.depth];
-    return Emission{run,  state,        variant, coords, materials, normals, scope,  stack.depth,
-                    kind, kNoPrimitive, {},      {},     0,         false,   nullptr};
+    return Emission{run,         state,        variant,      coords, materials, normals, scope,
+                    stack.depth, kind,         kNoPrimitive, {},     {},        0,       false,
+                    nullptr,     CountingPass, ArrayNoRun,   {},     false};
 }
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, TranslationState& state, NodeKind kind) {

@@ -166,22 +166,52 @@ TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
 
 // ---- vertex arrays (-va) ---------------------------------------------------
 
-// The values of every vertex line in drawing order, and the normal current
-// at each, from immediate-mode code: "normal | vertex" per vertex. (Read
-// without std::regex, whose recursion overflows the stack on large files.)
+// The values of every vertex line, and the normal current at each, from
+// immediate-mode code: "normal | vertex" per vertex, in the order the
+// arrays hold them: set by set (each begins with its glFrontFace line), the
+// rows of each kind of primitive together, the kinds in the order they first
+// appear in the set, and the rows of a kind in drawing order. (Read without
+// std::regex, whose recursion overflows the stack on large files.)
 std::vector<std::string> ImmediateRows(const std::string& code) {
     std::vector<std::string> rows;
+    std::vector<std::pair<std::string, std::vector<std::string>>> kinds;  // of the open set
+    const auto endSet = [&]() {
+        for (const auto& kind : kinds)
+            rows.insert(rows.end(), kind.second.begin(), kind.second.end());
+        kinds.clear();
+    };
     std::string normal;
+    std::vector<std::string>* open = nullptr;
     for (std::size_t at = code.find("gl"); at != std::string::npos; at = code.find("gl", at + 1)) {
+        if (code.compare(at, 12, "glFrontFace(") == 0) {
+            endSet();
+            open = nullptr;
+            continue;
+        }
+        if (code.compare(at, 8, "glBegin(") == 0) {
+            const std::string kind = code.substr(at + 8, code.find(')', at) - at - 8);
+            open = nullptr;
+            for (auto& k : kinds) {
+                if (k.first == kind) open = &k.second;
+            }
+            if (open == nullptr) {
+                kinds.push_back({kind, {}});
+                open = &kinds.back().second;
+            }
+            continue;
+        }
         const bool isNormal = code.compare(at, 11, "glNormal3f(") == 0;
         if (!isNormal && code.compare(at, 11, "glVertex3f(") != 0) continue;
         std::string values = code.substr(at + 11, code.find(')', at) - at - 11);
         if (isNormal) {
             normal = values;
+        } else if (open != nullptr) {
+            open->push_back(normal + " | " + values);
         } else {
-            rows.push_back(normal + " | " + values);
+            rows.push_back("a vertex outside glBegin: " + values);
         }
     }
+    endSet();
     return rows;
 }
 
