@@ -2,10 +2,12 @@
 // of the current transformation, the outside always wound counterclockwise,
 // flat normals on flat parts and smooth ones on curved parts.
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/run.h"
@@ -169,6 +171,7 @@ struct PartStrip {
 struct PartRows {
     std::vector<double> values;  // six per row
     std::vector<PartStrip> strips;
+    std::vector<std::pair<int, int>> marks;  // row and part where a part's material starts
     Point3 normal = {0.0, 0.0, 0.0};
     int rowCount = 0;
 };
@@ -235,6 +238,10 @@ ErrorCode SmoothVertex(ShapeWriter& w, const Point3& n, const Point3& p) {
 // elements when the material has fewer.
 ErrorCode PartMaterial(ShapeWriter& w, int part) {
     if (!w.perPart || w.scope.materialCount <= 0) return Ok;
+    if (w.rows != nullptr) {
+        w.rows->marks.push_back({w.rows->rowCount, part});
+        return Ok;
+    }
     return WriteElementMaterial(w.run, w.scope, w.depth, part % w.scope.materialCount);
 }
 
@@ -564,6 +571,54 @@ ErrorCode WriteShapeArrays(ShapeWriter& w, TranslationState& state, ShapeType ty
     return WriteF(out, "%sglPopMatrix();\n", filler);
 }
 
+// A shape whose size no scale carries: its own rows at its size, a set's
+// array like a face set's, and a draw call per strip, each part's material
+// before its rows.
+ErrorCode WriteOwnSizeArrays(ShapeWriter& w, TranslationState& state, ShapeType type,
+                             const ShapeFields& f) {
+    PartRows rows;
+    ShapeWriter gather{w.run, w.scope, w.depth, w.perPart, &rows};
+    WriteShape(gather, type, f);
+    if (rows.rowCount == 0) return Ok;
+    if (state.vertexArrayCounter == INT_MAX) {
+        Report(w.run.report, "Too many vertex arrays for one translation (so far: %d)\n",
+               state.vertexArrayCounter);
+        return WorkArrayFull;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "%4.4d", state.vertexArrayCounter++);
+    const std::string array = "vert" + w.run.objectName + name;
+    ErrorCode code = WriteF(HeaderOut(w.run), "extern GLfloat %s[];\n", array.c_str());
+    if (code == Ok) code = WriteF(DataOut(w.run), "GLfloat %s[]=\n{\n", array.c_str());
+    for (int i = 0; code == Ok && i < rows.rowCount; ++i) {
+        code = WriteValueRow(DataOut(w.run), i == 0 ? "\t" : ",\n\t", &rows.values[6 * i], 6);
+    }
+    if (code == Ok) code = WriteF(DataOut(w.run), "\n};\n");
+    const char* filler = Filler(w.run, w.depth);
+    if (code == Ok) {
+        code = WriteF(CodeOut(w.run), "%sglInterleavedArrays(GL_N3F_V3F, 0, %s);\n", filler,
+                      array.c_str());
+    }
+    std::size_t mark = 0;
+    for (const PartStrip& strip : rows.strips) {
+        for (int start = strip.first; code == Ok && start < strip.first + strip.count;) {
+            int end = strip.first + strip.count;
+            for (; mark < rows.marks.size() && rows.marks[mark].first <= start; ++mark) {
+                if (code == Ok) code = PartArrayMaterial(w, rows.marks[mark].second);
+            }
+            if (mark < rows.marks.size() && rows.marks[mark].first < end) {
+                end = rows.marks[mark].first;
+            }
+            if (code == Ok) {
+                code = WriteF(CodeOut(w.run), "%sglDrawArrays(%s, %d, %d);\n", filler, strip.mode,
+                              start, end - start);
+            }
+            start = end;
+        }
+    }
+    return code;
+}
+
 // The outside is wound counterclockwise whatever the vertex ordering in
 // force; -rf turns it over like every face.
 ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const ShapeFields& fields) {
@@ -580,10 +635,9 @@ ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const Sha
     }
     if (code != Ok) return code;
     const Point3 scale = ShapeScale(type, fields);
-    if (run.options.vertexArrays && ScalesWell(scale)) {
-        return WriteShapeArrays(w, state, type, fields, scale);
-    }
-    return WriteShape(w, type, fields);
+    if (!run.options.vertexArrays) return WriteShape(w, type, fields);
+    if (ScalesWell(scale)) return WriteShapeArrays(w, state, type, fields, scale);
+    return WriteOwnSizeArrays(w, state, type, fields);
 }
 
 // Only the keyword's own node is a shape: "DEF Cone Texture2 {" names a

@@ -53,6 +53,11 @@ const PictureCase kPictureCases[] = {
      "DEF Pair Separator {\n Sphere { radius 0.5 }\n Translation { translation 0 1 0 }\n"
      " Cube { width 0.5 height 0.5 depth 0.5 }\n}\n"
      "Translation { translation 2 0 0 }\nScale { scaleFactor 1 2 1 }\nUSE Pair\n"},
+    {"sizes no scale carries",
+     "MaterialBinding { value PER_PART }\nCube { width -1 height 2 depth 0.5 }\n"
+     "Translation { translation 3 0 0 }\nCylinder { height 0 }\n"
+     "Translation { translation 3 0 0 }\nCone { bottomRadius -1 }\n"
+     "Translation { translation 3 0 0 }\nSphere { radius -0.5 }\n"},
 };
 
 // Bytes of two images of one size that differ, and the largest difference.
@@ -179,13 +184,13 @@ TEST(PrimitiveArrays, EachPartIsWrittenOnceAndDeclared) {
 }
 
 // The sizes become one scale inside a push and pop of the matrix; the
-// default sizes need none. Sizes the scale cannot carry (zero, negative,
-// tiny) keep the immediate-mode lines.
-TEST(PrimitiveArrays, SizesBecomeAScaleOrKeepTheImmediateLines) {
+// default sizes need none. A shape whose size a scale cannot carry (zero,
+// negative, tiny) is an array of its own at its size, like a face set.
+TEST(PrimitiveArrays, SizesBecomeAScaleOrAnArrayOfTheirOwn) {
     struct Row {
         const char* shape;
         const char* scale;  // expected glScalef line, "" for none
-        bool immediate;
+        bool ownSize;
     };
     const Row rows[] = {
         {"Cube { }", "", false},
@@ -202,8 +207,12 @@ TEST(PrimitiveArrays, SizesBecomeAScaleOrKeepTheImmediateLines) {
         Conversion c(Scene(std::string(row.shape) + "\n"), {"-x", "-va"});
         ASSERT_EQ(0, c.result.code) << c.result.err;
         const std::string body = DrawingBody(c.code);
-        EXPECT_EQ(row.immediate, body.find("glBegin") != std::string::npos);
-        EXPECT_EQ(!row.immediate, body.find("glDrawArrays") != std::string::npos);
+        EXPECT_EQ(std::string::npos, body.find("glBegin"));
+        EXPECT_NE(std::string::npos, body.find("glDrawArrays"));
+        EXPECT_EQ(row.ownSize, c.data.find("GLfloat vertScene0000[]=") != std::string::npos);
+        EXPECT_EQ(row.ownSize,
+                  c.header.find("extern GLfloat vertScene0000[];") != std::string::npos);
+        EXPECT_EQ(!row.ownSize, c.header.find("Scene[];") != std::string::npos);
         const std::string scale = row.scale;
         if (scale.empty()) {
             EXPECT_EQ(std::string::npos, body.find("glScalef"));
@@ -211,9 +220,6 @@ TEST(PrimitiveArrays, SizesBecomeAScaleOrKeepTheImmediateLines) {
         } else {
             EXPECT_NE(std::string::npos, body.find("\tglPushMatrix();\n\t" + scale + "\n"));
             EXPECT_EQ(1, Count(body, "glPopMatrix();"));
-        }
-        if (row.immediate) {
-            EXPECT_EQ(std::string::npos, c.data.find("[]="));
         }
     }
 }
