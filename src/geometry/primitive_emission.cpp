@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -359,18 +358,17 @@ static void CacheFace(Emission& e, const FaceData& face) {
     const std::size_t size =
         3 + static_cast<std::size_t>(face.vertexCount) +
         static_cast<std::size_t>(e.variant.normalsPerVertex ? face.normalCount : 0);
-    if (e.cacheGivenUp || cache.size() + size > kFaceCacheValues) {
+    if (e.cacheGivenUp) return;
+    if (cache.size() + size > kFaceCacheValues) {
         e.cacheGivenUp = true;
+        std::vector<std::int32_t>().swap(cache);
         return;
     }
-    try {
-        cache.insert(cache.end(), {face.vertexCount, face.normalCount, face.material});
-        cache.insert(cache.end(), face.vertex.begin(), face.vertex.begin() + face.vertexCount);
-        if (e.variant.normalsPerVertex) {
-            cache.insert(cache.end(), face.normal.begin(), face.normal.begin() + face.normalCount);
-        }
-    } catch (const std::bad_alloc&) {
-        e.cacheGivenUp = true;
+    // A failed allocation ends the translation with OutOfMemory, as anywhere.
+    cache.insert(cache.end(), {face.vertexCount, face.normalCount, face.material});
+    cache.insert(cache.end(), face.vertex.begin(), face.vertex.begin() + face.vertexCount);
+    if (e.variant.normalsPerVertex) {
+        cache.insert(cache.end(), face.normal.begin(), face.normal.begin() + face.normalCount);
     }
 }
 

@@ -281,6 +281,57 @@ TEST_P(ConvertingModel, VertexArraysDrawTheSamePicture) {
     }
 }
 
+// Under -x as well, -va code compiles without a warning as C89 and C99 and
+// draws the immediate-mode picture: unlit pixel for pixel; lit, a scaled
+// primitive's renormalised normal may round one colour step away in a few
+// pixels (at most one step, in at most 0.5% of the bytes).
+TEST_P(ConvertingModel, WholeSceneVertexArraysDrawTheSamePicture) {
+    const std::string& file = GetParam();
+    TempDir immediate, arrays;
+    std::vector<std::string> args = {"-x", kCorpus + "/" + file, "code.c", "head.h", "data.c"};
+    RunResult plain = RunConverter(args, immediate.path);
+    if (plain.code != 0) GTEST_SKIP() << "does not convert under -x: " << plain.err;
+    args.insert(args.begin(), "-va");
+    RunResult result = RunConverter(args, arrays.path);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string arrayCode = ReadFile(arrays.File("code.c"));
+    EXPECT_EQ(arrayCode.find("glBegin"), std::string::npos);
+    for (const char* standard : {" -std=c89", " -std=c99"}) {
+        const std::string flags =
+            std::string(kDefaultCompileFlags) + " -pedantic -Werror" + standard;
+        CompileResult compiled = CompileGenerated(arrays.path, {"code.c", "data.c"}, "cc", flags);
+        EXPECT_TRUE(compiled.ok) << standard << ": " << compiled.diagnostics;
+    }
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; no pictures";
+    const std::string function = DrawFunctionName(arrayCode);
+    for (bool lighting : {false, true}) {
+        SCOPED_TRACE(lighting ? "lit" : "unlit");
+        DrawResult expected =
+            DrawWithOsMesa(immediate.path, "code.c", "data.c", function, lighting);
+        DrawResult drawn = DrawWithOsMesa(arrays.path, "code.c", "data.c", function, lighting);
+        ASSERT_TRUE(expected.ran) << expected.diagnostics;
+        ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+        EXPECT_EQ(drawn.glError, expected.glError);
+        EXPECT_EQ(drawn.litPixels, expected.litPixels);
+        ASSERT_EQ(drawn.image.size(), expected.image.size());
+        long differing = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < drawn.image.size(); ++i) {
+            int step = static_cast<unsigned char>(drawn.image[i]) -
+                       static_cast<unsigned char>(expected.image[i]);
+            if (step < 0) step = -step;
+            if (step != 0) ++differing;
+            largest = std::max(largest, step);
+        }
+        if (!lighting) {
+            EXPECT_EQ(differing, 0) << "the unlit pictures differ";
+        } else {
+            EXPECT_LE(largest, 1);
+            EXPECT_LE(differing, static_cast<long>(drawn.image.size() / 200));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel,
                          ::testing::ValuesIn(CorpusCases(CorpusFiles())), TestName);
 INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel,
