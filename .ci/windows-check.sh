@@ -164,3 +164,49 @@ for file in a.c h.h d.c; do
     head -c 2 "$file" | grep -q '/\*' || { echo "$file not written" >&2; exit 1; }
 done
 echo "Windows build under Wine: the input and repeated outputs refused, existing outputs written"
+
+# A failed run leaves existing outputs byte for byte and no temporary; a
+# run that succeeds then replaces them (a rename over an existing file).
+printf '#VRML V1.0 ascii\nSeparator {\n}\n}\n' >broken.wrl
+for file in a.c h.h d.c; do echo "good $file" >"$file"; done
+set +e
+wine "$exe" broken.wrl a.c h.h d.c >out 2>err
+code=$?
+set -e
+for file in a.c h.h d.c; do
+    [ "$(cat "$file")" = "good $file" ] || { echo "a failed run changed $file" >&2; exit 1; }
+done
+if [ "$code" != 3 ] || ls -a | grep -q '\.tmp$'; then
+    echo "a failed run ended with $code or left a temporary:" >&2
+    ls -a >&2
+    exit 1
+fi
+wine "$exe" scene.wrl a.c h.h d.c >out 2>err
+for file in a.c h.h d.c; do
+    head -c 2 "$file" | grep -q '/\*' || { echo "$file not replaced" >&2; exit 1; }
+done
+echo "Windows build under Wine: a failed run keeps the outputs, a good one replaces them"
+
+# An input whose scene stands beyond 2 GiB (a sparse file: the zero bytes
+# before it read as empty lines) converts as on Linux, with -x.
+mkdir -p "$work/beyond2g"
+cd "$work/beyond2g"
+python3 - <<'PY'
+with open("far.wrl", "wb") as f:
+    f.write(b"#VRML V1.0 ascii\n")
+    f.seek((1 << 31) + 4096)
+    f.write(b"\nDEF Tri Separator {\n Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+            b" IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n}\nUSE Tri\n")
+PY
+if [ "$(du -k far.wrl | cut -f1)" -gt 1024 ]; then
+    echo "no sparse files here: the check beyond 2 GiB is skipped"
+    exit 0
+fi
+compare_case "$work/beyond2g/far.wrl" "-x" >"$work/differences"
+rm -f far.wrl
+if [ -s "$work/differences" ]; then
+    echo "meshcode.exe under Wine differs from the Linux build beyond 2 GiB:" >&2
+    cat "$work/differences" >&2
+    exit 1
+fi
+echo "Windows build under Wine: an input beyond 2 GiB as on Linux"

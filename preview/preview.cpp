@@ -2,6 +2,7 @@
 // the three generated files with the renderer, run it, and copy the
 // picture to where the user asked for it. The directory is removed at the
 // end, whatever happened.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: meshcode-preview MODEL.wrl OUT.png [--size=WIDTHxHEIGHT] [--view=AZIMUTH,ELEVATION]\n"
-    "                        [converter switches such as -it, -c, -rf, -rn]\n";
+    "                        [converter switches such as -x, -va, -it, -c, -rf, -rn]\n"
+    "a real model, as a viewer draws it, in vertex arrays: meshcode-preview model.wrl model.png -x -va\n";
+
+constexpr const char* kVersion = "meshcode-preview 1.0 (Meshcode V1.0)\n";
 
 const char* const kGeneratedFiles[] = {"code.c", "head.h", "data.c"};
 
@@ -146,7 +150,7 @@ int WriteBuildFiles(const std::string& directory) {
 int CompileModel(const std::string& directory, const std::string& drawFunction) {
     ProgramResult compiled = CompileRenderer(directory, drawFunction, {"code.c", "data.c"});
     if (compiled.status < 0) {
-        Say("cannot run the C compiler cc\n");
+        Say("cannot run the C compiler %s\n", CompilerCommand().front().c_str());
         return PreviewSystemError;
     }
     if (compiled.status != 0) {
@@ -198,8 +202,9 @@ bool WriteRendererFiles(const std::string& directory) {
 
 ProgramResult CompileRenderer(const std::string& directory, const std::string& drawFunction,
                               const std::vector<std::string>& generatedFiles) {
-    std::vector<std::string> args{"cc", "-std=c99", "-Ishim", "-DMESHCODE_DRAW=" + drawFunction,
-                                  "-o", "render", "renderer.c"};
+    std::vector<std::string> args = CompilerCommand();
+    args.insert(args.end(), {"-std=c99", "-Ishim", "-DMESHCODE_DRAW=" + drawFunction, "-o",
+                             "render", "renderer.c"});
     args.insert(args.end(), generatedFiles.begin(), generatedFiles.end());
     for (const char* flag : kRendererFlags) args.push_back(flag);
     return RunCapturing(args, directory);
@@ -210,6 +215,10 @@ bool ParsePreviewArguments(int argc, const char* const* argv, PreviewRequest& re
     request.modelPath = argv[1];
     request.picturePath = argv[2];
     if (request.modelPath.empty() || request.picturePath.empty()) return false;
+    if (!NamesPngFile(request.picturePath)) {
+        Say("the picture is written as PNG: its name must end in .png\n");
+        return false;
+    }
     for (int i = 3; i < argc; ++i) {
         if (!ParseOption(argv[i], request)) {
             Say("cannot use the argument %s\n", argv[i]);
@@ -217,6 +226,32 @@ bool ParsePreviewArguments(int argc, const char* const* argv, PreviewRequest& re
         }
     }
     return true;
+}
+
+// The picture is PNG data, so it may only go to a name that says so.
+bool NamesPngFile(const std::string& path) {
+    const std::string tail = ".png";
+    if (path.size() <= tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = path[path.size() - tail.size() + i];
+        if (std::tolower(static_cast<unsigned char>(c)) != tail[i]) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> CompilerCommand() {
+    std::vector<std::string> words;
+    const char* setting = std::getenv("CC");
+    const std::string command = setting != nullptr ? setting : "";
+    std::size_t start = 0;
+    // CC may hold flags after the program; words are split on blanks, no shell.
+    while ((start = command.find_first_not_of(" \t", start)) != std::string::npos) {
+        const std::size_t end = command.find_first_of(" \t", start);
+        words.push_back(command.substr(start, end == std::string::npos ? end : end - start));
+        start = end;
+    }
+    if (words.empty()) words.push_back("cc");
+    return words;
 }
 
 std::string FindDrawFunction(const std::string& header) {
@@ -244,6 +279,10 @@ std::string FindDrawFunction(const std::string& header) {
 int RunPreview(int argc, const char* const* argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kUsage, stdout);
+        return PreviewOk;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(kVersion, stdout);
         return PreviewOk;
     }
     PreviewRequest request;

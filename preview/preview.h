@@ -44,6 +44,10 @@ ProgramResult CompileRenderer(const std::string& directory, const std::string& d
 
 // Parses MODEL.wrl OUT.png [--size=WxH] [--view=AZ,EL] [converter switches].
 bool ParsePreviewArguments(int argc, const char* const* argv, PreviewRequest& request);
+// True for a name ending in .png (any case), the only kind the picture goes to.
+bool NamesPngFile(const std::string& path);
+// The C compiler: the words of $CC when it is set and not empty, else cc.
+std::vector<std::string> CompilerCommand();
 // The function name in the "extern void Draw...(void);" line of a header.
 std::string FindDrawFunction(const std::string& header);
 int RunPreview(int argc, const char* const* argv);

@@ -69,7 +69,7 @@ compare() {
         name=$(basename "$set")
         if ! diff -rq "$set" "$after/$name" >/dev/null; then
             printf 'differs with switches "%s":\n' "$(cat "$set/switches")"
-            diff -rq "$set" "$after/$name" | sed -n 's/^/  /;1,20p' || true
+            diff -rq "$set" "$after/$name" | sed "s/^/  /" | head -n 20 || true
             differing=1
         fi
     done

@@ -66,7 +66,7 @@ using ObjectName = std::string;
 // ---- indentation fillers ------------------------------------------------
 
 // Entries 0..kFillerCount-1; a shape at the deepest scope level still gets
-// its vertex lines one entry deeper.
+// its vertex lines one entry deeper. Deeper lines take the last entry.
 constexpr int kFillerCount = 101;
 
 struct Fillers {
@@ -92,6 +92,9 @@ struct OutputFile {
     std::size_t used = 0;
     char* buffer = nullptr;
     bool muted = false;  // writes are accepted and dropped (an unchosen Switch child)
+    // Set while the text goes to a temporary that is to replace `target`.
+    std::string temporary;
+    std::string target;
 };
 
 enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };
@@ -134,6 +137,24 @@ ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode);
 // Flushes and closes; the file's code when any write, the flush or the close
 // failed. Does nothing (and returns Ok) for a file that is not open.
 ErrorCode CloseOutputFile(OutputFile& out);
+
+// The two halves of every open: a fresh record with its buffer, then its
+// FILE (nullptr gives the buffer back and is OpenFailed).
+ErrorCode PrepareOutputFile(OutputFile& out, ErrorCode failCode);
+ErrorCode AttachOutputFile(OutputFile& out, FILE* file);
+// Opens `path` for writing so that a failed run leaves the file as it was:
+// a regular file, or one that does not exist yet, is written into a new
+// temporary in the same folder (through a symbolic link, in the folder of the
+// file it names), which CommitOutputFile puts in its place; anything else (a
+// device, a FIFO) is written directly. OpenFailed when the file exists and
+// may not be written, or when the temporary cannot be created; OutOfMemory
+// as for OpenOutputFile.
+ErrorCode OpenReplacingOutput(OutputFile& out, const char* path, ErrorCode failCode);
+// After CloseOutputFile: the temporary replaces its file, keeping the file's
+// permission bits. The file's code when it cannot; Ok for a direct file.
+ErrorCode CommitOutputFile(OutputFile& out);
+// After CloseOutputFile: the temporary is removed, the file stays as it was.
+void DiscardOutputFile(OutputFile& out);
 
 // WriteF for a line that holds a C comment: every %s argument is text
 // from the input or the command line inside that comment, and is written so

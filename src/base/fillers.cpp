@@ -55,6 +55,10 @@ void ReleaseFillers(Run& run) {
     Progress(run.report, "deleted fillers\n");
 }
 
-const char* Filler(const Run& run, int depth) { return run.fillers.entry[depth]; }
+// Lines inside the deepest levels (a vertex array's rows at depth 99 are two
+// entries deeper) take the last entry.
+const char* Filler(const Run& run, int depth) {
+    return run.fillers.entry[depth < kFillerCount ? depth : kFillerCount - 1];
+}
 
 }  // namespace meshcode

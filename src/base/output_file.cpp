@@ -501,20 +501,28 @@ ErrorCode WriteText(OutputFile& out, std::string_view text) {
     return Append(out, text.data(), text.size()) && !out.failed ? Ok : out.failCode;
 }
 
-ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) {
+ErrorCode PrepareOutputFile(OutputFile& out, ErrorCode failCode) {
     out = OutputFile{};
     out.failCode = failCode;
     out.buffer = new (std::nothrow) char[kOutputBufferSize];
-    if (out.buffer == nullptr) return OutOfMemory;
-    out.file = std::fopen(path, "w");
-    if (out.file == nullptr) {
+    return out.buffer == nullptr ? OutOfMemory : Ok;
+}
+
+ErrorCode AttachOutputFile(OutputFile& out, FILE* file) {
+    if (file == nullptr) {
         delete[] out.buffer;
         out.buffer = nullptr;
         return OpenFailed;
     }
+    out.file = file;
     // Our own buffer does the buffering, so a failed write shows at once.
     std::setvbuf(out.file, nullptr, _IONBF, 0);
     return Ok;
+}
+
+ErrorCode OpenOutputFile(OutputFile& out, const char* path, ErrorCode failCode) {
+    const ErrorCode code = PrepareOutputFile(out, failCode);
+    return code != Ok ? code : AttachOutputFile(out, std::fopen(path, "w"));
 }
 
 ErrorCode CloseOutputFile(OutputFile& out) {

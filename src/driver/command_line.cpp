@@ -14,7 +14,7 @@ namespace meshcode {
 
 namespace {
 
-enum class SwitchEffect { Applied, ShowUsage, ShowHelp, NotASwitch };
+enum class SwitchEffect { Applied, ShowUsage, ShowHelp, ShowVersion, NotASwitch };
 
 bool StartsWith(const char* arg, const char* prefix) {
     return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
@@ -64,9 +64,19 @@ void SetFlag(Options& options, const char* arg, bool& flag) {
     AppendSwitch(options, arg, 3);
 }
 
+// The long forms users of other tools type; each is matched whole.
+SwitchEffect LongSwitch(const char* arg) {
+    if (std::strcmp(arg, "--help") == 0) return SwitchEffect::ShowHelp;
+    if (std::strcmp(arg, "--version") == 0) return SwitchEffect::ShowVersion;
+    return SwitchEffect::NotASwitch;
+}
+
 // The tests are made in this order; the first that matches decides.
 SwitchEffect ApplySwitch(Options& options, const char* arg) {
-    if (StartsWith(arg, "-cx")) {
+    const SwitchEffect longSwitch = LongSwitch(arg);
+    if (longSwitch != SwitchEffect::NotASwitch) {
+        return longSwitch;
+    } else if (StartsWith(arg, "-cx")) {
         return SetCentreComponent(options, arg, 0);
     } else if (StartsWith(arg, "-cy")) {
         return SetCentreComponent(options, arg, 1);
@@ -92,7 +102,9 @@ SwitchEffect ApplySwitch(Options& options, const char* arg) {
     } else if (StartsWith(arg, "-va")) {
         SetFlag(options, arg, options.vertexArrays);
     } else if (StartsWith(arg, "-x")) {
+        // A whole scene without its transformations is never what is meant.
         options.wholeScene = true;
+        options.includeTransforms = true;
         AppendSwitch(options, arg, 2);
     } else {
         return SwitchEffect::NotASwitch;
@@ -107,6 +119,21 @@ CommandLine Outcome(CommandOutcome outcome, int inputIndex) {
     return line;
 }
 
+CommandLine OutcomeOf(SwitchEffect effect) {
+    if (effect == SwitchEffect::ShowHelp) return Outcome(CommandOutcome::ShowHelp, 0);
+    if (effect == SwitchEffect::ShowVersion) return Outcome(CommandOutcome::ShowVersion, 0);
+    return Outcome(CommandOutcome::ShowUsage, 0);
+}
+
+// Switches typed after the model would otherwise become the output names.
+bool SwitchAmongOutputNames(int argc, const char* const* argv, int inputIndex) {
+    if (argc - 1 - inputIndex < 3) return false;
+    for (int i = inputIndex + 1; i <= inputIndex + 3; ++i) {
+        if (argv[i][0] == '-') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options) {
@@ -115,6 +142,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options
         if (StartsWith(argv[1], "-?")) {
             return Outcome(CommandOutcome::ShowHelp, 0);
         }
+        const SwitchEffect longSwitch = LongSwitch(argv[1]);
+        if (longSwitch != SwitchEffect::NotASwitch) return OutcomeOf(longSwitch);
         return Outcome(CommandOutcome::Convert, 1);
     }
     options.centre[0] = options.centre[1] = options.centre[2] = 0.0;
@@ -123,10 +152,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options
     int index = 1;
     for (; index < argc - 1; ++index) {
         SwitchEffect effect = ApplySwitch(options, argv[index]);
-        if (effect == SwitchEffect::ShowUsage) return Outcome(CommandOutcome::ShowUsage, 0);
-        if (effect == SwitchEffect::ShowHelp) return Outcome(CommandOutcome::ShowHelp, 0);
         if (effect == SwitchEffect::NotASwitch) break;
+        if (effect != SwitchEffect::Applied) return OutcomeOf(effect);
     }
+    if (SwitchAmongOutputNames(argc, argv, index)) return Outcome(CommandOutcome::ShowUsage, 0);
     if (!options.appliedSwitches.empty()) options.appliedSwitches.pop_back();
     return Outcome(CommandOutcome::Convert, index);
 }
@@ -134,6 +163,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options
 static void PrintTitle(FILE* stream) {
     std::fprintf(stream, "%s %s\n", kProgramTitle, kAttribution);
 }
+
+void PrintVersion(Run& run) { PrintTitle(run.report.out); }
 
 void PrintUsage(Run& run) {
     PrintTitle(run.report.err);

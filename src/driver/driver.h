@@ -27,7 +27,7 @@ struct BannerInfo {
 
 // ---- command line and run sequence --------------------------------------
 
-enum class CommandOutcome { Convert, ShowHelp, ShowUsage };
+enum class CommandOutcome { Convert, ShowHelp, ShowUsage, ShowVersion };
 
 struct CommandLine {
     CommandOutcome outcome = CommandOutcome::ShowUsage;
@@ -37,10 +37,17 @@ struct CommandLine {
 // Local time of the run; tests pass a fixed one.
 using LocalClock = std::tm (*)();
 
+// The time a run's banners give: the moment SOURCE_DATE_EPOCH names, in UTC,
+// when it holds a decimal number of seconds (so that two runs write the
+// same files), otherwise the local time now.
+std::tm ReadClock();
+
 CommandLine ParseCommandLine(int argc, const char* const* argv, Options& options);
 // Usage text on standard error; help text (no final line end) on standard output.
 void PrintUsage(Run& run);
 void PrintHelp(Run& run);
+// The title line on standard output.
+void PrintVersion(Run& run);
 ObjectName MakeObjectName(std::string_view path);
 // "%sOGL.c", "%sHdr.h", "%sDat.c" with the object name, in output order.
 void MakeDefaultOutputNames(const ObjectName& name, std::string names[3]);
@@ -67,10 +74,12 @@ ErrorCode CheckOutputsDistinct(Run& run, const std::string names[3]);
 // OpenFailed after its message when the header name (directories stripped)
 // holds a double quote or a control byte, which no #include line can carry.
 ErrorCode CheckHeaderName(Run& run, const std::string& headerName);
-// Opens code, header and data file in order; OpenFailed after its message.
+// Opens code, header and data file in order, each to replace its file only
+// at the end of a successful run; OpenFailed after its message.
 ErrorCode OpenOutputStreams(Run& run, const std::string names[3]);
 // Closes all three; a run that was Ok takes the code of the first file that
-// was not completely written.
+// was not completely written or could not replace its file. When the result
+// is Ok the files are replaced in order, otherwise they stay as they were.
 ErrorCode CloseOutputStreams(Run& run, ErrorCode code);
 
 ErrorCode WriteOpeningFrames(OutputStreams& streams, const BannerInfo& banner,

@@ -82,13 +82,17 @@ ErrorCode CheckHeaderName(Run& run, const std::string& headerName) {
 ErrorCode OpenOutputStreams(Run& run, const std::string names[3]) {
     static const ErrorCode kFailCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
     for (int i = 0; i < 3; ++i) {
-        const ErrorCode code = OpenOutputFile(run.output.file[i], names[i].c_str(), kFailCodes[i]);
+        const ErrorCode code =
+            OpenReplacingOutput(run.output.file[i], names[i].c_str(), kFailCodes[i]);
         if (code == Ok) continue;
         if (code == OpenFailed) {
             Report(run.report, "Error opening %s for writing\n", names[i].c_str());
         }
-        // The failed open is what is reported; the files before it are empty.
-        for (int j = 0; j < i; ++j) static_cast<void>(CloseOutputFile(run.output.file[j]));
+        // The failed open is what is reported; the files before it stay as they were.
+        for (int j = 0; j < i; ++j) {
+            static_cast<void>(CloseOutputFile(run.output.file[j]));
+            DiscardOutputFile(run.output.file[j]);
+        }
         return code;
     }
     return Ok;
@@ -99,6 +103,15 @@ ErrorCode CloseOutputStreams(Run& run, ErrorCode code) {
         // Closing flushes: a write that fails only now still fails the file.
         const ErrorCode closed = CloseOutputFile(file);
         if (code == Ok) code = closed;
+    }
+    // Only a complete run replaces the files, in order; after a failure
+    // every file stays as it was before the run.
+    for (OutputFile& file : run.output.file) {
+        if (code == Ok) {
+            code = CommitOutputFile(file);
+        } else {
+            DiscardOutputFile(file);
+        }
     }
     return code;
 }
@@ -239,6 +252,10 @@ int RunMeshcode(int argc, const char* const* argv, FILE* out, FILE* err, LocalCl
         }
         if (line.outcome == CommandOutcome::ShowHelp) {
             PrintHelp(run);
+            return Ok;
+        }
+        if (line.outcome == CommandOutcome::ShowVersion) {
+            PrintVersion(run);
             return Ok;
         }
         code = Convert(run, Arguments{argc, argv, line.inputIndex}, clock);

@@ -17,6 +17,7 @@
 
 #include "corpus/documented_messages.h"
 #include "support/compile_check.h"
+#include "support/gl_harness.h"
 #include "support/test_support.h"
 
 namespace meshcode::testing {
@@ -147,6 +148,33 @@ TEST(MaliciousInput, ConvertedSoundly) {
         CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"});
         EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
     }
+}
+
+// A face set with a material per face at the deepest level: its vertex
+// array's material loop indents two entries deeper than the level, beyond
+// the indentation table, and takes the table's last entry.
+TEST(MaliciousInput, VertexArraysAtTheDeepestLevelCompileAndDraw) {
+    const std::string deepest =
+        "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+        "Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n"
+        "MaterialBinding { value PER_FACE }\n"
+        "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 1, -1 ] materialIndex [ 0, 1 ] }\n";
+    Conversion run(Nested(99, deepest), {"-va"});
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    const std::string lastEntry = "\n" + std::string(101, '\t');
+    EXPECT_NE(run.code.find(lastEntry + "glMaterialfv("), std::string::npos);
+    EXPECT_EQ(run.code.find(lastEntry + "\t"), std::string::npos) << "no entry beyond the last";
+    CompileResult compiled = CompileGenerated(run.dir.path, {"code.c", "data.c"}, "cc",
+                                              "-std=c99 -Wall -Wextra -pedantic -Werror");
+    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    if (!OsMesaAvailable()) GTEST_SKIP() << "no OSMesa renderer";
+    DrawResult drawn = DrawWithOsMesa(run.dir.path, "code.c", "data.c", DrawFunctionName(run.code));
+    ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+    // 99 pushes go beyond the GL's attribute and matrix stacks (16 and 32
+    // deep in Mesa): the only error may be their overflow.
+    const unsigned kStackOverflow = 0x0503;
+    EXPECT_TRUE(drawn.glError == 0 || drawn.glError == kStackOverflow) << drawn.glError;
+    EXPECT_GT(drawn.litPixels, 0);
 }
 
 // Every value written goes to a GLfloat. A number beyond the largest one

@@ -214,10 +214,11 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
     }
 }
 
-// Without -it the whole-scene code compiles cleanly and draws without a GL
-// error too; a conversion it refuses is refused with the same code without
-// -x (the message may differ where -x reads the node otherwise).
-TEST_P(SceneModel, WholeSceneWithoutTransformsCompilesAndDraws) {
+// -x alone (which includes the transformations) writes code that compiles
+// cleanly and draws without a GL error; a conversion it refuses is refused
+// with the same code without -x (the message may differ where -x reads the
+// node otherwise).
+TEST_P(SceneModel, WholeSceneAloneCompilesAndDraws) {
     const std::string input = kCorpus + "/" + GetParam();
     TempDir dir;
     RunResult whole = RunConverter({"-x", input, "code.c", "head.h", "data.c"}, dir.path);

@@ -112,7 +112,10 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
             EXPECT_TRUE(WithoutSwitchLine(scene.files[i]) == WithoutSwitchLine(plain.files[i]))
                 << "output file " << i << " differs";
         }
-        EXPECT_NE(scene.files[0], plain.files[0]) << "the banner names -x";
+        // A refused model leaves no code file to compare.
+        if (plain.result.code == 0) {
+            EXPECT_NE(scene.files[0], plain.files[0]) << "the banner names -x";
+        }
         ++compared;
     }
     if (compared == 0) GTEST_SKIP() << CorpusMissing();

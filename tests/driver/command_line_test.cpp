@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
 #include "support/test_support.h"
+#include "tools/process.h"
 
 namespace meshcode {
 namespace {
@@ -18,6 +22,7 @@ using testing::WriteFile;
 const CommandOutcome kConvert = CommandOutcome::Convert;
 const CommandOutcome kUsage = CommandOutcome::ShowUsage;
 const CommandOutcome kHelp = CommandOutcome::ShowHelp;
+const CommandOutcome kVersion = CommandOutcome::ShowVersion;
 
 // What a command line must give. The defaults are written out here rather
 // than taken from Options, so a changed default shows; a row names only what
@@ -60,6 +65,7 @@ struct Parsed {
 
 Parsed Usage() { return Parsed{}.With(&Parsed::outcome, kUsage); }
 Parsed Help() { return Parsed{}.With(&Parsed::outcome, kHelp); }
+Parsed Version() { return Parsed{}.With(&Parsed::outcome, kVersion); }
 Parsed Convert(int inputIndex) { return Parsed{}.With(&Parsed::inputIndex, inputIndex); }
 
 struct ParseRow {
@@ -114,9 +120,24 @@ TEST(ParseCommandLine, OutcomesAndOptions) {
         {"the last argument is never a switch", {"-it", "-rf"},
          Convert(2).Applied("-it").Transforms()},
         {"the first other argument ends the switches",
-         {"-rn", "scene.wrl", "-rf", "a.c", "b.h", "c.c"},
+         {"-rn", "scene.wrl", "a.c", "b.h", "c.c", "-rf"},
          Convert(2).Applied("-rn").ReverseNormals()},
         {"an unknown switch is the input", {"-q", "-it", "scene.wrl"}, Convert(1)},
+        {"switches typed after the model", {"scene.wrl", "-x", "-it", "-va"}, Usage()},
+        {"a switch among the three output names", {"-it", "scene.wrl", "a.c", "b.h", "-c.c"},
+         Usage()},
+        {"a dash beyond the three output names", {"scene.wrl", "a.c", "b.h", "c.c", "-x"},
+         Convert(1)},
+        {"two switches after the model are ignored", {"scene.wrl", "-x", "-it"}, Convert(1)},
+        {"-x turns transformations on", {"-x", "scene.wrl"}, Convert(2).Applied("-x").Transforms()},
+        {"-x with -it", {"-x", "-it", "scene.wrl"}, Convert(3).Applied("-x -it").Transforms()},
+        {"--help alone", {"--help"}, Help()},
+        {"--version alone", {"--version"}, Version()},
+        {"--help before the model", {"-it", "--help", "scene.wrl"}, Help()},
+        {"--version before the model", {"--version", "scene.wrl", "a.c", "b.h", "c.c"}, Version()},
+        {"--help as the last argument is the input", {"-it", "--help"},
+         Convert(2).Applied("-it").Transforms()},
+        {"a long switch is matched whole", {"--helpme", "scene.wrl"}, Convert(1)},
     };
     for (const ParseRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -181,6 +202,8 @@ TEST(ParseCommandLine, AppliedSwitchesHaveNoLengthLimit) {
     EXPECT_EQ(options.centre[0], 1.0);
 }
 
+const char* const kTitleLine = "Meshcode V1.0 - converts VRML V1.0 scenes to OpenGL C code.\n";
+
 const char* const kUsageText =
     "Meshcode V1.0 - converts VRML V1.0 scenes to OpenGL C code.\n"
     "Usage: Meshcode [-?] | [[-it] [-c | [-cxVAL -cyVAL -czVAL]] [-rf] [-rn]\n"
@@ -233,6 +256,12 @@ TEST(CommandLineRun, UsageAndHelpOpenNothing) {
         {"centre beyond the largest GLfloat", {"-cx3.4028235e38", "scene.wrl"}, "", kUsageText},
         {"negative centre beyond the largest GLfloat", {"-cy-1e39", "scene.wrl"}, "",
          kUsageText},
+        {"switches after the model", {"scene.wrl", "-x", "-it", "-va"}, "", kUsageText},
+        {"--help", {"--help"}, kHelpText, ""},
+        {"--help before the model", {"-d", "--help", "scene.wrl", "a.c", "b.h", "c.c"},
+         kHelpText, ""},
+        {"--version", {"--version"}, kTitleLine, ""},
+        {"--version before the model", {"--version", "scene.wrl"}, kTitleLine, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -242,7 +271,8 @@ TEST(CommandLineRun, UsageAndHelpOpenNothing) {
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.out, row.out);
         EXPECT_EQ(result.err, row.err);
-        for (const char* name : {"a.c", "b.h", "c.c", "SceneOGL.c", "SceneHdr.h", "SceneDat.c"}) {
+        for (const char* name :
+             {"a.c", "b.h", "c.c", "SceneOGL.c", "SceneHdr.h", "SceneDat.c", "-x", "-it", "-va"}) {
             EXPECT_FALSE(FileExists(dir.File(name))) << name;
         }
     }
@@ -276,6 +306,73 @@ TEST(CommandLineRun, OutputNamesNeedThreeArguments) {
         for (const std::string& name : row.written) EXPECT_TRUE(FileExists(dir.File(name))) << name;
         for (const std::string& name : row.absent) EXPECT_FALSE(FileExists(dir.File(name))) << name;
     }
+}
+
+// A whole scene is drawn with its transformations: -x alone writes what
+// -x -it writes, and only the banner's switches tell them apart.
+TEST(CommandLineRun, WholeSceneIncludesTransformations) {
+    const std::string scene =
+        "#VRML V1.0 ascii\nSeparator {\n Translation { translation 1 2 3 }\n Cube { }\n}\n";
+    testing::Conversion alone(scene, {"-x"});
+    testing::Conversion withTransforms(scene, {"-x", "-it"});
+    ASSERT_EQ(alone.result.code, 0) << alone.result.err;
+    EXPECT_NE(alone.translated.find("glTranslatef(1.0000, 2.0000, 3.0000);"), std::string::npos);
+    EXPECT_EQ(alone.translated, withTransforms.translated);
+    EXPECT_NE(alone.code.find("**\t-x\n"), std::string::npos);
+    EXPECT_NE(withTransforms.code.find("**\t-x -it\n"), std::string::npos);
+    EXPECT_EQ(alone.header, withTransforms.header);
+    EXPECT_EQ(alone.data, withTransforms.data);
+}
+
+// The banners' date: SOURCE_DATE_EPOCH in UTC when it is a decimal number
+// of seconds, otherwise the local time now.
+TEST(ReadClock, TakesSourceDateEpochWhenItIsANumber) {
+    struct Row {
+        const char* value;
+        const char* date;  // nullptr: the local time now
+    };
+    const Row rows[] = {
+        {"0", "Thu Jan 01 00:00:00 1970"},
+        {"1700000000", "Tue Nov 14 22:13:20 2023"},
+        {"", nullptr},
+        {"soon", nullptr},
+        {"12x", nullptr},
+        {"-5", nullptr},
+        {" 5", nullptr},
+        {"99999999999999999999999", nullptr},
+    };
+    const char* saved = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string kept = saved != nullptr ? saved : "";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        setenv("SOURCE_DATE_EPOCH", row.value, 1);
+        std::tm time = ReadClock();
+        if (row.date != nullptr) {
+            EXPECT_EQ(MakeDateText(time), row.date);
+        } else {
+            EXPECT_LE(std::abs(std::difftime(std::mktime(&time), std::time(nullptr))), 5.0);
+        }
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    std::tm now = ReadClock();
+    EXPECT_LE(std::abs(std::difftime(std::mktime(&now), std::time(nullptr))), 5.0);
+    if (saved != nullptr) setenv("SOURCE_DATE_EPOCH", kept.c_str(), 1);
+}
+
+// The program itself dates its files so: two runs write the same bytes.
+TEST(ReadClock, TheProgramWritesReproducibleFiles) {
+    TempDir dir;
+    WriteFile(dir.File("scene.wrl"), "#VRML V1.0 ascii\nSeparator {\n}\n");
+    std::vector<std::string> runs;
+    for (int run = 0; run < 2; ++run) {
+        const ProgramResult result = RunProgram({{MESHCODE_BINARY, "scene.wrl", "c.c", "h.h", "d.c"},
+                                                 dir.path, "", "", {"SOURCE_DATE_EPOCH=0"}});
+        ASSERT_EQ(result.status, 0);
+        runs.push_back(testing::ReadFile(dir.File("c.c")) + testing::ReadFile(dir.File("h.h")) +
+                       testing::ReadFile(dir.File("d.c")));
+    }
+    EXPECT_NE(runs[0].find("Generated on Thu Jan 01 00:00:00 1970 from"), std::string::npos);
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,16 +117,17 @@ TEST(RunSequence, TheInputIsNeverOverwritten) {
     }
 }
 
+// An output that cannot be opened ends the run before anything is
+// written: the outputs opened before it are not created.
 TEST(RunSequence, AnOutputThatCannotBeOpened) {
     struct Row {
         const char* name;
         std::vector<std::string> outputs;
         std::string reported;
-        std::vector<std::string> left;  // files created before the failure
     };
     const Row rows[] = {
-        {"code file", {"nodir/a.c", "b.h", "c.c"}, "nodir/a.c", {"scene.wrl"}},
-        {"data file", {"a.c", "b.h", "nodir/c.c"}, "nodir/c.c", {"a.c", "b.h", "scene.wrl"}},
+        {"code file", {"nodir/a.c", "b.h", "c.c"}, "nodir/a.c"},
+        {"data file", {"a.c", "b.h", "nodir/c.c"}, "nodir/c.c"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -137,12 +139,13 @@ TEST(RunSequence, AnOutputThatCannotBeOpened) {
         EXPECT_EQ(result.code, 2);
         EXPECT_EQ(result.err,
                   "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
-        EXPECT_EQ(FilesIn(dir.path), row.left);
+        EXPECT_EQ(FilesIn(dir.path), std::vector<std::string>{"scene.wrl"});
     }
 }
 
 // Every write to /dev/full fails when the buffer is handed over, which for
-// these small files is only at the close.
+// these small files is only at the close. The run fails, so the other two
+// outputs are not created either.
 TEST(RunSequence, WritesThatFailAtTheCloseFailTheRun) {
     if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     struct Row {
@@ -167,13 +170,7 @@ TEST(RunSequence, WritesThatFailAtTheCloseFailTheRun) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err,
                   row.text + "Error code " + std::to_string(row.code) + " detected - aborted\n");
-        // The other files are complete.
-        if (row.outputs[0] == "a.c") {
-            const std::string code = ReadFile(dir.File("a.c"));
-            const std::string end = "\tglPopAttrib();\n}\n";
-            ASSERT_GE(code.size(), end.size());
-            EXPECT_EQ(code.substr(code.size() - end.size()), end);
-        }
+        EXPECT_EQ(FilesIn(dir.path), std::vector<std::string>{"scene.wrl"});
     }
 }
 
@@ -257,34 +254,118 @@ TEST(RunSequence, DistinctOutputsThatLookAlikeAreWritten) {
     EXPECT_NE(ReadFile(dir.File("C.c")).find("#include \"c.c\""), std::string::npos);
 }
 
-TEST(RunSequence, AFailedTranslationKeepsItsCodeAndGetsNoClosingFrames) {
-    TempDir dir;
-    WriteFile(dir.File("scene.wrl"), "#VRML V1.0 ascii\n}\n");
-    testing::RunResult result =
-        RunConverter({"scene.wrl", "code.c", "head.h", "data.c"}, dir.path);
-    EXPECT_EQ(result.code, 3);
-    EXPECT_EQ(result.err,
-              "Found more close braces than open braces (syntax error?)\n"
-              "Error code 3 detected - aborted\n");
-    const std::string golden = std::string(MESHCODE_SOURCE_DIR) + "/tests/driver/golden/plain/";
-    const std::string fullCode = ReadFile(golden + "code.c");
-    const std::string insertEnd =
-        "\t/*** End of insert *********************************************/\n";
-    // The brace writes its pop lines before it finds there is no level to close.
-    EXPECT_EQ(ReadFile(dir.File("code.c")),
-              fullCode.substr(0, fullCode.find(insertEnd) + insertEnd.size()) +
-                  "\tglPopMatrix();\n\tglPopAttrib();\n");
-    const std::string fullHeader = ReadFile(golden + "head.h");
-    EXPECT_EQ(ReadFile(dir.File("head.h")), fullHeader.substr(0, fullHeader.find("\n#endif")));
-    EXPECT_EQ(ReadFile(dir.File("data.c")), ReadFile(golden + "data.c"));
+// A run that fails after its outputs were opened leaves the files of the
+// run before it byte for byte, and no temporary beside them; the code and
+// messages are those of the failure.
+TEST(RunSequence, AFailedRunLeavesTheOutputsAsTheyWere) {
+    struct Row {
+        const char* name;
+        std::string scene;
+        std::vector<std::string> outputs;
+        int code;
+        std::string err;
+    };
+    const std::string closeBrace = "Found more close braces than open braces (syntax error?)\n";
+    std::vector<Row> rows = {
+        {"a syntax error", "#VRML V1.0 ascii\n}\n", {"code.c", "head.h", "data.c"}, 3,
+         closeBrace + "Error code 3 detected - aborted\n"},
+        {"an unclosed level", "#VRML V1.0 ascii\nSeparator {\n", {"code.c", "head.h", "data.c"},
+         3, "1 close brace was not found - corrupt input file?\nError code 3 detected - aborted\n"},
+    };
+    if (FileExists("/dev/full")) {
+        rows.push_back({"a full device as the header file", "#VRML V1.0 ascii\nSeparator {\n}\n",
+                        {"code.c", "/dev/full", "data.c"}, 10,
+                        "Error writing to header file\nError code 10 detected - aborted\n"});
+        // The syntax error is what is reported, not the full device.
+        rows.push_back({"a syntax error and a full device", "#VRML V1.0 ascii\n}\n",
+                        {"/dev/full", "head.h", "data.c"}, 3,
+                        closeBrace + "Error code 3 detected - aborted\n"});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), row.scene);
+        for (const char* name : {"code.c", "head.h", "data.c"}) {
+            WriteFile(dir.File(name), std::string("good ") + name + "\n");
+        }
+        const std::vector<std::string> before = FilesIn(dir.path);
+        std::vector<std::string> args = {"scene.wrl"};
+        args.insert(args.end(), row.outputs.begin(), row.outputs.end());
+        testing::RunResult result = RunConverter(args, dir.path);
+        EXPECT_EQ(result.code, row.code);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(FilesIn(dir.path), before);
+        for (const char* name : {"code.c", "head.h", "data.c"}) {
+            EXPECT_EQ(ReadFile(dir.File(name)), std::string("good ") + name + "\n");
+        }
+    }
+}
 
-    // A file that also fails at its close does not replace the first code.
-    if (!FileExists("/dev/full")) return;
-    result = RunConverter({"scene.wrl", "/dev/full", "head.h", "data.c"}, dir.path);
-    EXPECT_EQ(result.code, 3);
-    EXPECT_EQ(result.err,
-              "Found more close braces than open braces (syntax error?)\n"
-              "Error code 3 detected - aborted\n");
+// A successful run puts each output in place: over an existing file (which
+// keeps its permission bits), through a symbolic link (which stays a link),
+// into a folder that held none, and straight into a device.
+TEST(RunSequence, ASuccessfulRunReplacesItsOutputs) {
+    TempDir dir;
+    WriteFile(dir.File("scene.wrl"), "#VRML V1.0 ascii\nSeparator {\n}\n");
+    std::filesystem::create_directory(dir.File("sub"));
+    std::filesystem::create_directory(dir.File("real"));
+    WriteFile(dir.File("code.c"), "old code\n");
+    ASSERT_EQ(chmod(dir.File("code.c").c_str(), 0640), 0);
+    WriteFile(dir.File("real/head.h"), "old header\n");
+    std::filesystem::create_symlink("real/head.h", dir.File("head.h"));
+    testing::RunResult result =
+        RunConverter({"scene.wrl", "code.c", "head.h", "sub/data.c"}, dir.path);
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(ReadFile(dir.File("code.c")).find("void DrawScene(void)"), std::string::npos);
+    struct stat status;
+    ASSERT_EQ(stat(dir.File("code.c").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("head.h")));
+    EXPECT_NE(ReadFile(dir.File("real/head.h")).find("#define _CULL_FACE"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("sub/data.c")).find("#include \"head.h\""), std::string::npos);
+    EXPECT_EQ(FilesIn(dir.path),
+              (std::vector<std::string>{"code.c", "head.h", "real", "scene.wrl", "sub"}));
+    EXPECT_EQ(FilesIn(dir.File("real")), std::vector<std::string>{"head.h"});
+    EXPECT_EQ(FilesIn(dir.File("sub")), std::vector<std::string>{"data.c"});
+    if (FileExists("/dev/null")) {
+        result = RunConverter({"scene.wrl", "code.c", "/dev/null", "sub/data.c"}, dir.path);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_TRUE(FileExists("/dev/null"));
+    }
+}
+
+// An existing output that may not be written is refused as it would be by
+// opening it, not replaced; a folder where no temporary can be made is
+// refused with the output's own name. Neither leaves a file behind.
+TEST(RunSequence, OutputsThatMayNotBeWrittenAreRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    WriteFile(dir.File("scene.wrl"), kHeaderOnly);
+    WriteFile(dir.File("locked.h"), "locked\n");
+    ASSERT_EQ(chmod(dir.File("locked.h").c_str(), 0444), 0);
+    std::filesystem::create_directory(dir.File("shut"));
+    ASSERT_EQ(chmod(dir.File("shut").c_str(), 0555), 0);
+    struct Row {
+        std::vector<std::string> outputs;
+        std::string reported;
+    };
+    const Row rows[] = {
+        {{"a.c", "locked.h", "d.c"}, "locked.h"},
+        {{"a.c", "h.h", "shut/d.c"}, "shut/d.c"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reported);
+        std::vector<std::string> args = {"scene.wrl"};
+        args.insert(args.end(), row.outputs.begin(), row.outputs.end());
+        testing::RunResult result = RunConverter(args, dir.path);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err,
+                  "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(FilesIn(dir.path), (std::vector<std::string>{"locked.h", "scene.wrl", "shut"}));
+        EXPECT_TRUE(FilesIn(dir.File("shut")).empty());
+        EXPECT_EQ(ReadFile(dir.File("locked.h")), "locked\n");
+    }
+    chmod(dir.File("shut").c_str(), 0755);
 }
 
 // The pre-pass reads the input once; the translation then reads it again

@@ -27,8 +27,10 @@ const char* const kEightPoints =
 
 // The drawing body with indentation dropped, vertex lines shown as V and
 // normal lines as N, everything on one line.
-std::string Outline(const std::string& code) {
-    std::istringstream lines(DrawingBody(code));
+// The drawing body's lines without their indentation, vertices as V and
+// normals as N.
+std::string OutlineOfBody(const std::string& body) {
+    std::istringstream lines(body);
     std::string line, outline;
     while (std::getline(lines, line)) {
         const std::size_t start = line.find_first_not_of(" \t");
@@ -39,6 +41,8 @@ std::string Outline(const std::string& code) {
     }
     return outline;
 }
+
+std::string Outline(const std::string& code) { return OutlineOfBody(DrawingBody(code)); }
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -380,7 +384,7 @@ TEST(IndexedFaceSet, IndexFieldsAreFoundInAnyOrderWithinTheNode) {
                            "Normal { vector [ 0 0 1 ] }\n" + row.node));
         EXPECT_EQ(row.code, c.result.code);
         EXPECT_EQ(row.err, c.result.err);
-        const std::string outline = Outline(c.code);
+        const std::string outline = OutlineOfBody(c.translated);
         const std::size_t start = outline.find("glFrontFace");
         ASSERT_NE(std::string::npos, start) << outline;
         EXPECT_EQ(row.outline, outline.substr(start));

@@ -26,7 +26,8 @@ namespace {
 
 const std::string kUsage =
     "usage: meshcode-preview MODEL.wrl OUT.png [--size=WIDTHxHEIGHT] [--view=AZIMUTH,ELEVATION]\n"
-    "                        [converter switches such as -it, -c, -rf, -rn]\n";
+    "                        [converter switches such as -x, -va, -it, -c, -rf, -rn]\n"
+    "a real model, as a viewer draws it, in vertex arrays: meshcode-preview model.wrl model.png -x -va\n";
 
 struct PreviewRun {
     int status = -1;
@@ -210,6 +211,8 @@ TEST(Preview, FailuresEndWithTheirStatusAndMessageAndLeaveNoPictureNorTemporaryF
          "meshcode-preview: the converter failed with code 2\n"},
         {"converter shows its usage only", {cube, "OUT", "-f9"}, 2,
          ConverterUsage() + "meshcode-preview: the converter wrote no code\n"},
+        {"a picture name without .png", {cube, "JPG"}, 1,
+         "meshcode-preview: the picture is written as PNG: its name must end in .png\n" + kUsage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -217,13 +220,26 @@ TEST(Preview, FailuresEndWithTheirStatusAndMessageAndLeaveNoPictureNorTemporaryF
         std::vector<std::string> args = row.args;
         for (std::string& arg : args) {
             if (arg == "OUT") arg = work.File("out.png");
+            if (arg == "JPG") arg = work.File("c.jpg");
         }
         PreviewRun run = RunPreview(args, work, tmpdir);
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.err, row.err);
         EXPECT_FALSE(FileExists(work.File("out.png")));
+        EXPECT_FALSE(FileExists(work.File("c.jpg")));
         EXPECT_TRUE(IsEmptyDirectory(tmpdir.path));
     }
+}
+
+TEST(Preview, HelpAndVersionEndWithZero) {
+    TempDir work, tmpdir;
+    PreviewRun help = RunPreview({"--help"}, work, tmpdir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, kUsage);
+    PreviewRun version = RunPreview({"--version"}, work, tmpdir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "meshcode-preview 1.0 (Meshcode V1.0)\n");
+    EXPECT_EQ(version.err, "");
 }
 
 // The compiler is found on PATH; a stand-in shows how its failure and its
@@ -231,29 +247,42 @@ TEST(Preview, FailuresEndWithTheirStatusAndMessageAndLeaveNoPictureNorTemporaryF
 TEST(Preview, CompilerFailureShowsTheCompilersMessageAndAMissingCompilerIsNamed) {
     struct Row {
         const char* name;
-        const char* compiler;  // script installed as "cc", or none
+        const char* compiler;  // script installed as "cc" (or "mycc" with CC), or none
         int status;
         std::string err;
+        const char* cc;  // the CC setting, BIN standing for the script's folder; "" none
     };
+    const char* const rejecting =
+        "#!/bin/sh\necho 'code.c:7:1: error: expected declaration' >&2\nexit 1\n";
+    const std::string rejected =
+        "meshcode-preview: the generated code does not compile; the compiler said:\n"
+        "code.c:7:1: error: expected declaration\n";
     const Row rows[] = {
-        {"compiler rejects the code",
-         "#!/bin/sh\necho 'code.c:7:1: error: expected declaration' >&2\nexit 1\n", 3,
-         "meshcode-preview: the generated code does not compile; the compiler said:\n"
-         "code.c:7:1: error: expected declaration\n"},
-        {"no compiler on PATH", nullptr, 5, "meshcode-preview: cannot run the C compiler cc\n"},
+        {"compiler rejects the code", rejecting, 3, rejected, ""},
+        {"no compiler on PATH", nullptr, 5, "meshcode-preview: cannot run the C compiler cc\n", ""},
+        // $CC names the compiler (with flags after it); then cc is not looked for.
+        {"the compiler that CC names", rejecting, 3, rejected, "BIN/mycc -O1"},
+        {"a CC that names no program", nullptr, 5,
+         "meshcode-preview: cannot run the C compiler BIN/nocc\n", "BIN/nocc"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir work, tmpdir, bin;
+        const std::string installed = std::string(row.cc).empty() ? "cc" : "mycc";
         if (row.compiler != nullptr) {
-            WriteFile(bin.File("cc"), row.compiler);
-            ASSERT_EQ(chmod(bin.File("cc").c_str(), 0700), 0);
+            WriteFile(bin.File(installed), row.compiler);
+            ASSERT_EQ(chmod(bin.File(installed).c_str(), 0700), 0);
         }
+        std::string cc = row.cc;
+        if (!cc.empty()) cc.replace(0, 3, bin.path);
+        const std::vector<Setting> settings = {{"PATH", bin.path}, {"CC", cc}};
+        std::string err = row.err;
+        if (err.find("BIN") != std::string::npos) err.replace(err.find("BIN"), 3, bin.path);
         PreviewRun run = RunPreview(
             {std::string(MESHCODE_SOURCE_DIR) + "/examples/colour_cube.wrl", work.File("out.png")}, work,
-            tmpdir, {{"PATH", bin.path}});
+            tmpdir, settings);
         EXPECT_EQ(run.status, row.status);
-        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.err, err);
         EXPECT_FALSE(FileExists(work.File("out.png")));
         EXPECT_TRUE(IsEmptyDirectory(tmpdir.path));
     }

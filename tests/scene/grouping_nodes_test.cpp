@@ -136,7 +136,7 @@ TEST(GroupingNodes, RefuseBadStructure) {
         Conversion run(kHeader + row.input);
         EXPECT_EQ(run.result.err, row.err);
         EXPECT_EQ(run.result.code, row.code);
-        EXPECT_EQ(DrawingBody(run.code), row.body);
+        EXPECT_EQ(run.translated, row.body);
     }
 }
 

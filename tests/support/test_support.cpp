@@ -90,6 +90,24 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
     return result;
 }
 
+namespace {
+
+// The translation of a run, written straight into files that stay.
+std::string TranslateAlone(const std::string& input, const std::vector<std::string>& switches) {
+    std::vector<const char*> argv = {"meshcode"};
+    for (const std::string& word : switches) argv.push_back(word.c_str());
+    argv.push_back("scene.wrl");
+    Options options;
+    static_cast<void>(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+    TestRun test(input, options);
+    if (CheckVrmlHeader(test.run) != Ok) return std::string();
+    const bool given = options.centreMode == CentreMode::Given;
+    static_cast<void>(TranslateNodes(test.run, given ? test.run.options.centre : nullptr));
+    return test.Code();
+}
+
+}  // namespace
+
 Conversion::Conversion(const std::string& input, const std::vector<std::string>& switches) {
     WriteFile(dir.File("scene.wrl"), input);
     std::vector<std::string> args = switches;
@@ -98,6 +116,7 @@ Conversion::Conversion(const std::string& input, const std::vector<std::string>&
     code = ReadFile(dir.File("code.c"));
     header = ReadFile(dir.File("head.h"));
     data = ReadFile(dir.File("data.c"));
+    translated = result.code == 0 ? DrawingBody(code) : TranslateAlone(input, switches);
 }
 
 std::string DrawingBody(const std::string& code) {

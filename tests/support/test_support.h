@@ -44,11 +44,16 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
 
 // Writes `input` to scene.wrl in a temporary directory, converts it with the
 // switches given, writes code.c/head.h/data.c, and keeps all results.
+// `translated` is the drawing function's body: what the translation wrote
+// into the code file, also when the run failed and so left no files (it is
+// then read from a translation of its own, with a given centre but no
+// computed one).
 struct Conversion {
     Conversion(const std::string& input, const std::vector<std::string>& switches = {});
     TempDir dir;
     RunResult result;
     std::string code, header, data;
+    std::string translated;
 };
 
 // The part of a code file between the opening frame's last line and the

@@ -226,7 +226,7 @@ TEST(UseNodes, UnknownNamesAreWarnedAndRecursionIsRefused) {
         Conversion run(kHeader + row.input, {"-x"});
         EXPECT_EQ(run.result.err, row.err);
         EXPECT_EQ(run.result.code, row.code);
-        EXPECT_EQ(DrawingBody(run.code), row.body);
+        EXPECT_EQ(run.translated, row.body);
     }
 }
 
