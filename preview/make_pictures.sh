@@ -20,3 +20,4 @@ picture colour_cube
 picture wire_house
 picture lod_tree --view=30,10
 picture spiral_stairs -it --view=30,35
+picture table_set -x -it --view=30,25

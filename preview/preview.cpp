@@ -200,14 +200,19 @@ bool WriteRendererFiles(const std::string& directory) {
            WriteTextFile(directory + "/renderer.c", kRendererSource);
 }
 
-ProgramResult CompileRenderer(const std::string& directory, const std::string& drawFunction,
-                              const std::vector<std::string>& generatedFiles) {
+std::vector<std::string> RendererBuildArgs(const std::string& drawFunction,
+                                           const std::vector<std::string>& generatedFiles) {
     std::vector<std::string> args = CompilerCommand();
     args.insert(args.end(), {"-std=c99", "-Ishim", "-DMESHCODE_DRAW=" + drawFunction, "-o",
                              "render", "renderer.c"});
     args.insert(args.end(), generatedFiles.begin(), generatedFiles.end());
     for (const char* flag : kRendererFlags) args.push_back(flag);
-    return RunCapturing(args, directory);
+    return args;
+}
+
+ProgramResult CompileRenderer(const std::string& directory, const std::string& drawFunction,
+                              const std::vector<std::string>& generatedFiles) {
+    return RunCapturing(RendererBuildArgs(drawFunction, generatedFiles), directory);
 }
 
 bool ParsePreviewArguments(int argc, const char* const* argv, PreviewRequest& request) {

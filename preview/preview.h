@@ -39,6 +39,9 @@ bool WriteRendererFiles(const std::string& directory);
 // and messages. `drawFunction` names the generated drawing function.
 ProgramResult CompileRenderer(const std::string& directory, const std::string& drawFunction,
                               const std::vector<std::string>& generatedFiles);
+// The compiler's arguments that CompileRenderer runs in `directory`.
+std::vector<std::string> RendererBuildArgs(const std::string& drawFunction,
+                                           const std::vector<std::string>& generatedFiles);
 
 // ---- the preview run ----------------------------------------------------
 

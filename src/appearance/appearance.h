@@ -1,5 +1,6 @@
-// Appearance and transforms: Material nodes and their colour arrays, the five
-// transformation nodes, and Info text.
+// Appearance and transforms: Material nodes and their colour arrays (named
+// here for the Material that writes them and for the shapes that draw with
+// them), the five transformation nodes, and Info text.
 #pragma once
 
 #include <string>
@@ -11,6 +12,30 @@
 namespace meshcode {
 
 constexpr double kDegreesPerRadian = 57.295779513082195;
+
+// ---- colour arrays ------------------------------------------------------
+
+// The four colour arrays a Material writes, in the order of its fields and
+// of the material lines that use them.
+enum ColourArray : unsigned char {
+    AmbientArray,
+    DiffuseArray,
+    SpecularArray,
+    EmissiveArray,
+    kColourArrays
+};
+
+// "Mat<object name><block with at least four digits>", e.g. "MatCube0003".
+std::string MaterialBlockName(const std::string& objectName, int block);
+// The block name after the array's prefix, e.g. "diffMatCube0003".
+std::string ColourArrayName(const std::string& objectName, ColourArray array, int block);
+// "glMaterialfv(_MAT_FACE, <parameter>, <array name>": a material line up to
+// what follows the array's name.
+std::string ColourArrayLineStart(const std::string& objectName, ColourArray array, int block);
+// One "<filler>glMaterialfv(_MAT_FACE, <parameter>, <array name><after>);" line
+// per colour array of the block, in array order.
+ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
+                                int block, const std::string& after);
 
 ErrorCode HandleMaterial(Run& run, TranslationState& state, NodeKind kind, char* line,
                          const char* defName);
@@ -26,6 +51,10 @@ ErrorCode HandleMatrixTransform(Run& run, TranslationState& state, NodeKind kind
                                 const char* defName);
 ErrorCode HandleInfo(Run& run, TranslationState& state, NodeKind kind, char* line,
                      const char* defName);
+// Whole-scene mode (-x) only: whether the parts of primitive shapes take the
+// current Material's successive values.
+ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
+                                const char* defName);
 
 // One colour array of a Material node: declaration in the header file,
 // definition in the data file.

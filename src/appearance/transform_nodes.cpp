@@ -26,8 +26,9 @@ struct TransformLists {
     std::vector<Vector3> scaleFactors;
     std::vector<Vector3> centres;
     std::vector<Rotation4> rotations;
-    std::vector<Rotation4> scaleOrientations;  // read in whole-scene mode only
-    int* matrixCounter = nullptr;              // the translation's; numbers each matrix written
+    std::vector<Rotation4> scaleOrientations;  // read only when the behaviours ask for it
+    bool readsScaleOrientation = false;
+    int* matrixCounter = nullptr;  // the translation's; numbers each matrix written
 };
 
 // Looks at the line in the buffer for the node's fields.
@@ -166,7 +167,7 @@ ErrorCode ExamineTransform(Run& run, const char*, char* line, TransformLists& li
     code = KeepTriple(run, line, "center", "Could not find center vector after center specifier\n",
                       lists.centres);
     if (code != Ok) return code;
-    if (run.options.wholeScene && std::strstr(line, "scaleOrientation") != nullptr) {
+    if (lists.readsScaleOrientation && std::strstr(line, "scaleOrientation") != nullptr) {
         Rotation4 orientation = {{0.0, 0.0, 0.0, 0.0}};
         code = ReadRotation(run, line, orientation.v);
         if (code != Ok) return code;
@@ -273,6 +274,7 @@ ErrorCode TranslateTransformNode(Run& run, TranslationState& state, char* line, 
     }
     TransformLists lists;
     lists.matrixCounter = &state.matrixCounter;
+    lists.readsScaleOrientation = state.behaviours.readsScaleOrientation;
     code = ReadNodeLines(run, row, filler, line, lists);
     if (code == Ok && row.writeLists != nullptr) code = row.writeLists(run, filler, lists);
     if (code != Ok || defName == nullptr) return code;

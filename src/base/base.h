@@ -25,7 +25,7 @@ namespace meshcode {
 struct Run;
 
 // Every step returns one of these; the number is also the exit status.
-enum ErrorCode : unsigned char {
+enum [[nodiscard]] ErrorCode : unsigned char {
     Ok = 0,
     Found = 1,  // the number scanner's "found"; never ends a run
     OpenFailed = 2,
@@ -42,7 +42,7 @@ enum ErrorCode : unsigned char {
     TellFailed = 13,
     SeekFailed = 14,
 };
-constexpr int kErrorCodeCount = 15;
+constexpr int kErrorCodeCount = SeekFailed + 1;
 
 enum class CentreMode : unsigned char { None, Given, Computed };
 
@@ -72,14 +72,18 @@ constexpr int kFillerCount = 101;
 struct Fillers {
     char* block = nullptr;  // all entries, each with its terminator
     const char* entry[kFillerCount] = {};
+    std::size_t length[kFillerCount] = {};  // of each entry, so hot lines need no strlen
 };
 
 ErrorCode BuildFillers(Run& run, int indentBase, int indentStep);
 void ReleaseFillers(Run& run);
 const char* Filler(const Run& run, int depth);
+// The same entry with its length.
+std::string_view FillerText(const Run& run, int depth);
 
 // ---- output files -------------------------------------------------------
 
+// 64 KB stays in a core's cache; 1 MB pieces were measured no faster.
 constexpr std::size_t kOutputBufferSize = 1 << 16;
 
 // One generated file. Text is gathered in our own buffer and handed to the
@@ -91,11 +95,15 @@ struct OutputFile {
     ErrorCode failCode = Ok;  // 8, 10 or 9: what a failed write reports
     std::size_t used = 0;
     char* buffer = nullptr;
-    bool muted = false;  // writes are accepted and dropped (an unchosen Switch child)
+    // -1: writes go out; otherwise they are accepted and dropped, and the
+    // number says who muted the file (the Switch of an unchosen child).
+    int mutedBy = -1;
     // Set while the text goes to a temporary that is to replace `target`.
     std::string temporary;
     std::string target;
 };
+
+inline bool IsMuted(const OutputFile& out) { return out.mutedBy >= 0; }
 
 enum OutputIndex { CodeFile = 0, HeaderFile = 1, DataFile = 2 };
 
@@ -119,8 +127,9 @@ ErrorCode WriteText(OutputFile& out, std::string_view text);
 std::size_t FormatFixedPortable(char* text, double value, int precision);
 // The hot line of the drawing code, "<filler><call>(x, y, z);\n" with each
 // value as "%5.4f", written without interpreting a format.
-ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x, double y,
-                          double z);
+// The lengths come with the texts, so a line costs no strlen.
+ErrorCode WriteVectorCall(OutputFile& out, std::string_view filler, std::string_view call, double x,
+                          double y, double z);
 // `count` values as "%5.4f" separated by ", " into `text`, which has room
 // for kValueRoom bytes per value; the length, or 0 when a value is beyond
 // the fast form (2^63 and more, infinities, NaN) and nothing is usable.

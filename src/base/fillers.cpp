@@ -36,6 +36,7 @@ ErrorCode BuildFillers(Run& run, int indentBase, int indentStep) {
     char* next = block;
     for (int k = 0; k < kFillerCount; ++k) {
         run.fillers.entry[k] = next;
+        run.fillers.length[k] = base.size() + static_cast<std::size_t>(k) * step.size();
         std::memcpy(next, base.data(), base.size());
         next += base.size();
         for (int i = 0; i < k; ++i) {
@@ -59,6 +60,11 @@ void ReleaseFillers(Run& run) {
 // entries deeper) take the last entry.
 const char* Filler(const Run& run, int depth) {
     return run.fillers.entry[depth < kFillerCount ? depth : kFillerCount - 1];
+}
+
+std::string_view FillerText(const Run& run, int depth) {
+    const int k = depth < kFillerCount ? depth : kFillerCount - 1;
+    return std::string_view(run.fillers.entry[k], run.fillers.length[k]);
 }
 
 }  // namespace meshcode

@@ -25,7 +25,7 @@ ErrorCode FlushOutput(OutputFile& out) { return FlushBuffer(out) ? Ok : out.fail
 
 static bool Append(OutputFile& out, const char* text, std::size_t length) {
     if (out.failed) return false;
-    if (out.muted) return true;
+    if (IsMuted(out)) return true;
     if (length <= kOutputBufferSize - out.used) {  // the common case: it fits
         std::memcpy(out.buffer + out.used, text, length);
         out.used += length;
@@ -109,6 +109,8 @@ static bool FitsIn64(WidePair w) { return w.high == 0; }
 
 static std::uint64_t Low64(WidePair w) { return w.low; }
 
+static std::uint64_t High64(WidePair w) { return w.high; }
+
 // Long division by a divisor below 2^32, one 32-bit piece at a time; the
 // quotient of the values formatted here fits 64 bits.
 static void Divide(WidePair w, std::uint64_t divisor, std::uint64_t& quotient,
@@ -140,6 +142,7 @@ static WideNative Increment(WideNative w) { return w + 1; }
 static bool IsOdd(WideNative w) { return (w & 1) != 0; }
 static bool FitsIn64(WideNative w) { return w >> 64 == 0; }
 static std::uint64_t Low64(WideNative w) { return static_cast<std::uint64_t>(w); }
+static std::uint64_t High64(WideNative w) { return static_cast<std::uint64_t>(w >> 64); }
 static void Divide(WideNative w, std::uint64_t divisor, std::uint64_t& quotient,
                    std::uint64_t& remainder) {
     quotient = static_cast<std::uint64_t>(w / divisor);
@@ -149,21 +152,82 @@ static void Divide(WideNative w, std::uint64_t divisor, std::uint64_t& quotient,
 typedef WidePair WideNative;
 #endif
 
-// Fixed notation of a finite value below 2^63 with 0 to 9 decimals, from the
-// exact binary value with ties to even, as printf rounds. Returns the length,
-// or 0 when the value needs the general conversion.
+// "00" to "99": two digits at a time halve the divisions.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The last `count` decimal digits of `value`, written backwards so that
+// they end just before `end`. Decimals take the 32-bit form, whose
+// divisions are cheaper.
+template <typename Unsigned>
+static void WriteDigitsBefore(char* end, Unsigned value, int count) {
+    for (; count >= 2; count -= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (count == 1) end[-1] = static_cast<char>('0' + value % 10);
+}
+
+static int DigitCount(std::uint64_t value) {
+    int count = 1;
+    for (; value >= 10000; value /= 10000) count += 4;
+    return value >= 1000 ? count + 3 : value >= 100 ? count + 2 : value >= 10 ? count + 1 : count;
+}
+
+// The sign, the whole part and `Precision` decimals; returns the length.
+template <int Precision>
+static std::size_t WriteFixed(char* text, bool negative, std::uint64_t whole,
+                              std::uint64_t decimals) {
+    char* p = text;
+    if (negative) *p++ = '-';
+    if (whole < 10) {
+        *p++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        std::memcpy(p, kDigitPairs + 2 * whole, 2);
+        p += 2;
+    } else {
+        const int count = DigitCount(whole);
+        p += count;
+        WriteDigitsBefore(p, whole, count);
+    }
+    if (Precision > 0) {
+        *p = '.';
+        p += 1 + Precision;
+        WriteDigitsBefore(p, static_cast<std::uint32_t>(decimals), Precision);
+    }
+    return static_cast<std::size_t>(p - text);
+}
+
+// The exact |value| times `Scale`, rounded to
+// an integer with ties to even, as printf rounds, split at the point into
+// `whole` and `decimals`. False for infinities, NaN and values of 2^63 and
+// more, which need the general conversion.
 template <typename Wide, std::uint64_t Scale>
-static std::size_t FormatFixedScaled(char* text, double value, int precision) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
+static bool ScaleFixed(std::uint64_t bits, std::uint64_t& whole, std::uint64_t& decimals) {
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t field = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0x7ff) return 0;  // infinities and NaN
+    if (biased == 0x7ff) return false;  // infinities and NaN
     // |value| = mantissa * 2^shift exactly.
     const std::uint64_t mantissa = biased == 0 ? field : field | (std::uint64_t{1} << 52);
     const int shift = biased == 0 ? -1074 : biased - 1075;
-    if (shift > 10) return 0;  // 2^63 and more
+    if (shift > 10) return false;  // 2^63 and more
     Wide scaled = MultiplyWide(mantissa, Scale, Wide{});
+    if (shift < 0 && shift > -64 && (High64(scaled) >> -shift) == 0) {
+        // The common case (values from about 0.0005 up): the rounded
+        // quotient fits 64 bits and comes from 64-bit operations alone.
+        const int k = -shift;
+        const std::uint64_t low = Low64(scaled);
+        std::uint64_t quotient = (High64(scaled) << (64 - k)) | (low >> k);
+        const std::uint64_t remainder = low & ((std::uint64_t{1} << k) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (k - 1);
+        if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+        whole = quotient / Scale;
+        decimals = quotient % Scale;
+        return true;
+    }
     if (shift >= 0) {
         scaled = ShiftLeft(scaled, shift);
     } else if (shift > -128) {
@@ -180,7 +244,6 @@ static std::size_t FormatFixedScaled(char* text, double value, int precision) {
     }
     // Below 2^64 (every value under 1.8e10 at 9 decimals) the digits come
     // from 64-bit arithmetic.
-    std::uint64_t whole, decimals;
     if (FitsIn64(scaled)) {
         const std::uint64_t narrow = Low64(scaled);
         whole = narrow / Scale;
@@ -188,33 +251,34 @@ static std::size_t FormatFixedScaled(char* text, double value, int precision) {
     } else {
         Divide(scaled, Scale, whole, decimals);
     }
-    char* p = text;
-    if ((bits >> 63) != 0) *p++ = '-';
-    p = std::to_chars(p, p + 24, whole).ptr;
-    if (precision > 0) {
-        *p++ = '.';
-        for (int i = precision - 1; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + decimals % 10);
-            decimals /= 10;
-        }
-        p += precision;
-    }
-    return static_cast<std::size_t>(p - text);
+    return true;
+}
+
+// Fixed notation with `Precision` (0 to 9) decimals, `Scale` being
+// 10^Precision. Returns the length, or 0 when the value needs the general
+// conversion.
+template <typename Wide, std::uint64_t Scale, int Precision>
+static std::size_t FormatFixedScaled(char* text, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint64_t whole, decimals;
+    if (!ScaleFixed<Wide, Scale>(bits, whole, decimals)) return 0;
+    return WriteFixed<Precision>(text, (bits >> 63) != 0, whole, decimals);
 }
 
 template <typename Wide>
 static std::size_t FormatFixedWith(char* text, double value, int precision) {
     switch (precision) {  // a constant scale turns the divisions into multiplications
-    case 0: return FormatFixedScaled<Wide, 1>(text, value, 0);
-    case 1: return FormatFixedScaled<Wide, 10>(text, value, 1);
-    case 2: return FormatFixedScaled<Wide, 100>(text, value, 2);
-    case 3: return FormatFixedScaled<Wide, 1000>(text, value, 3);
-    case 4: return FormatFixedScaled<Wide, 10000>(text, value, 4);
-    case 5: return FormatFixedScaled<Wide, 100000>(text, value, 5);
-    case 6: return FormatFixedScaled<Wide, 1000000>(text, value, 6);
-    case 7: return FormatFixedScaled<Wide, 10000000>(text, value, 7);
-    case 8: return FormatFixedScaled<Wide, 100000000>(text, value, 8);
-    case 9: return FormatFixedScaled<Wide, 1000000000>(text, value, 9);
+    case 0: return FormatFixedScaled<Wide, 1, 0>(text, value);
+    case 1: return FormatFixedScaled<Wide, 10, 1>(text, value);
+    case 2: return FormatFixedScaled<Wide, 100, 2>(text, value);
+    case 3: return FormatFixedScaled<Wide, 1000, 3>(text, value);
+    case 4: return FormatFixedScaled<Wide, 10000, 4>(text, value);
+    case 5: return FormatFixedScaled<Wide, 100000, 5>(text, value);
+    case 6: return FormatFixedScaled<Wide, 1000000, 6>(text, value);
+    case 7: return FormatFixedScaled<Wide, 10000000, 7>(text, value);
+    case 8: return FormatFixedScaled<Wide, 100000000, 8>(text, value);
+    case 9: return FormatFixedScaled<Wide, 1000000000, 9>(text, value);
     default: return 0;
     }
 }
@@ -230,7 +294,8 @@ static std::size_t FormatFixedFast(char* text, double value, int precision) {
 static bool AppendFixed(OutputFile& out, double value, int width, int precision) {
     if (precision < 0) precision = 6;
     // The fast form needs at most 32 characters; written in place when it fits.
-    if (!out.failed && !out.muted && kOutputBufferSize - out.used >= 32 && width <= 1 + precision) {
+    if (!out.failed && !IsMuted(out) && kOutputBufferSize - out.used >= 32 &&
+        width <= 1 + precision) {
         std::size_t length = FormatFixedFast(out.buffer + out.used, value, precision);
         if (length != 0) {
             out.used += length;
@@ -310,7 +375,7 @@ static std::size_t EscapeCommentPiece(CommentEscapeState& state, const char* tex
 static bool AppendCommentText(OutputFile& out, const char* text, std::size_t length, int width,
                               TextEscape escape) {
     if (out.failed) return false;
-    if (out.muted) return true;
+    if (IsMuted(out)) return true;
     CommentEscapeState state;
     state.beforeLineEnd = escape == TextEscape::BeforeLineEnd;
     if (width > 0) {
@@ -426,17 +491,17 @@ ErrorCode WriteCommentBeforeLineEnd(OutputFile& out, const char* format, ...) {
     return ok && !out.failed ? Ok : out.failCode;
 }
 
-ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call, double x, double y,
-                          double z) {
-    const std::size_t fillerLength = std::strlen(filler);
-    const std::size_t callLength = std::strlen(call);
+ErrorCode WriteVectorCall(OutputFile& out, std::string_view filler, std::string_view call, double x,
+                          double y, double z) {
+    const std::size_t fillerLength = filler.size();
+    const std::size_t callLength = call.size();
     // In place when the longest fast form fits: no call per piece.
-    if (!out.failed && !out.muted &&
+    if (!out.failed && !IsMuted(out) &&
         kOutputBufferSize - out.used >= fillerLength + callLength + 3 * 32 + 8) {
         char* p = out.buffer + out.used;
-        std::memcpy(p, filler, fillerLength);
+        std::memcpy(p, filler.data(), fillerLength);
         p += fillerLength;
-        std::memcpy(p, call, callLength);
+        std::memcpy(p, call.data(), callLength);
         p += callLength;
         *p++ = '(';
         const double values[3] = {x, y, z};
@@ -456,7 +521,7 @@ ErrorCode WriteVectorCall(OutputFile& out, const char* filler, const char* call,
             return Ok;
         }
     }
-    bool ok = Append(out, filler, std::strlen(filler)) && Append(out, call, std::strlen(call)) &&
+    bool ok = Append(out, filler.data(), fillerLength) && Append(out, call.data(), callLength) &&
               Append(out, "(", 1) && AppendFixed(out, x, 5, 4) && Append(out, ", ", 2) &&
               AppendFixed(out, y, 5, 4) && Append(out, ", ", 2) && AppendFixed(out, z, 5, 4) &&
               Append(out, ");\n", 3);
@@ -480,7 +545,7 @@ std::size_t FormatValues(char* text, const double* values, int count) {
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count) {
     const std::size_t leadLength = std::strlen(lead);
     // In place when the longest fast form of every value fits, as a vertex line.
-    if (!out.failed && !out.muted && count > 0 &&
+    if (!out.failed && !IsMuted(out) && count > 0 &&
         kOutputBufferSize - out.used >= leadLength + static_cast<std::size_t>(count) * kValueRoom) {
         char* p = out.buffer + out.used;
         std::memcpy(p, lead, leadLength);

@@ -4,10 +4,10 @@
 
 namespace meshcode {
 
-ErrorCode PrepareRun(Run& run) {
+ErrorCode PrepareRun(Run& run, bool listsGrow) {
     ErrorCode code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
     if (code != Ok) return code;
-    run.work.grows = run.options.wholeScene;
+    run.work.grows = listsGrow;
     return PrepareWorkArray(run.work);
 }
 

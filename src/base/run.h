@@ -26,9 +26,10 @@ struct Run {
 };
 
 // Once the options are set: the fillers of the options' indentation and the
-// work array, growing in whole-scene mode.
-// OutOfMemory when the fillers or the array cannot be had.
-ErrorCode PrepareRun(Run& run);
+// work array, which `listsGrow` (the mode's behaviour, chosen by the
+// translation) lets grow. OutOfMemory when the fillers or the array cannot
+// be had.
+ErrorCode PrepareRun(Run& run, bool listsGrow);
 
 inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
 inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }

@@ -189,7 +189,7 @@ ErrorCode ConvertSteps(Run& run, const Arguments& args, LocalClock clock) {
     if (code != Ok) return code;
     code = CheckVrmlHeader(run);
     if (code != Ok) return code;
-    code = PrepareRun(run);
+    code = PrepareRun(run, ChooseBehaviours(options).listsGrow);
     if (code != Ok) return code;
     double centre[3] = {options.centre[0], options.centre[1], options.centre[2]};
     if (options.centreMode == CentreMode::Computed) code = FindCentre(run, centre);

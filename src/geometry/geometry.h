@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "appearance/appearance.h"
 #include "base/base.h"
 #include "scan/scan.h"
 #include "scene/scene.h"
@@ -22,7 +23,7 @@ ErrorCode HandleNormal(Run& run, TranslationState& state, NodeKind kind, char* l
 ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind kind, char* line,
                            const char* defName);
 // Whole-scene mode (-x) only: the primitive shapes, drawn at the origin of
-// the current transformation, and the binding of materials to their parts.
+// the current transformation.
 ErrorCode HandleCube(Run& run, TranslationState& state, NodeKind kind, char* line,
                      const char* defName);
 ErrorCode HandleSphere(Run& run, TranslationState& state, NodeKind kind, char* line,
@@ -31,8 +32,6 @@ ErrorCode HandleCone(Run& run, TranslationState& state, NodeKind kind, char* lin
                      const char* defName);
 ErrorCode HandleCylinder(Run& run, TranslationState& state, NodeKind kind, char* line,
                          const char* defName);
-ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
-                                const char* defName);
 
 // Segments around the axis of a Sphere, Cone or Cylinder; bands of a Sphere.
 constexpr int kRoundSlices = 32;
@@ -40,11 +39,6 @@ constexpr int kSphereBands = 16;
 
 ErrorCode HandleIndexedSet(Run& run, TranslationState& state, NodeKind kind, char* line,
                            const char* defName);
-
-// Reads the node's lines from `line` to its closing brace (or the end of the
-// input), letting each line update `value`; ReadError after a failed read.
-using LineValue = unsigned char (*)(const char* line, unsigned char value);
-[[nodiscard]] ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value);
 
 // "GL_CW" or "GL_CCW" for a vertex ordering, turned over by -rf.
 const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
@@ -58,9 +52,9 @@ struct IndexReader {
 
 // Found with a complete face in `face` and its length in `count`; Ok when
 // the array has ended; SyntaxError, ReadError or UnexpectedEof. `face` holds
-// kFaceBufferSize indices; under -x it grows to the longest face instead.
+// kFaceBufferSize indices; when it `grows` it grows to the longest face instead.
 ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
-                   NodeKind kind);
+                   NodeKind kind, bool grows);
 // Found with the next index; Ok when the array has ended; ReadError or
 // UnexpectedEof.
 ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);

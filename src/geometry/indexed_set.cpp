@@ -38,14 +38,13 @@ static bool IsEmptyArray(const char* text) {
 // missing optional field leaves `found` clear; `setName` is given only for
 // the required field and names the node in its message.
 static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* field,
-                                  const char* setName, bool& found) {
+                                  const char* setName, bool emptyIsNone, bool& found) {
     found = false;
     for (;;) {
         if (const char* at = std::strstr(reader.buffer, field)) {
-            // Under -x an optional field given as "[ ]" is no field, not
-            // the numbers of whatever follows.
-            if (setName == nullptr && run.options.wholeScene &&
-                IsEmptyArray(at + std::strlen(field))) {
+            // Where asked, an optional field given as "[ ]" is no field,
+            // not the numbers of whatever follows.
+            if (setName == nullptr && emptyIsNone && IsEmptyArray(at + std::strlen(field))) {
                 return Ok;
             }
             return LocateArrayStart(run, reader, field, found);
@@ -96,9 +95,15 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     IndexReader materials{run.input.cursor[1], indexLine[0], indexLine[0]};
     IndexReader normals{run.input.cursor[2], indexLine[1], indexLine[1]};
     bool hasCoords = false, hasMaterials = false, hasNormals = false;
-    code = LocateIndexArray(run, coords, "coordIndex", SetName(kind), hasCoords);
-    if (code == Ok) code = LocateIndexArray(run, materials, "materialIndex", nullptr, hasMaterials);
-    if (code == Ok) code = LocateIndexArray(run, normals, "normalIndex", nullptr, hasNormals);
+    const bool emptyIsNone = state.behaviours.emptyIndexIsNone;
+    code = LocateIndexArray(run, coords, "coordIndex", SetName(kind), emptyIsNone, hasCoords);
+    if (code == Ok) {
+        code =
+            LocateIndexArray(run, materials, "materialIndex", nullptr, emptyIsNone, hasMaterials);
+    }
+    if (code == Ok) {
+        code = LocateIndexArray(run, normals, "normalIndex", nullptr, emptyIsNone, hasNormals);
+    }
     if (code != Ok) return code;
     const ScopeStack& stack = state.stack;
     code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),

@@ -29,6 +29,10 @@ const EmitterVariant kWithNormals = {"\tProcessing coordinate and normal indecis
 const EmitterVariant kWithBoth = {"\tProcessing coordinate, material and normal indecis\n", true,
                                   true};
 
+// Materials below this index keep their per-vertex lines for the whole node
+// (at most some 250 bytes each); the lines of others are made at each change.
+constexpr std::int32_t kKeptMaterialLines = 1024;
+
 // The passes over a set's faces under -va: the first checks and counts
 // every face and writes the rows of the first face's kind, one more pass
 // writes the rows of each other kind, and a last one the table.
@@ -38,6 +42,12 @@ enum ArrayPass { CountingPass, RowPass, TablePass };
 // vertex count (3 or 4) of an open run of triangles or quads.
 constexpr int kNoPrimitive = 0;
 constexpr int kRestart = -1;
+
+// Where the lines of one material lie in the kept text; length 0: not kept.
+struct KeptLines {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+};
 
 // One face's worth of everything the emitter reads.
 struct FaceData {
@@ -59,14 +69,17 @@ struct Emission {
     int depth;
     NodeKind kind;
     int open;  // the open primitive
-    // The four per-vertex material lines of the current face, made once per
-    // face and repeated before each of its vertices, from texts made once per
-    // node: each line up to its element offset.
+    // The four per-vertex material lines of the current face, repeated
+    // before each of its vertices, from texts made once per node: each line
+    // up to its element offset. Those of the first materials are kept, in
+    // one text, and found by their material.
     std::string materialLines;
     std::string materialPrefix[4];
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
-    ArraySet* arrays = nullptr;  // with -va: the set's arrays
+    std::string keptLines;
+    std::vector<KeptLines> kept;  // by material
+    ArraySet* arrays = nullptr;   // with -va: the set's arrays
     ArrayPass pass = CountingPass;
     ArrayMode passMode = ArrayNoRun;  // the kind whose rows the pass writes
     // The faces of the set as the first pass read them (vertex count, normal
@@ -109,7 +122,7 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index) {
 }
 
 ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
-                   NodeKind kind) {
+                   NodeKind kind, bool grows) {
     const int shortest = kind == LineSetKind ? 2 : 3;
     count = 0;
     for (;;) {
@@ -121,7 +134,7 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
             continue;
         }
         if (++count < static_cast<int>(face.size())) continue;
-        if (!run.options.wholeScene) {
+        if (!grows) {
             Report(run.report, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
@@ -187,7 +200,8 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
         if (result != Found) return result;
     }
     if (e.variant.normalsPerVertex) {
-        return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind);
+        return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind,
+                        e.state.behaviours.facesGrow);
     }
     return Found;
 }
@@ -238,7 +252,8 @@ static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
     Point3 n;
     ErrorCode code = ComputeFaceNormal(e, face, n);
     if (code != Ok) return code;
-    return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
+    return WriteVectorCall(CodeOut(e.run), FillerText(e.run, e.depth + 1), "glNormal3f", n.x, n.y,
+                           n.z);
 }
 
 static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
@@ -255,15 +270,12 @@ static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
 // "<filler>glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat<name><block>+" and its
 // three siblings: what the per-vertex material lines of one node share.
 static void MakeMaterialPrefixes(Emission& e) {
-    static const char* const kCalls[4] = {"GL_AMBIENT, ambMat", "GL_DIFFUSE, diffMat",
-                                          "GL_SPECULAR, specMat", "GL_EMISSION, emissMat"};
-    char block[16];
-    std::snprintf(block, sizeof block, "%4.4d", static_cast<int>(e.scope.materialBlock));
     const char* filler = Filler(e.run, e.depth + 1);
-    for (int k = 0; k < 4; ++k) {
-        std::string& prefix = e.materialPrefix[k];
-        prefix.append(filler).append("glMaterialfv(_MAT_FACE, ").append(kCalls[k]);
-        prefix.append(e.run.objectName).append(block).append("+");
+    for (int k = 0; k < kColourArrays; ++k) {
+        const ColourArray array = static_cast<ColourArray>(k);
+        e.materialPrefix[k].append(filler).append(
+            ColourArrayLineStart(e.run.objectName, array, e.scope.materialBlock));
+        e.materialPrefix[k].append("+");
     }
 }
 
@@ -280,13 +292,31 @@ static void MakeMaterialLines(Emission& e, std::int32_t material) {
     e.linesMade = true;
 }
 
+// The lines of a material: kept ones as they were made, others made anew
+// where the material changed.
+static std::string_view VertexMaterialLines(Emission& e, std::int32_t material) {
+    if (material >= kKeptMaterialLines) {
+        if (!e.linesMade || e.linesMaterial != material) MakeMaterialLines(e, material);
+        return e.materialLines;
+    }
+    const std::size_t index = static_cast<std::size_t>(material);
+    if (index >= e.kept.size()) e.kept.resize(index + 1);
+    KeptLines& kept = e.kept[index];
+    if (kept.length == 0) {
+        MakeMaterialLines(e, material);
+        kept.start = static_cast<std::uint32_t>(e.keptLines.size());
+        kept.length = static_cast<std::uint32_t>(e.materialLines.size());
+        e.keptLines += e.materialLines;
+    }
+    return std::string_view(e.keptLines).substr(kept.start, kept.length);
+}
+
 static ErrorCode WriteVertexMaterial(Emission& e, std::int32_t material) {
-    if (!e.linesMade || e.linesMaterial != material) MakeMaterialLines(e, material);
-    return WriteText(CodeOut(e.run), e.materialLines);
+    return WriteText(CodeOut(e.run), VertexMaterialLines(e, material));
 }
 
 static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
-    const char* filler = Filler(e.run, e.depth + 1);
+    const std::string_view filler = FillerText(e.run, e.depth + 1);
     const Point3& p = e.scope.points[face.vertex[i]];
     OutputFile& out = CodeOut(e.run);
     if (e.variant.normalsPerVertex) {
@@ -375,14 +405,16 @@ static void CacheFace(Emission& e, const FaceData& face) {
 // Reads the faces to the end of the first array to end, writing each;
 // Ok at that end.
 static ErrorCode ReadFaces(Emission& e, FaceData& face) {
-    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind,
+                                e.state.behaviours.facesGrow);
     while (result == Found) {
         result = ReadCompanions(e, face);
         if (result != Found) break;
         const ErrorCode code = WriteFace(e, face);
         if (code != Ok) return code;
         if (e.arrays != nullptr && e.pass == CountingPass) CacheFace(e, face);
-        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind);
+        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind,
+                          e.state.behaviours.facesGrow);
     }
     return result;
 }
@@ -486,9 +518,9 @@ static Emission MakeEmission(Run& run, TranslationState& state, const EmitterVar
                              NodeKind kind) {
     const ScopeStack& stack = state.stack;
     const Scope& scope = stack.level[stack.depth];
-    return Emission{run,         state,        variant,      coords, materials, normals, scope,
-                    stack.depth, kind,         kNoPrimitive, {},     {},        0,       false,
-                    nullptr,     CountingPass, ArrayNoRun,   {},     false};
+    return Emission{run,         state, variant,      coords,       materials,  normals, scope,
+                    stack.depth, kind,  kNoPrimitive, {},           {},         0,       false,
+                    {},          {},    nullptr,      CountingPass, ArrayNoRun, {},      false};
 }
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, TranslationState& state, NodeKind kind) {

@@ -47,19 +47,10 @@ const SizeField kSizeFields[] = {
 
 const char* const kShapeNames[] = {"Cube", "Sphere", "Cone", "Cylinder"};
 
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The first whole-word occurrence of `word` in [text, limit), or nullptr.
+// The first occurrence of `word` in [text, limit) between characters that
+// are no letters, digits or "_" (as in "(SIDES|TOP)"), or nullptr.
 const char* FindWord(const char* text, const char* limit, const char* word) {
-    const std::size_t length = std::strlen(word);
-    for (const char* at = std::strstr(text, word); at != nullptr && at < limit;
-         at = std::strstr(at + 1, word)) {
-        const bool leftOk = at == text || !IsNameChar(at[-1]);
-        if (leftOk && !IsNameChar(at[length])) return at;
-    }
-    return nullptr;
+    return meshcode::FindWord(text, word, std::strlen(word), WordEdges::NonNameChars, limit);
 }
 
 // The parts words in [text, limit), 0 when there are none.
@@ -213,7 +204,7 @@ ErrorCode Normal(ShapeWriter& w, const Point3& n) {
         w.rows->normal = turned;
         return Ok;
     }
-    return WriteVectorCall(CodeOut(w.run), Filler(w.run, w.depth + 1), "glNormal3f", turned.x,
+    return WriteVectorCall(CodeOut(w.run), FillerText(w.run, w.depth + 1), "glNormal3f", turned.x,
                            turned.y, turned.z);
 }
 
@@ -225,7 +216,7 @@ ErrorCode Vertex(ShapeWriter& w, const Point3& p) {
         ++w.rows->rowCount;
         return Ok;
     }
-    return WriteVectorCall(CodeOut(w.run), Filler(w.run, w.depth + 1), "glVertex3f", Tidy(p.x),
+    return WriteVectorCall(CodeOut(w.run), FillerText(w.run, w.depth + 1), "glVertex3f", Tidy(p.x),
                            Tidy(p.y), Tidy(p.z));
 }
 
@@ -419,23 +410,19 @@ enum UnitPart {
 const char* const kPartArrayName[] = {"cubeFaces",   "sphere",     "cylinderSides",
                                       "cylinderTop", "bottomDisc", "coneSides"};
 
-void GatherUnitPart(ShapeWriter& w, UnitPart part) {
+// Gathering writes nothing, so it ends Ok.
+ErrorCode GatherUnitPart(ShapeWriter& w, UnitPart part) {
     ShapeFields unit;
     const Circle circle = MakeCircle(0.0);
     switch (part) {
-    case CubeFacesPart: WriteCube(w, unit); break;
-    case SpherePart: WriteSphere(w, unit); break;
-    case CylinderSidesPart:
-        unit.parts = kSides;
-        WriteCylinder(w, unit);
-        break;
-    case CylinderTopPart: WriteDisc(w, circle, 1.0, 1.0, true, 1); break;
-    case BottomDiscPart: WriteDisc(w, circle, 1.0, -1.0, false, 2); break;
-    case ConeSidesPart:
-        unit.parts = kSides;
-        WriteCone(w, unit);
-        break;
+    case CubeFacesPart: return WriteCube(w, unit);
+    case SpherePart: return WriteSphere(w, unit);
+    case CylinderSidesPart: unit.parts = kSides; return WriteCylinder(w, unit);
+    case CylinderTopPart: return WriteDisc(w, circle, 1.0, 1.0, true, 1);
+    case BottomDiscPart: return WriteDisc(w, circle, 1.0, -1.0, false, 2);
+    case ConeSidesPart: unit.parts = kSides; return WriteCone(w, unit);
     }
+    return Ok;
 }
 
 std::string PartArrayName(const Run& run, UnitPart part) {
@@ -483,8 +470,8 @@ ErrorCode WriteStripDraws(ShapeWriter& w, const PartRows& rows) {
 ErrorCode DrawPart(ShapeWriter& w, TranslationState& state, UnitPart part, int materialPart) {
     PartRows rows;
     ShapeWriter gather{w.run, w.scope, w.depth, false, &rows};
-    GatherUnitPart(gather, part);
-    ErrorCode code = Ok;
+    ErrorCode code = GatherUnitPart(gather, part);
+    if (code != Ok) return code;
     const unsigned bit = 1u << part;
     if ((state.primitivePartArrays & bit) == 0) {
         code = WritePartArray(w.run, part, rows);
@@ -578,8 +565,8 @@ ErrorCode WriteOwnSizeArrays(ShapeWriter& w, TranslationState& state, ShapeType 
                              const ShapeFields& f) {
     PartRows rows;
     ShapeWriter gather{w.run, w.scope, w.depth, w.perPart, &rows};
-    WriteShape(gather, type, f);
-    if (rows.rowCount == 0) return Ok;
+    ErrorCode code = WriteShape(gather, type, f);
+    if (code != Ok || rows.rowCount == 0) return code;
     if (state.vertexArrayCounter == INT_MAX) {
         Report(w.run.report, "Too many vertex arrays for one translation (so far: %d)\n",
                state.vertexArrayCounter);
@@ -588,7 +575,7 @@ ErrorCode WriteOwnSizeArrays(ShapeWriter& w, TranslationState& state, ShapeType 
     char name[16];
     std::snprintf(name, sizeof name, "%4.4d", state.vertexArrayCounter++);
     const std::string array = "vert" + w.run.objectName + name;
-    ErrorCode code = WriteF(HeaderOut(w.run), "extern GLfloat %s[];\n", array.c_str());
+    code = WriteF(HeaderOut(w.run), "extern GLfloat %s[];\n", array.c_str());
     if (code == Ok) code = WriteF(DataOut(w.run), "GLfloat %s[]=\n{\n", array.c_str());
     for (int i = 0; code == Ok && i < rows.rowCount; ++i) {
         code = WriteValueRow(DataOut(w.run), i == 0 ? "\t" : ",\n\t", &rows.values[6 * i], 6);

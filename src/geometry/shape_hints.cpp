@@ -32,15 +32,4 @@ ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind, char* li
     return ReadNodeValue(run, line, OrderingOfLine, Current(stack).vertexOrdering);
 }
 
-ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value) {
-    FILE* cursor = MainCursor(run);
-    unsigned char read = value;
-    for (;;) {
-        read = ofLine(line, read);
-        if (std::strchr(line, '}') != nullptr || !ReadLine(line, cursor)) break;
-    }
-    value = read;
-    return std::ferror(cursor) ? ReadError : Ok;
-}
-
 }  // namespace meshcode

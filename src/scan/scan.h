@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "base/base.h"
 
@@ -26,12 +28,35 @@ struct Point3 {
 // caller tells them apart with ferror/feof on the cursor.
 bool ReadLine(char* buffer, FILE* cursor);
 
-// Name given by "DEF name" in the text in front of a keyword; false if none.
-// The name is written to `name` (kDefNameSize bytes).
-bool ExtractDefName(const char* text, char* name);
-
 // Code at most 32 when taken as a signed byte: controls, blank, bytes 128-255.
 inline bool IsSeparatorChar(char c) { return static_cast<signed char>(c) <= 32; }
+
+// ---- words and DEF names ------------------------------------------------
+
+// What may stand on either side of a whole word.
+enum class WordEdges : unsigned char {
+    Separators,         // the text's start or end, or a separator character
+    SeparatorsOrBrace,  // the same, or a "{" right after the word
+    NonNameChars,       // anything but a letter, a digit or "_"
+};
+// The first whole-word occurrence of `word` (`length` characters) in `text`
+// that starts before `limit` (nullptr: anywhere), or nullptr.
+const char* FindWord(const char* text, const char* word, std::size_t length, WordEdges edges,
+                     const char* limit = nullptr);
+
+// Where the name after the text's first "DEF" may start: that "DEF" stands
+// at the start or after a separator and a separator follows it; the
+// position after that separator. npos when there is no such "DEF".
+std::size_t DefNameStart(std::string_view text);
+// Name given by "DEF name" in the text in front of a keyword, as the DEF
+// comments write it (every character from the name's start on but blanks
+// and bytes 128-255); false if none. Written to `name` (kDefNameSize bytes).
+bool ExtractDefName(const char* text, char* name);
+// The same name as a USE refers to it: the word after the "DEF" and its
+// separators, up to a separator or a brace; empty when there is none.
+std::string FirstDefName(std::string_view text);
+// Where such a name that starts at `name` ends: at a separator or a brace.
+const char* UseNameEnd(const char* name);
 
 // ---- number scanner -----------------------------------------------------
 

@@ -47,6 +47,17 @@ ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount) {
     return std::ferror(cursor) ? ReadError : Ok;
 }
 
+ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value) {
+    FILE* cursor = MainCursor(run);
+    unsigned char read = value;
+    for (;;) {
+        read = ofLine(line, read);
+        if (std::strchr(line, '}') != nullptr || !ReadLine(line, cursor)) break;
+    }
+    value = read;
+    return std::ferror(cursor) ? ReadError : Ok;
+}
+
 ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor) {
     const char* brace = std::strchr(line, '}');
     while (brace == nullptr) {

@@ -63,12 +63,23 @@ struct ScopeStack {
 };
 
 inline Scope& Current(ScopeStack& stack) { return stack.level[stack.depth]; }
+inline const Scope& Current(const ScopeStack& stack) { return stack.level[stack.depth]; }
+
+// What the run's mode asks of the handlers, chosen once beside the node
+// table; no handler looks at the switches themselves.
+struct NodeBehaviours {
+    bool readsScaleOrientation = false;  // a Transform's scaleOrientation turns its scale axes
+    bool emptyIndexIsNone = false;       // "materialIndex [ ]" (or normalIndex) is no such field
+    bool facesGrow = false;              // a face may have any number of vertices
+    bool listsGrow = false;              // a number list may outgrow the work array
+};
 
 // What only the translation uses, fresh for each one: the scope stack, the
-// centre subtracted from every point, and the counters that number or
-// select what it writes.
+// centre subtracted from every point, the behaviours of the mode, and the
+// counters that number or select what it writes.
 struct TranslationState {
     ScopeStack stack;
+    NodeBehaviours behaviours;
     const double* centre = nullptr;  // nullptr: none
     int lodChildCounter = 0;         // children of the open LOD so far
     int materialBlockCounter = 0;    // Materials written as arrays so far
@@ -80,11 +91,31 @@ struct TranslationState {
 // Level 0 initialised and nothing counted; `centre` as TranslationState has it.
 void StartTranslation(TranslationState& state, const double* centre);
 
-// One signature for every handler. `line` is the line buffer (kLineBufferSize
-// bytes) blanked through the keyword; `defName` is the DEF name or nullptr.
-// A string or container that cannot grow throws std::bad_alloc through the
-// handler; the translation ends with OutOfMemory there, once it has released
-// the open levels.
+// Whether the current level lies in the second or a later child of the open
+// LOD, whose content nodes are skipped.
+inline bool InSkippedLodChild(const TranslationState& state) {
+    return state.lodChildCounter > 1 && Current(state.stack).inLod;
+}
+
+// One signature for every handler: the contract.
+// - It receives the line of its keyword in `line`, the line buffer
+//   (kLineBufferSize bytes) of cursor 0, blanked through the keyword, and
+//   the DEF name in front of the keyword (`defName`, or nullptr); `kind` is
+//   its row's kind.
+// - It reads its node's further lines from cursor 0 into the same buffer
+//   (ReadLine); cursors 1 and 2 are only for the second and third index
+//   array of a face or line set, and where they stand afterwards does not
+//   matter.
+// - It returns with cursor 0 after the last line of its node, the line that
+//   ends the node left in `line`: the dispatcher reads on from there, and
+//   under -x takes cursor 0's position (TellPosition) right after the
+//   handler as the end of a DEF'd node's text.
+// - How it finds its end, and what the end of input before that means, is
+//   its end rule (NodeEnd, named for each handler beside the node table).
+// - It returns Ok or the code of the run after printing its message; a
+//   string or container that cannot grow throws std::bad_alloc through it,
+//   and the translation ends with OutOfMemory once it has released the
+//   open levels.
 using NodeHandler = ErrorCode (*)(Run& run, TranslationState& state, NodeKind kind, char* line,
                                   const char* defName);
 
@@ -116,27 +147,6 @@ ErrorCode ReportNestedLod(Run& run);
 // Ok for 0; SyntaxError after the message naming how many close braces are missing.
 ErrorCode ReportMissingCloseBraces(Run& run, int count);
 
-// ---- colour arrays ------------------------------------------------------
-
-// The four colour arrays a Material writes, in the order of its fields and
-// of the material lines that use them.
-enum ColourArray : unsigned char {
-    AmbientArray,
-    DiffuseArray,
-    SpecularArray,
-    EmissiveArray,
-    kColourArrays
-};
-
-// "Mat<object name><block with at least four digits>", e.g. "MatCube0003".
-std::string MaterialBlockName(const std::string& objectName, int block);
-// The block name after the array's prefix, e.g. "diffMatCube0003".
-std::string ColourArrayName(const std::string& objectName, ColourArray array, int block);
-// One "<filler>glMaterialfv(_MAT_FACE, <parameter>, <array name><after>);" line
-// per colour array of the block, in array order.
-ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
-                                int block, const std::string& after);
-
 // ---- handlers -----------------------------------------------------------
 
 ErrorCode HandleSeparator(Run& run, TranslationState& state, NodeKind kind, char* line,
@@ -152,5 +162,9 @@ ErrorCode HandleIgnoredNode(Run& run, TranslationState& state, NodeKind kind, ch
 ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);
 // Finds and consumes the closing brace of a translated node.
 ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor);
+// Reads the node's lines from `line` to its closing brace (or the end of the
+// input), letting each line update `value`; ReadError after a failed read.
+using LineValue = unsigned char (*)(const char* line, unsigned char value);
+ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value);
 
 }  // namespace meshcode

@@ -31,7 +31,7 @@ void InitRootScope(Scope& scope) {
     scope.normalCount = 0;
     scope.materialCount = 0;
     scope.materialBlock = 0;
-    scope.shininess = 25.6;
+    scope.shininess = kDefaultShininess;
     scope.vertexOrdering = 1;
     scope.materialPerPart = 0;
 }

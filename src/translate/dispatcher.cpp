@@ -24,8 +24,8 @@ namespace {
 // an unchosen child of a Switch, are skipped.
 NodeHandler ChooseHandler(const Translation& t, const NodeEntry& row) {
     if (row.kind >= FirstGroupingKind) return row.handler;
-    if (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod) return HandleIgnoredNode;
-    if (t.scene != nullptr && t.scene->mutedBy >= 0) return HandleIgnoredNode;
+    if (InSkippedLodChild(t.state)) return HandleIgnoredNode;
+    if (MutedBy(t) >= 0) return HandleIgnoredNode;
     return row.handler;
 }
 
@@ -90,6 +90,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
     std::unique_ptr<TranslationState> state(new (std::nothrow) TranslationState);
     if (!state) return OutOfMemory;
     StartTranslation(*state, centre);
+    state->behaviours = ChooseBehaviours(run.options);
     ScopeStack& stack = state->stack;
     std::unique_ptr<SceneState> scene;
     if (run.options.wholeScene) {

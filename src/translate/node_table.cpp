@@ -1,6 +1,7 @@
 // The node keywords the converter knows, in the order that decides which
 // keyword wins when a line holds several.
 #include <cstring>
+#include <iterator>
 
 #include "appearance/appearance.h"
 #include "geometry/geometry.h"
@@ -8,7 +9,7 @@
 
 namespace meshcode {
 
-static const NodeEntry kRows[kNodeRows + 1] = {
+constexpr NodeEntry kRows[] = {
     {"Separator", 0, HandleSeparator, SeparatorKind},
     {"Group", 0, HandleGroup, GroupKind},
     {"Switch", 0, HandleGroup, SwitchKind},
@@ -30,11 +31,14 @@ static const NodeEntry kRows[kNodeRows + 1] = {
     {"}", 0, HandleCloseBrace, CloseBraceKind},
     {nullptr, 0, nullptr, RootKind},
 };
-static_assert(sizeof kRows / sizeof kRows[0] == kNodeRows + 1, "every row and the end row");
+// Sized by their rows, so a row dropped from or added to either list
+// without its count fails here.
+static_assert(std::size(kRows) == kNodeRows + 1 && kRows[kNodeRows].keyword == nullptr,
+              "kNodeRows rows, then the end row");
 
 // Only -x translates these; without it they are found by their brace and
 // skipped like every other node without a row.
-static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
+constexpr NodeEntry kWholeSceneRowList[] = {
     {"Cube", 0, HandleCube, ShapeKind},
     {"Sphere", 0, HandleSphere, ShapeKind},
     {"Cone", 0, HandleCone, ShapeKind},
@@ -42,6 +46,43 @@ static const NodeEntry kWholeSceneRowList[kWholeSceneRows] = {
     {"MaterialBinding", 0, HandleMaterialBinding, PropertyKind},
     {"WWWAnchor", 0, HandleGroup, GroupKind},  // its children are drawn like a Group's
 };
+static_assert(std::size(kWholeSceneRowList) == kWholeSceneRows, "kWholeSceneRows rows");
+
+// Every handler of the rows above with its end rule, one row each.
+// clang-format off
+constexpr struct {
+    NodeHandler handler;
+    NodeEnd end;
+} kEndRules[] = {
+    {HandleSeparator, NodeEnd::OpensLevel},
+    {HandleGroup, NodeEnd::OpensSubBrace},
+    {HandleCloseBrace, NodeEnd::ClosesScope},
+    {HandleCoordinate3, NodeEnd::BraceEndsLine},
+    {HandleNormal, NodeEnd::BraceEndsLine},
+    {HandleIndexedSet, NodeEnd::IndexArrays},
+    {HandleShapeHints, NodeEnd::BraceOrEnd},
+    {HandleMaterial, NodeEnd::BraceOrEnd},
+    {HandleMaterialBinding, NodeEnd::BraceOrEnd},
+    {HandleCube, NodeEnd::BraceOrEnd},
+    {HandleSphere, NodeEnd::BraceOrEnd},
+    {HandleCone, NodeEnd::BraceOrEnd},
+    {HandleCylinder, NodeEnd::BraceOrEnd},
+    {HandleTransform, NodeEnd::BraceBeforeEnd},
+    {HandleTranslation, NodeEnd::BraceBeforeEnd},
+    {HandleRotation, NodeEnd::BraceBeforeEnd},
+    {HandleScale, NodeEnd::BraceBeforeEnd},
+    {HandleMatrixTransform, NodeEnd::BraceBeforeEnd},
+    {HandleInfo, NodeEnd::BraceBeforeEnd},
+    {HandleIgnoredNode, NodeEnd::BracesCounted},
+};
+// clang-format on
+
+NodeEnd EndRuleOf(NodeHandler handler) {
+    for (const auto& rule : kEndRules) {
+        if (rule.handler == handler) return rule.end;
+    }
+    return NodeEnd::Unnamed;
+}
 
 namespace {
 
@@ -72,21 +113,24 @@ NodeTable BuildNodeTable(const Options& options) {
     return table;
 }
 
+bool IsMaterialRow(const NodeEntry& row) { return row.handler == HandleMaterial; }
+
+NodeBehaviours ChooseBehaviours(const Options& options) {
+    NodeBehaviours behaviours;
+    behaviours.readsScaleOrientation = options.wholeScene;
+    behaviours.emptyIndexIsNone = options.wholeScene;
+    behaviours.facesGrow = options.wholeScene;
+    behaviours.listsGrow = options.wholeScene;
+    return behaviours;
+}
+
 // A keyword of several characters counts only as a whole word: at the line's
 // start or after a separator, and followed by the line's end or a separator.
 // One-character keywords match anywhere.
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword) {
-    const char* found = std::strstr(line, row.keyword);
-    if (row.length == 1) return found;
-    while (found != nullptr) {
-        const char* after = found + row.length;
-        bool leftOk = found == line || IsSeparatorChar(found[-1]);
-        bool rightOk =
-            *after == '\0' || IsSeparatorChar(*after) || (braceEndsKeyword && *after == '{');
-        if (leftOk && rightOk) return found;
-        found = std::strstr(after, row.keyword);
-    }
-    return nullptr;
+    if (row.length == 1) return std::strstr(line, row.keyword);
+    return FindWord(line, row.keyword, row.length,
+                    braceEndsKeyword ? WordEdges::SeparatorsOrBrace : WordEdges::Separators);
 }
 
 }  // namespace meshcode

@@ -45,7 +45,7 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
 // A Material that has just written arrays: a USE that reads it again names them.
 void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore,
                         FilePosition lineStart) {
-    if (row.kind != PropertyKind || t.state.materialBlockCounter != counterBefore + 1) return;
+    if (!IsMaterialRow(row) || t.state.materialBlockCounter == counterBefore) return;
     const Scope& scope = Current(t.state.stack);
     t.scene->materials[lineStart] =
         MaterialRecord{scope.materialCount, scope.materialBlock, scope.shininess};
@@ -103,8 +103,7 @@ ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, 
 ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                           FilePosition lineStart) {
     SceneState& scene = *t.scene;
-    const bool skipped =
-        scene.mutedBy >= 0 || (t.state.lodChildCounter > 1 && Current(t.state.stack).inLod);
+    const bool skipped = MutedBy(t) >= 0 || InSkippedLodChild(t.state);
     auto material = scene.materials.find(lineStart);
     if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
         // First read here (it was skipped where it stands): later USEs reuse its arrays.
@@ -155,9 +154,6 @@ ErrorCode DispatchSceneLine(Translation& t, char* line, FilePosition lineStart) 
     }
 }
 
-void EndScene(Translation& t) {
-    t.scene->mutedBy = -1;
-    CodeOut(t.run).muted = false;
-}
+void EndScene(Translation& t) { CodeOut(t.run).mutedBy = -1; }
 
 }  // namespace meshcode

@@ -25,12 +25,11 @@ bool BelowSwitchLevel(const Translation& t, const OpenSwitch& open) {
     return Current(t.state.stack).subBraceDepth < open.subBraceDepth;
 }
 
-void SetMuted(Translation& t, int switchIndex) {
-    t.scene->mutedBy = switchIndex;
-    CodeOut(t.run).muted = switchIndex >= 0;
-}
+void SetMuted(Translation& t, int switchIndex) { CodeOut(t.run).mutedBy = switchIndex; }
 
 }  // namespace
+
+int MutedBy(const Translation& t) { return t.run.output.file[CodeFile].mutedBy; }
 
 bool DirectlyInSwitch(const Translation& t) {
     return !t.scene->switches.empty() && AtSwitchLevel(t, t.scene->switches.back());
@@ -45,16 +44,16 @@ void BeginSwitchChild(Translation& t) {
     const int child = open.childCount++;
     const bool chosen = open.whichChild == kAllChildren || open.whichChild == child;
     // Inside a muted child everything stays muted, whatever inner Switches choose.
-    if (!chosen && scene.mutedBy < 0) SetMuted(t, static_cast<int>(scene.switches.size()) - 1);
+    if (!chosen && MutedBy(t) < 0) SetMuted(t, static_cast<int>(scene.switches.size()) - 1);
 }
 
 void EndSwitchChildren(Translation& t) {
     SceneState& scene = *t.scene;
-    if (scene.mutedBy >= 0 && AtSwitchLevel(t, scene.switches[scene.mutedBy])) SetMuted(t, -1);
+    if (MutedBy(t) >= 0 && AtSwitchLevel(t, scene.switches[MutedBy(t)])) SetMuted(t, -1);
     while (!scene.switches.empty() && BelowSwitchLevel(t, scene.switches.back())) {
         scene.switches.pop_back();
     }
-    if (scene.mutedBy >= static_cast<int>(scene.switches.size())) SetMuted(t, -1);
+    if (MutedBy(t) >= static_cast<int>(scene.switches.size())) SetMuted(t, -1);
 }
 
 void OpenSwitchNode(Translation& t, const char* rest) {

@@ -31,10 +31,35 @@ struct NodeTable {
     bool braceEndsKeyword = false;  // "Group{" names a Group (whole-scene mode)
 };
 
+// How a handler finds the end of its node, and what the end of the input
+// before that end means. Each handler has one, named in a table beside the
+// node table; where content is skipped (a second LOD child, an unchosen
+// Switch child, a transformation without -it) the ignored-node handler
+// stands in, with its rule.
+enum class NodeEnd : unsigned char {
+    Unnamed,        // a handler the table does not name
+    OpensLevel,     // Separator: a level, closed by the "}" row; missing at the end: SyntaxError
+    OpensSubBrace,  // other grouping nodes: a sub-brace, closed by the "}" row; none missing counts
+    ClosesScope,    // the "}" row
+    BraceEndsLine,  // the line holding "}"; only separators may follow it; at the end: SyntaxError
+    IndexArrays,    // the same, but the index arrays end first: at the end, UnexpectedEof
+    BraceOrEnd,     // the line holding "}", or the end of the input
+    BraceBeforeEnd,  // the line holding "}"; the end of the input first: UnexpectedEof
+    BracesCounted,   // skipped by counting its braces; the end of the input first: SyntaxError
+};
+// The end rule of the handler.
+NodeEnd EndRuleOf(NodeHandler handler);
+
 // The rows in their fixed order with their keyword lengths: the transformation
 // rows skip their nodes unless -it was given; under -x the rows of the
 // primitive shapes and MaterialBinding stand in front of the brace rows.
 NodeTable BuildNodeTable(const Options& options);
+// What the handlers do differently in the options' mode: whole-scene mode
+// reads scaleOrientation, takes an empty optional index array for none and
+// lets faces and number lists grow.
+NodeBehaviours ChooseBehaviours(const Options& options);
+// Whether the row reads a Material node.
+bool IsMaterialRow(const NodeEntry& row);
 // Where the row's keyword stands in the line as the dispatcher matches it.
 // With `braceEndsKeyword` a "{" right after the keyword also ends it.
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword = false);
@@ -91,7 +116,6 @@ struct SceneState {
     std::string pendingName;  // "DEF name" on a line of its own names the next node
     int useNesting = 0;       // USE'd nodes being drawn; 0 in the main pass
     bool useRoot = false;     // the USE'd node's own line: the USE was the Switch child
-    int mutedBy = -1;         // index of the Switch whose unchosen child is open
 };
 
 // What the dispatcher works with; `scene` is set in whole-scene mode only.
@@ -101,6 +125,10 @@ struct Translation {
     const NodeTable& table;
     SceneState* scene;
 };
+
+// The index of the Switch whose unchosen child is open, -1 for none: it
+// mutes the code file, and the file keeps the index.
+int MutedBy(const Translation& t);
 
 // Translates one line that starts at byte `lineStart` of the input.
 ErrorCode DispatchLine(Translation& t, char* line, FilePosition lineStart);
@@ -129,8 +157,6 @@ struct UseMark {
     std::string name;
 };
 UseMark FindUse(const char* line);
-// The name after the first "DEF" word of `text`, or an empty text.
-std::string FirstDefName(std::string_view text);
 // Draws the node that the USE in the line starting at `lineStart` names.
 ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart);
 

@@ -11,26 +11,6 @@ namespace meshcode {
 
 namespace {
 
-// A word of the line: at its start or after a separator, and followed by a
-// separator.
-const char* FindWord(const char* text, const char* word) {
-    const std::size_t length = std::strlen(word);
-    for (const char* found = std::strstr(text, word); found != nullptr;
-         found = std::strstr(found + length, word)) {
-        const bool leftOk = found == text || IsSeparatorChar(found[-1]);
-        if (leftOk && found[length] != '\0' && IsSeparatorChar(found[length])) return found;
-    }
-    return nullptr;
-}
-
-// A name runs up to a separator or a brace.
-bool InName(char c) { return !IsSeparatorChar(c) && c != '{' && c != '}'; }
-
-const char* NameEnd(const char* name) {
-    while (*name != '\0' && InName(*name)) ++name;
-    return name;
-}
-
 const char* SkipSeparators(const char* text) {
     while (*text != '\0' && IsSeparatorChar(*text)) ++text;
     return text;
@@ -113,7 +93,7 @@ ErrorCode DrawDefinition(Translation& t, const Definition& definition, const std
     // Inside a skipped LOD child only the braces count: no comments. In the
     // LOD's own level a USE may stand for a child, which writes its comment.
     const Scope& scope = Current(t.state.stack);
-    const bool framed = !(t.state.lodChildCounter > 1 && scope.inLod && scope.lodBraceDepth == -1);
+    const bool framed = !(InSkippedLodChild(t.state) && scope.lodBraceDepth == -1);
     const int depth = t.state.stack.depth;
     if (framed) {
         ErrorCode code = WriteComment(CodeOut(t.run), "%s/*** Start of USE: %s { ***/\n",
@@ -141,24 +121,12 @@ ErrorCode DrawUse(Translation& t, const UseMark& use, FilePosition lineStart) {
 }  // namespace
 
 UseMark FindUse(const char* line) {
-    const char* at = FindWord(line, "USE");
+    const char* at = FindWord(line, "USE", 3, WordEdges::Separators);
     if (at == nullptr) return UseMark{};
     const char* name = SkipSeparators(at + 3);
-    const char* end = NameEnd(name);
+    const char* end = UseNameEnd(name);
     if (end == name) return UseMark{};
     return UseMark{at, end, static_cast<int>(at - line), std::string(name, end)};
-}
-
-std::string FirstDefName(std::string_view text) {
-    const std::size_t def = text.find("DEF");
-    if (def == std::string_view::npos) return std::string();
-    if (def > 0 && !IsSeparatorChar(text[def - 1])) return std::string();
-    std::size_t name = def + 3;
-    if (name >= text.size() || !IsSeparatorChar(text[name])) return std::string();
-    while (name < text.size() && IsSeparatorChar(text[name])) ++name;
-    std::size_t end = name;
-    while (end < text.size() && InName(text[end])) ++end;
-    return std::string(text.substr(name, end - name));
 }
 
 ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart) {
@@ -167,7 +135,7 @@ ErrorCode HandleUse(Translation& t, const UseMark& use, FilePosition lineStart) 
     if (scene.useNesting == 0) scene.pendingName.clear();
     BeginSwitchChild(t);
     ErrorCode code = Ok;
-    if (scene.mutedBy < 0) code = DrawUse(t, use, lineStart);
+    if (MutedBy(t) < 0) code = DrawUse(t, use, lineStart);
     EndSwitchChildren(t);
     return code;
 }

@@ -82,7 +82,7 @@ TEST(MaterialArrays, AFailedDataWriteIsADataWriteError) {
 }
 
 // The names the Material writes its arrays under are the names the shapes
-// draw with: both come from one maker.
+// draw with: both come from one maker, and so do the lines naming them.
 TEST(MaterialArrays, ColourArrayNamesAndTheirMaterialLines) {
     struct Row {
         const char* name;
@@ -112,6 +112,14 @@ TEST(MaterialArrays, ColourArrayNamesAndTheirMaterialLines) {
         TestRun test("");
         EXPECT_EQ(WriteColourArrayLines(CodeOut(test.run), "\t", "Cube", row.block, row.after), Ok);
         EXPECT_EQ(test.Code(), row.lines);
+        // The per-vertex material lines of a shape start the same way.
+        std::string started;
+        for (int array = 0; array < kColourArrays; ++array) {
+            started += "\t" +
+                       ColourArrayLineStart("Cube", static_cast<ColourArray>(array), row.block) +
+                       row.after + ");\n";
+        }
+        EXPECT_EQ(started, row.lines);
     }
 }
 

@@ -49,8 +49,11 @@ TEST(Fillers, EveryEntryFromZeroToOneHundred) {
             SCOPED_TRACE(k);
             ASSERT_NE(Filler(test.run, k), nullptr);
             EXPECT_EQ(std::string(Filler(test.run, k)), expected);
+            EXPECT_EQ(FillerText(test.run, k), expected);
             expected += row.step;
         }
+        // Deeper lines take the last entry, with its length.
+        EXPECT_EQ(FillerText(test.run, 150), std::string(Filler(test.run, 100)));
     }
 }
 

@@ -135,6 +135,123 @@ TEST(FormatFixedPortable, MatchesPrintfOnTheSameValues) {
     }
 }
 
+// Empty when the texts are equal; else the line where they first differ,
+// as expected and as written.
+std::string FirstDifference(const std::string& written, const std::string& expected) {
+    if (written == expected) return "";
+    std::size_t at = 0;
+    while (at < written.size() && at < expected.size() && written[at] == expected[at]) ++at;
+    std::size_t line = expected.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    return "expected " + expected.substr(line, 100) + " got " + written.substr(line, 100);
+}
+
+// Values where fixed notation goes wrong most easily: exact ties (to even),
+// the neighbours of ties and of the powers of ten where a carry lengthens
+// the whole part, the edge of 64-bit arithmetic (2^-11, 2^52, 2^63, 2^64),
+// large and tiny values, negative zero and tiny negative values.
+std::vector<double> HardFixedPointValues() {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.00005,
+                                  -0.00005,
+                                  0.00015,
+                                  0.00025,
+                                  1.03125,   // ...2|5 exactly: stays even
+                                  1.09375,   // ...7|5 exactly: up to even
+                                  -2.71875,  // ...7|5 exactly
+                                  0.5 / 65536,
+                                  1.5 / 65536,
+                                  0.00048828125,   // 2^-11
+                                  0.000244140625,  // 2^-12
+                                  -1e-300,
+                                  4.9406564584124654e-324,
+                                  2.2250738585072014e-308,
+                                  4503599627370496.0,  // 2^52
+                                  4503599627370497.5,
+                                  9007199254740993.0,
+                                  1e15 + 0.25,
+                                  123456789012.34565,
+                                  9.2233720368547748e18,  // below 2^63
+                                  9.2233720368547758e18,  // 2^63
+                                  1.8446744073709552e19,  // 2^64
+                                  1e20,
+                                  -1e300,
+                                  1.7976931348623157e308};
+    for (double p = 1; p <= 1e12; p *= 10) {
+        for (double v : {p - 0.00005, p - 0.00004999, p - 0.00005001, p + 0.00005}) {
+            values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 2 * p), -v});
+        }
+    }
+    for (int n = 0; n < 200; ++n) {  // just beside the ties that printf rounds
+        const double tie = (n * 37 + 0.5) / 10000.0;
+        values.insert(values.end(),
+                      {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1.0), -tie});
+    }
+    return values;
+}
+
+// Every writer of "%5.4f" (the format, the vector call of the drawing code,
+// the row of a vertex array) and the portable form give printf's text for
+// the hard values; the format and the portable form at every precision.
+TEST(FormatFixed, HardValuesMatchPrintfInEveryWriter) {
+    const std::vector<double> values = HardFixedPointValues();
+    TempDir dir;
+    OutputFile out;
+    ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
+    std::string expected;
+    char text[4096];
+    for (double v : values) {
+        std::snprintf(text, sizeof text, "\tglVertex3f(%5.4f, %5.4f, %5.4f);\n|%5.4f, %5.4f\n", v,
+                      -v, 3 * v, v, v / 7);
+        expected += text;
+        ASSERT_EQ(WriteVectorCall(out, "\t", "glVertex3f", v, -v, 3 * v), Ok);
+        const double row[2] = {v, v / 7};
+        ASSERT_EQ(WriteValueRow(out, "|", row, 2), Ok);
+        ASSERT_EQ(WriteText(out, "\n"), Ok);
+        for (int precision = 0; precision <= 9; ++precision) {
+            std::snprintf(text, sizeof text, "%.*f;", precision, v);
+            expected += text;
+            ASSERT_EQ(WriteF(out, "%.*f;", precision, v), Ok);
+            char portable[40];
+            const std::size_t length = FormatFixedPortable(portable, v, precision);
+            if (std::fabs(v) < 9.2233720368547758e18) {
+                EXPECT_EQ(std::string(portable, length) + ";", text) << v << " at " << precision;
+            } else {
+                EXPECT_EQ(length, 0u) << v;
+            }
+        }
+        expected += '\n';
+        ASSERT_EQ(WriteText(out, "\n"), Ok);
+    }
+    ASSERT_EQ(CloseOutputFile(out), Ok);
+    EXPECT_EQ(FirstDifference(ReadFile(dir.File("o.c")), expected), "");
+}
+
+// The vector call and the row writer over the many values, three to a call,
+// against printf; the row writer's values go through the general writer.
+TEST(FormatFixed, VectorCallsAndRowsMatchPrintfOnManyValues) {
+    const std::vector<double> values = ManyFixedPointValues();
+    TempDir dir;
+    OutputFile out;
+    ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), CodeWriteError), Ok);
+    std::string expected;
+    char text[2048];
+    for (std::size_t i = 0; i + 2 < values.size(); i += 3) {
+        const double* v = &values[i];
+        std::snprintf(text, sizeof text,
+                      "\t\tglNormal3f(%5.4f, %5.4f, %5.4f);\n%5.4f, %5.4f, %5.4f\n", v[0], v[1],
+                      v[2], v[2], v[0], v[1]);
+        expected += text;
+        ASSERT_EQ(WriteVectorCall(out, "\t\t", "glNormal3f", v[0], v[1], v[2]), Ok);
+        const double row[3] = {v[2], v[0], v[1]};
+        ASSERT_EQ(WriteValueRow(out, "", row, 3), Ok);
+        ASSERT_EQ(WriteText(out, "\n"), Ok);
+    }
+    ASSERT_EQ(CloseOutputFile(out), Ok);
+    EXPECT_EQ(FirstDifference(ReadFile(dir.File("o.c")), expected), "");
+}
+
 TEST(WriteF, StringsCharactersAndPercent) {
     std::string text = Written([](OutputFile& out) {
         EXPECT_EQ(WriteF(out, "%s/* %*.*s */ %c %% %s\n", "\t", 3, 3, "abcdef", '}', ""), Ok);
@@ -171,13 +288,13 @@ TEST(OutputFile, FailedFlushMakesLaterWritesFail) {
 TEST(OutputFile, MutedWritesSucceedAndLeaveNothing) {
     const std::string text = Written([](OutputFile& out) {
         EXPECT_EQ(WriteF(out, "before\n"), Ok);
-        out.muted = true;
+        out.mutedBy = 0;
         EXPECT_EQ(WriteF(out, "%s %d\n", "format", 1), Ok);
         EXPECT_EQ(WriteF(out, "code %5.4f\n", 2.0), Ok);
         EXPECT_EQ(WriteText(out, std::string(kOutputBufferSize + 1, 'm')), Ok);
         EXPECT_EQ(WriteVectorCall(out, "\t", "glVertex3f", 1.0, 2.0, 3.0), Ok);
         EXPECT_EQ(WriteComment(out, "/*** DEF: %s ***/\n", "Hidden"), Ok);
-        out.muted = false;
+        out.mutedBy = -1;
         EXPECT_EQ(WriteVectorCall(out, "", "glNormal3f", 0.0, 0.0, 1.0), Ok);
     });
     EXPECT_EQ(text, "before\nglNormal3f(0.0000, 0.0000, 1.0000);\n");
@@ -210,7 +327,7 @@ TEST(WriteValueRow, MatchesPrintfInPlaceAndAcrossTheBufferEnd) {
                 expected += text;
             }
         }
-        out.muted = true;
+        out.mutedBy = 0;
         ASSERT_EQ(WriteValueRow(out, "\t", rows[0].data(), 6), Ok);
         ASSERT_EQ(CloseOutputFile(out), Ok);
         EXPECT_EQ(ReadFile(dir.File("o.c")), expected);

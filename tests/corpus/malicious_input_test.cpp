@@ -566,41 +566,5 @@ TEST(MaliciousInput, HeaderNamesThatNoIncludeLineCanHoldAreRefused) {
     }
 }
 
-TEST(MaliciousInput, InputNamedAsAnOutputIsRefusedAndKept) {
-    struct Row {
-        const char* name;
-        std::vector<std::string> args;
-        const char* refused;
-    };
-    const Row rows[] = {
-        {"as code file", {"scene.wrl", "scene.wrl", "head.h", "data.c"}, "scene.wrl"},
-        {"as header file, other spelling", {"scene.wrl", "code.c", "./scene.wrl", "data.c"}, "./scene.wrl"},
-        {"as data file, through a link", {"scene.wrl", "code.c", "head.h", "link.c"}, "link.c"},
-        // Outputs that lead to one file: the streams would be written over
-        // each other into code that does not compile.
-        {"one output three times", {"scene.wrl", "a.c", "a.c", "a.c"}, "a.c"},
-        {"code file again as data file", {"scene.wrl", "a.c", "h.h", "a.c"}, "a.c"},
-        {"three spellings of one output", {"scene.wrl", "c.c", "./c.c", "sub/../c.c"}, "./c.c"},
-        {"an output and a link to it", {"scene.wrl", "code.c", "head.h", "out.c"}, "out.c"},
-    };
-    const std::string model = kHeader + "Separator {\n" + kTriangle + "}\n";
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        TempDir dir;
-        WriteFile(dir.File("scene.wrl"), model);
-        ASSERT_EQ(symlink("scene.wrl", dir.File("link.c").c_str()), 0);
-        ASSERT_EQ(symlink("code.c", dir.File("out.c").c_str()), 0);  // dangling until written
-        ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
-        RunResult result = RunConverter(row.args, dir.path);
-        EXPECT_EQ(result.code, 2);
-        EXPECT_EQ(result.err, std::string("Error opening ") + row.refused +
-                                  " for writing\nError code 2 detected - aborted\n");
-        EXPECT_EQ(ReadFile(dir.File("scene.wrl")), model);
-        for (const char* output : {"code.c", "head.h", "data.c", "a.c", "h.h", "c.c"}) {
-            EXPECT_FALSE(FileExists(dir.File(output))) << output;
-        }
-    }
-}
-
 }  // namespace
 }  // namespace meshcode::testing

@@ -95,14 +95,20 @@ TEST(RunSequence, TheInputIsNeverOverwritten) {
         {"through a hard link", {"a.c", "b.h", "hard.c"}, "hard.c"},
         {"through another path", {"./sub/../scene.wrl", "b.h", "c.c"}, "./sub/../scene.wrl"},
         {"the first of two", {"a.c", "link.h", "scene.wrl"}, "link.h"},
+        {"as code file", {"scene.wrl", "head.h", "data.c"}, "scene.wrl"},
+        {"as header file, other spelling", {"code.c", "./scene.wrl", "data.c"}, "./scene.wrl"},
+        {"as data file, through a link", {"code.c", "head.h", "link.c"}, "link.c"},
     };
-    const std::string input = "#VRML V1.0 ascii\nSeparator {\n}\n";
+    const std::string input =
+        "#VRML V1.0 ascii\nSeparator {\nCoordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+        "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n}\n";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         WriteFile(dir.File("scene.wrl"), input);
         std::filesystem::create_directory(dir.File("sub"));
         std::filesystem::create_symlink("scene.wrl", dir.File("link.h"));
+        std::filesystem::create_symlink("scene.wrl", dir.File("link.c"));
         std::filesystem::create_hard_link(dir.File("scene.wrl"), dir.File("hard.c"));
         std::vector<std::string> args = {"scene.wrl"};
         args.insert(args.end(), row.outputs.begin(), row.outputs.end());
@@ -113,7 +119,7 @@ TEST(RunSequence, TheInputIsNeverOverwritten) {
                   "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
         EXPECT_EQ(ReadFile(dir.File("scene.wrl")), input);
         EXPECT_EQ(FilesIn(dir.path),
-                  (std::vector<std::string>{"hard.c", "link.h", "scene.wrl", "sub"}));
+                  (std::vector<std::string>{"hard.c", "link.c", "link.h", "scene.wrl", "sub"}));
     }
 }
 
@@ -211,6 +217,7 @@ TEST(RunSequence, TheThreeOutputsAreDistinctFiles) {
         {"an existing file through a link", {"old.c", "h.h", "oldlink.c"}, "oldlink.c"},
         {"an existing file through a hard link", {"old.c", "oldhard.c", "d.c"}, "oldhard.c"},
         {"a device named twice", {"a.c", "/dev/null", "/dev/null"}, "/dev/null"},
+        {"an output and a link to it", {"code.c", "head.h", "out.c"}, "out.c"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,6 +228,7 @@ TEST(RunSequence, TheThreeOutputsAreDistinctFiles) {
         std::filesystem::create_directory_symlink("sub", dir.File("linkdir"));
         std::filesystem::create_symlink("old.c", dir.File("oldlink.c"));
         std::filesystem::create_hard_link(dir.File("old.c"), dir.File("oldhard.c"));
+        std::filesystem::create_symlink("code.c", dir.File("out.c"));  // dangling until written
         const std::vector<std::string> before = FilesIn(dir.path);
         std::vector<std::string> args = {"scene.wrl"};
         for (std::string output : row.outputs) {

@@ -1,9 +1,11 @@
 // Every model in examples/ converted with no switch and the default output
 // names gives, byte for byte, the three files kept beside it, so that folder
-// shows the output format by example. The run uses the tests' fixed clock.
-// With MESHCODE_UPDATE_EXAMPLES=1 in the environment the test rewrites those
-// files first (tests/examples/update_goldens.sh); read their diff before
-// committing it.
+// shows the output format by example; two of them, a model of primitive
+// shapes and USEs and a mesh, also give the files kept in
+// examples/whole-scene (-x -it) and examples/vertex-arrays (-va -it). The
+// run uses the tests' fixed clock. With MESHCODE_UPDATE_EXAMPLES=1 in the
+// environment the test rewrites those files first
+// (tests/examples/update_goldens.sh); read their diff before committing it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,16 +51,34 @@ std::vector<std::string> WrittenFiles(const TempDir& dir, const std::string& mod
     return names;
 }
 
-TEST(Examples, EachModelGivesTheFilesBesideIt) {
-    const std::vector<std::string> models = FileNamesIn(kExamples, ".wrl");
-    ASSERT_FALSE(models.empty()) << "no model in " << kExamples;
-    const bool update = UpdateRequested();
+// The folders of expected files: the switches of their runs and their models.
+struct GoldenFolder {
+    const char* folder;  // under examples/; "" for examples/ itself
+    std::vector<std::string> switches;
+    std::vector<std::string> models;  // empty: every model
+};
+
+const GoldenFolder kGoldenFolders[] = {
+    {"", {}, {}},
+    {"whole-scene", {"-x", "-it"}, {"colour_cube.wrl", "table_set.wrl"}},
+    {"vertex-arrays", {"-va", "-it"}, {"colour_cube.wrl", "table_set.wrl"}},
+};
+
+// Converts each model of the folder and compares the files it writes with
+// the expected ones; the names of the expected files.
+std::set<std::string> CompareFolder(const GoldenFolder& golden, bool update) {
+    const fs::path folder = kExamples / golden.folder;
+    const std::vector<std::string> models =
+        golden.models.empty() ? FileNamesIn(kExamples, ".wrl") : golden.models;
     std::set<std::string> expectedFiles;
+    if (update) fs::create_directories(folder);
     for (const std::string& model : models) {
         SCOPED_TRACE(model);
         TempDir dir;
         WriteFile(dir.File(model), ReadFile((kExamples / model).string()));
-        const RunResult result = RunConverter({model}, dir.path);
+        std::vector<std::string> args = golden.switches;
+        args.push_back(model);
+        const RunResult result = RunConverter(args, dir.path);
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "");
@@ -68,19 +88,30 @@ TEST(Examples, EachModelGivesTheFilesBesideIt) {
             SCOPED_TRACE(name);
             expectedFiles.insert(name);
             const std::string output = ReadFile(dir.File(name));
-            const fs::path golden = kExamples / name;
-            if (update) WriteFile(golden.string(), output);
-            if (!FileExists(golden.string())) {
-                ADD_FAILURE() << "no expected file " << golden;
+            const fs::path expected = folder / name;
+            if (update) WriteFile(expected.string(), output);
+            if (!FileExists(expected.string())) {
+                ADD_FAILURE() << "no expected file " << expected;
                 continue;
             }
-            EXPECT_EQ(output, ReadFile(golden.string()));
+            EXPECT_EQ(output, ReadFile(expected.string()));
         }
     }
-    // A file left from a renamed or removed model would document nothing.
-    for (const char* extension : {".c", ".h"}) {
-        for (const std::string& name : FileNamesIn(kExamples, extension)) {
-            EXPECT_EQ(expectedFiles.count(name), 1u) << "examples/" << name << " has no model";
+    return expectedFiles;
+}
+
+TEST(Examples, EachModelGivesTheFilesBesideIt) {
+    ASSERT_FALSE(FileNamesIn(kExamples, ".wrl").empty()) << "no model in " << kExamples;
+    const bool update = UpdateRequested();
+    for (const GoldenFolder& golden : kGoldenFolders) {
+        SCOPED_TRACE(std::string("examples/") + golden.folder);
+        const std::set<std::string> expectedFiles = CompareFolder(golden, update);
+        // A file left from a renamed or removed model would document nothing.
+        for (const char* extension : {".c", ".h"}) {
+            for (const std::string& name : FileNamesIn(kExamples / golden.folder, extension)) {
+                EXPECT_EQ(expectedFiles.count(name), 1u)
+                    << (fs::path("examples") / golden.folder / name).string() << " has no model";
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Rewrites the expected files beside the models in examples/ (code, header
-# and data file of each, converted with no switch) from the converter as it
+# and data file of each, converted with no switch) and in its folders
+# whole-scene (-x -it) and vertex-arrays (-va -it) from the converter as it
 # is built now, then shows which of them changed. Read the diff before
 # committing it. The normal test run only compares.
 # Usage: tests/examples/update_goldens.sh [BUILD_DIR]    (default: build)

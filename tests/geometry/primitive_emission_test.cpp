@@ -83,7 +83,8 @@ TEST(ReadFace, SplitsTheArrayIntoFaces) {
         std::vector<std::int32_t> face(kFaceBufferSize);
         int count = 0;
         ErrorCode result;
-        while ((result = ReadFace(test.run, reader, face, count, row.kind)) == Found) {
+        const bool grows = test.state->behaviours.facesGrow;  // false without -x
+        while ((result = ReadFace(test.run, reader, face, count, row.kind, grows)) == Found) {
             faces.emplace_back(face.begin(), face.begin() + count);
         }
         EXPECT_EQ(row.last, result);
@@ -104,12 +105,13 @@ TEST(ReadFace, UnderWholeSceneModeFacesHaveNoLengthLimit) {
         IndexReader reader = ReaderOnLine(test, 0, 1, buffer);
         std::vector<std::int32_t> face(kFaceBufferSize);
         int count = 0;
-        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        const bool grows = test.state->behaviours.facesGrow;  // as -x chooses
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind, grows));
         EXPECT_EQ(IndexRun(size), std::vector<std::int32_t>(face.begin(), face.begin() + count));
-        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind));
+        ASSERT_EQ(Found, ReadFace(test.run, reader, face, count, FaceSetKind, grows));
         EXPECT_EQ((std::vector<std::int32_t>{0, 1, 2}),
                   std::vector<std::int32_t>(face.begin(), face.begin() + count));
-        EXPECT_EQ(Ok, ReadFace(test.run, reader, face, count, FaceSetKind));
+        EXPECT_EQ(Ok, ReadFace(test.run, reader, face, count, FaceSetKind, grows));
         EXPECT_EQ("", test.Err());
     }
 }
@@ -433,6 +435,52 @@ TEST(Emitters, FirstArrayToEndEndsTheNode) {
         EXPECT_EQ(begun, code.size() >= 10 && code.substr(code.size() - 10) == "\tglEnd();\n")
             << code;
         EXPECT_EQ("", f.test.Err());
+    }
+}
+
+// The four per-vertex material lines of element `element` of block 0.
+std::string VertexMaterialLines(long element) {
+    const std::string offset = "+" + std::to_string(4 * element) + ");\n";
+    return "\t\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000" + offset +
+           "\t\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000" + offset +
+           "\t\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000" + offset +
+           "\t\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000" + offset;
+}
+
+// Materials that come back, among the first ones and beyond them, name
+// their own element before every vertex of every face.
+TEST(Emitters, MaterialsThatChangeBackAndForthNameTheirElement) {
+    const std::vector<long> materials = {2, 0, 2, 1500, 3, 1500, 1501, 0, 1023, 1024, 1023};
+    std::string input;
+    for (std::size_t i = 0; i < materials.size(); ++i) input += "0, 1, 2, -1, ";
+    input += "]\n[ ";
+    for (long m : materials) input += std::to_string(m) + ", ";
+    input += "]\n[ ";
+    for (std::size_t i = 0; i < materials.size(); ++i) input += "2, 1, 0, -1, ";
+    input = "[ " + input + "]\n";
+    for (Variant variant : {Variant::Materials, Variant::Both}) {
+        SCOPED_TRACE(variant == Variant::Materials ? "materials" : "materials and normals");
+        EmitterFixture f(input);
+        f.scope.materialCount = 2000;
+        ASSERT_EQ(Ok, Emit(f, variant, 0, FaceSetKind));
+        std::string expected =
+            "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n\tglBegin(GL_TRIANGLES);\n";
+        for (long m : materials) {
+            if (variant == Variant::Materials)
+                expected += "\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n";
+            const char* normals[3] = {"0.0000, 0.0000, 1.0000", "0.0000, 1.0000, 0.0000",
+                                      "1.0000, 0.0000, 0.0000"};
+            const char* vertices[3] = {kV0, kV1, kV2};
+            for (int i = 0; i < 3; ++i) {
+                expected += VertexMaterialLines(m);
+                if (variant == Variant::Both) {
+                    expected += std::string("\t\tglNormal3f(") + normals[i] + ");\n";
+                }
+                expected += vertices[i];
+            }
+        }
+        expected += "\tglEnd();\n";
+        EXPECT_EQ(expected, f.test.Code());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "support/build_cache.h"
 #include "support/test_support.h"
 #include "tools/process.h"
 
@@ -21,6 +22,18 @@ static std::vector<std::string> CompilerArgs(const std::string& directory,
     return args;
 }
 
+// The objects `cc -c` leaves for the files: their names with ".o" for ".c".
+static std::vector<std::string> ObjectsOf(const std::vector<std::string>& files) {
+    std::vector<std::string> objects;
+    for (const std::string& file : files) {
+        const std::size_t slash = file.rfind('/');
+        std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+        const std::size_t dot = name.rfind('.');
+        objects.push_back((dot == std::string::npos ? name : name.substr(0, dot)) + ".o");
+    }
+    return objects;
+}
+
 std::string FindCompiler(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (!FindProgram(name).empty()) return name;
@@ -34,7 +47,7 @@ CompileResult CompileGenerated(const std::string& directory, const std::vector<s
     if (args.empty()) return CompileResult{};
     args.push_back("-c");
     args.insert(args.end(), files.begin(), files.end());
-    ProgramResult run = RunCapturing(args, directory);
+    ProgramResult run = RunCachedBuild(args, directory, ObjectsOf(files));
     return CompileResult{run.status == 0, run.output};
 }
 

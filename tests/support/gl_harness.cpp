@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "support/build_cache.h"
 #include "support/test_support.h"
 #include "tools/process.h"
 
@@ -18,8 +19,9 @@ bool OsMesaAvailable() {
     // The renderer's libraries found at configure time must also link here.
     static const bool available = [] {
         TempDir dir;
-        WriteFile(dir.File("probe.c"), "#include <GL/osmesa.h>\n"
-                                       "int main(void) { return OSMesaGetCurrentContext() != 0; }\n");
+        WriteFile(dir.File("probe.c"),
+                  "#include <GL/osmesa.h>\n"
+                  "int main(void) { return OSMesaGetCurrentContext() != 0; }\n");
         std::vector<std::string> args = {"cc", "probe.c", "-o", "probe"};
         for (const char* flag : kRendererFlags) args.push_back(flag);
         return RunCapturing(args, dir.path).status == 0;
@@ -39,7 +41,8 @@ DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeF
         result.diagnostics = "cannot write the renderer into " + directory;
         return result;
     }
-    ProgramResult compiled = CompileRenderer(directory, drawFunction, {codeFile, dataFile});
+    ProgramResult compiled = RunCachedBuild(RendererBuildArgs(drawFunction, {codeFile, dataFile}),
+                                            directory, {"render"});
     result.diagnostics = compiled.output;
     if (compiled.status != 0) return result;
     result.built = true;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "support/build_cache.h"
 #include "support/test_support.h"
 #include "tools/process.h"
 
@@ -426,7 +427,7 @@ Recording RecordDrawing(const std::string& directory, const std::vector<std::str
                                      "recorder.c"};
     link.insert(link.end(), objects.begin(), objects.end());
     link.insert(link.end(), {"-o", "recorder", "-lm"});
-    ProgramResult built = RunCapturing(link, directory);
+    ProgramResult built = RunCachedBuild(link, directory, {"recorder"});
     result.diagnostics += built.output;
     if (built.status != 0) return result;
     result.built = true;

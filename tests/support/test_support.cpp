@@ -145,13 +145,14 @@ TestRun::TestRun(const std::string& input, const Options& options) {
         }
     }
     run.objectName = "Scene";
-    if (PrepareRun(run) != Ok) {
+    if (PrepareRun(run, ChooseBehaviours(run.options).listsGrow) != Ok) {
         throw std::runtime_error("cannot prepare test run");
     }
     // From here on, as -d asks; the filler line is not part of a handler's output.
     run.report.progress = options.debugOutput;
     state = std::make_unique<TranslationState>();
     StartTranslation(*state, options.centreMode != CentreMode::None ? run.options.centre : nullptr);
+    state->behaviours = ChooseBehaviours(options);
 }
 
 TestRun::~TestRun() {

@@ -153,5 +153,59 @@ TEST(NodeTable, RowsFollowTheirFixedOrderAsTheOptionsShapeThem) {
     }
 }
 
+// Each row's handler keeps the end rule the table names for it: the node
+// cut off by the end of the input, and its closing brace with text after it.
+TEST(Dispatcher, EveryHandlerEndsItsNodeByTheRuleNamedForIt) {
+    struct Outcome {
+        NodeEnd end;
+        int atEnd;      // code when the input ends inside the node
+        int textAfter;  // code when "} x" closes it
+    };
+    const Outcome outcomes[] = {
+        {NodeEnd::OpensLevel, 3, 0},    {NodeEnd::OpensSubBrace, 0, 0},
+        {NodeEnd::BraceEndsLine, 3, 3}, {NodeEnd::IndexArrays, 12, 3},
+        {NodeEnd::BraceOrEnd, 0, 0},    {NodeEnd::BraceBeforeEnd, 12, 0},
+        {NodeEnd::BracesCounted, 3, 0},
+    };
+    struct Mode {
+        const char* name;
+        std::vector<std::string> switches;
+    };
+    const Mode modes[] = {{"no switch", {}}, {"-it", {"-it"}}, {"-x -it", {"-x", "-it"}}};
+    int probed = 0;
+    for (const Mode& mode : modes) {
+        Options options;
+        options.includeTransforms = mode.switches.size() > 0;
+        options.wholeScene = mode.switches.size() > 1;
+        const NodeTable table = BuildNodeTable(options);
+        for (const NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
+            SCOPED_TRACE(std::string(mode.name) + ": " + row->keyword);
+            const NodeEnd end = EndRuleOf(row->handler);
+            ASSERT_NE(end, NodeEnd::Unnamed);
+            if (row->kind == CloseBraceKind) {
+                EXPECT_EQ(end, NodeEnd::ClosesScope);
+                continue;
+            }
+            const Outcome* outcome = nullptr;
+            for (const Outcome& o : outcomes) {
+                if (o.end == end) outcome = &o;
+            }
+            ASSERT_NE(outcome, nullptr);
+            // A face set reads its index arrays before it looks for its brace.
+            const bool indexed = end == NodeEnd::IndexArrays;
+            const std::string node =
+                std::string("#VRML V1.0 ascii\n") +
+                (indexed ? "Coordinate3 { point [ 0 0 0 ] }\n" : "") +
+                (row->kind == OpenBraceKind ? "" : std::string(row->keyword) + " ") + "{\n" +
+                (indexed ? " coordIndex [ 0, 0, 0, -1 ]\n" : "");
+            EXPECT_EQ(testing::Conversion(node, mode.switches).result.code, outcome->atEnd);
+            EXPECT_EQ(testing::Conversion(node + "} x\n", mode.switches).result.code,
+                      outcome->textAfter);
+            ++probed;
+        }
+    }
+    EXPECT_EQ(probed, 3 * (kNodeRows - 1) + kWholeSceneRows);
+}
+
 }  // namespace
 }  // namespace meshcode

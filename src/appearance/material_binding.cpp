@@ -2,8 +2,8 @@
 // take the current Material's successive values or all take the first.
 #include <cstring>
 
+#include "appearance/appearance.h"
 #include "base/run.h"
-#include "geometry/geometry.h"
 
 namespace meshcode {
 

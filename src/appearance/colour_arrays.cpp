@@ -2,7 +2,7 @@
 // writes them and for the shapes that draw with them.
 #include <cstdio>
 
-#include "scene/scene.h"
+#include "appearance/appearance.h"
 
 namespace meshcode {
 
@@ -38,13 +38,17 @@ std::string ColourArrayName(const std::string& objectName, ColourArray array, in
     return kColourArrayRows[array].stem + ObjectBlock(objectName, block);
 }
 
+std::string ColourArrayLineStart(const std::string& objectName, ColourArray array, int block) {
+    return std::string("glMaterialfv(_MAT_FACE, ") + kColourArrayRows[array].parameter + ", " +
+           ColourArrayName(objectName, array, block);
+}
+
 ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
                                 int block, const std::string& after) {
     for (int array = 0; array < kColourArrays; ++array) {
-        const std::string name =
-            ColourArrayName(objectName, static_cast<ColourArray>(array), block);
-        ErrorCode code = WriteF(out, "%sglMaterialfv(_MAT_FACE, %s, %s%s);\n", filler,
-                                kColourArrayRows[array].parameter, name.c_str(), after.c_str());
+        const std::string start =
+            ColourArrayLineStart(objectName, static_cast<ColourArray>(array), block);
+        ErrorCode code = WriteF(out, "%s%s%s);\n", filler, start.c_str(), after.c_str());
         if (code != Ok) return code;
     }
     return Ok;

@@ -1,0 +1,3 @@
+// Leans on a floor below: allowed.
+#pragma once
+#include "scan/reader.h"

@@ -1,0 +1,157 @@
+#include "support/build_cache.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace meshcode::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 64-bit FNV-1a, continued over every part.
+struct Hash {
+    std::uint64_t value = 14695981039346656037ull;
+    std::uint64_t bytes = 0;
+    void Add(const std::string& text) {
+        // The length first, so that parts cannot run into each other.
+        const std::string length = std::to_string(text.size()) + ":";
+        for (const std::string* part : {&length, &text}) {
+            for (unsigned char c : *part) value = (value ^ c) * 1099511628211ull;
+            bytes += part->size();
+        }
+    }
+};
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The compiler as PATH finds it: a new compiler is a new key.
+std::string CompilerIdentity(const std::string& program) {
+    const std::string path =
+        program.find('/') == std::string::npos ? FindProgram(program) : program;
+    std::error_code error;
+    const fs::path resolved = fs::canonical(path, error);
+    if (error) return path;
+    const auto size = fs::file_size(resolved, error);
+    const auto time = fs::last_write_time(resolved, error).time_since_epoch().count();
+    return resolved.string() + " " + std::to_string(size) + " " + std::to_string(time);
+}
+
+std::vector<fs::path> SourcesIn(const std::string& directory) {
+    std::vector<fs::path> sources;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path& path = it->path();
+        if (it->is_regular_file() && (path.extension() == ".c" || path.extension() == ".h")) {
+            sources.push_back(fs::relative(path, directory));
+        }
+    }
+    std::sort(sources.begin(), sources.end());
+    return sources;
+}
+
+bool CacheWanted() { return std::getenv("MESHCODE_NO_BUILD_CACHE") == nullptr; }
+
+// A kept build: its status, its output and its products.
+bool FetchBuild(const fs::path& entry, const std::string& directory,
+                const std::vector<std::string>& products, ProgramResult& result) {
+    std::ifstream status(entry / "status");
+    int value = -1;
+    if (!(status >> value)) return false;
+    for (const std::string& product : products) {
+        std::error_code error;
+        if (!fs::exists(entry / product)) continue;  // a failed build keeps none
+        fs::copy_file(entry / product, fs::path(directory) / product,
+                      fs::copy_options::overwrite_existing, error);
+        if (error) return false;
+    }
+    result.status = value;
+    result.output = ReadWhole(entry / "output");
+    return true;
+}
+
+// Written beside the entry, then renamed into place, so that a test running
+// in parallel sees a whole entry or none.
+void StoreBuild(const fs::path& entry, const std::string& directory,
+                const std::vector<std::string>& products, const ProgramResult& result) {
+    std::error_code error;
+    fs::create_directories(entry.parent_path(), error);
+    const fs::path work = entry.string() + ".tmp" + std::to_string(getpid());
+    fs::remove_all(work, error);
+    if (!fs::create_directory(work, error)) return;
+    bool whole = true;
+    for (const std::string& product : result.status == 0 ? products : std::vector<std::string>{}) {
+        fs::copy_file(fs::path(directory) / product, work / product, error);
+        whole = whole && !error;
+    }
+    std::ofstream(work / "output", std::ios::binary) << result.output;
+    std::ofstream(work / "status") << result.status << "\n";
+    if (whole) fs::rename(work, entry, error);
+    fs::remove_all(work, error);  // left only when not renamed
+}
+
+}  // namespace
+
+std::string BuildCacheDirectory() {
+#ifdef MESHCODE_BUILD_CACHE_DIR
+    return MESHCODE_BUILD_CACHE_DIR;
+#else
+    return "";
+#endif
+}
+
+std::string BuildKey(const std::vector<std::string>& args, const std::string& directory) {
+    Hash hash;
+    if (!args.empty()) hash.Add(CompilerIdentity(args[0]));
+    for (const std::string& arg : args) {
+        hash.Add(arg);
+        // An object or other input named by the arguments counts by its content.
+        const fs::path named = fs::path(directory) / arg;
+        std::error_code error;
+        const bool source = named.extension() == ".c" || named.extension() == ".h";
+        if (!source && !arg.empty() && arg[0] != '-' && fs::is_regular_file(named, error)) {
+            hash.Add(ReadWhole(named));
+        }
+    }
+    for (const fs::path& source : SourcesIn(directory)) {
+        hash.Add(source.string());
+        hash.Add(ReadWhole(fs::path(directory) / source));
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "%016llx-%llx", static_cast<unsigned long long>(hash.value),
+                  static_cast<unsigned long long>(hash.bytes));
+    return name;
+}
+
+ProgramResult RunCachedBuild(const std::vector<std::string>& args, const std::string& directory,
+                             const std::vector<std::string>& products) {
+    return RunCachedBuildIn(BuildCacheDirectory(), args, directory, products);
+}
+
+ProgramResult RunCachedBuildIn(const std::string& cache, const std::vector<std::string>& args,
+                               const std::string& directory,
+                               const std::vector<std::string>& products) {
+    if (cache.empty() || !CacheWanted()) return RunCapturing(args, directory);
+    const fs::path entry = fs::path(cache) / BuildKey(args, directory);
+    ProgramResult result;
+    if (FetchBuild(entry, directory, products, result)) return result;
+    result = RunCapturing(args, directory);
+    if (result.status >= 0) StoreBuild(entry, directory, products, result);
+    return result;
+}
+
+}  // namespace meshcode::testing

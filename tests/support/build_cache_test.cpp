@@ -1,0 +1,127 @@
+#include "support/build_cache.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+#include "tools/process.h"
+
+namespace meshcode::testing {
+namespace {
+
+// A directory as a compile finds it: a code file, its header, the stand-in
+// in a folder, an object to link and a picture that is no input.
+void WriteInputs(const TempDir& dir) {
+    WriteFile(dir.File("code.c"), "int x;\n");
+    WriteFile(dir.File("head.h"), "extern int x;\n");
+    ASSERT_TRUE(MakeDirectories(dir.File("shim")));
+    WriteFile(dir.File("shim/gl\\gl.h"), "#include <GL/gl.h>\n");
+    WriteFile(dir.File("code.o"), "object");
+    WriteFile(dir.File("views.rgba"), "pixels");
+}
+
+TEST(BuildCache, KeyFollowsEveryInputAndNothingElse) {
+    const std::vector<std::string> args = {"cc", "-c", "code.c"};
+    TempDir base;
+    WriteInputs(base);
+    const std::string key = BuildKey(args, base.path);
+    EXPECT_EQ(BuildKey(args, base.path), key);
+    struct Row {
+        const char* name;
+        const char* file;  // rewritten with other text; nullptr: none
+        std::vector<std::string> args;
+        bool changes;
+    };
+    const Row rows[] = {
+        {"another flag", nullptr, {"cc", "-O1", "-c", "code.c"}, true},
+        {"another compiler", nullptr, {"c89", "-c", "code.c"}, true},
+        {"the code file", "code.c", args, true},
+        {"the header", "head.h", args, true},
+        {"the stand-in in its folder", "shim/gl\\gl.h", args, true},
+        {"an object the arguments name", "code.o", {"cc", "-o", "p", "code.o"}, true},
+        {"an object no argument names", "code.o", args, false},
+        {"a file that is no source", "views.rgba", args, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteInputs(dir);
+        // A row with a file compares the key before and after its rewrite,
+        // one without compares its arguments' key with the base one.
+        const std::string before = BuildKey(row.args, dir.path);
+        if (row.file == nullptr) {
+            EXPECT_EQ(before != key, row.changes);
+            continue;
+        }
+        WriteFile(dir.File(row.file), "changed\n");
+        EXPECT_EQ(BuildKey(row.args, dir.path) != before, row.changes);
+    }
+}
+
+// A stand-in compiler that counts its runs, says something and copies its
+// input to its product, or fails without a product.
+struct FakeCompiler {
+    TempDir bin;
+    std::string program = bin.File("fakecc");
+    std::string count = bin.File("runs");
+    explicit FakeCompiler(int status) {
+        WriteFile(program, "#!/bin/sh\necho run >> '" + count + "'\necho \"said $1\"\n" +
+                               (status == 0 ? "cp in.c out.o\n" : "") + "exit " +
+                               std::to_string(status) + "\n");
+        chmod(program.c_str(), 0700);
+    }
+    int Runs() const { return static_cast<int>(ReadFile(count).size() / 4); }
+};
+
+TEST(BuildCache, ASecondBuildOfTheSameTextReusesTheFirst) {
+    TempDir cache;
+    for (int status : {0, 3}) {
+        SCOPED_TRACE("compiler status " + std::to_string(status));
+        FakeCompiler cc(status);
+        const std::vector<std::string> args = {cc.program, "-x"};
+        TempDir first, second, other;
+        for (const TempDir* dir : {&first, &second}) WriteFile(dir->File("in.c"), "same\n");
+        WriteFile(other.File("in.c"), "other\n");
+        ProgramResult built = RunCachedBuildIn(cache.path, args, first.path, {"out.o"});
+        ProgramResult reused = RunCachedBuildIn(cache.path, args, second.path, {"out.o"});
+        EXPECT_EQ(cc.Runs(), 1);
+        EXPECT_EQ(built.status, status);
+        EXPECT_EQ(reused.status, status);
+        EXPECT_EQ(built.output, "said -x\n");
+        EXPECT_EQ(reused.output, built.output);
+        EXPECT_EQ(FileExists(second.File("out.o")), status == 0);
+        if (status == 0) {
+            EXPECT_EQ(ReadFile(second.File("out.o")), "same\n");
+        }
+        RunCachedBuildIn(cache.path, args, other.path, {"out.o"});
+        EXPECT_EQ(cc.Runs(), 2);
+        if (status == 0) {
+            EXPECT_EQ(ReadFile(other.File("out.o")), "other\n");
+        }
+    }
+}
+
+TEST(BuildCache, IsNotUsedWhenTurnedOffOrWithoutAFolder) {
+    TempDir cache;
+    FakeCompiler cc(0);
+    TempDir dir;
+    WriteFile(dir.File("in.c"), "same\n");
+    RunCachedBuildIn("", {cc.program}, dir.path, {"out.o"});
+    RunCachedBuildIn("", {cc.program}, dir.path, {"out.o"});
+    EXPECT_EQ(cc.Runs(), 2);
+    setenv("MESHCODE_NO_BUILD_CACHE", "1", 1);
+    RunCachedBuildIn(cache.path, {cc.program}, dir.path, {"out.o"});
+    RunCachedBuildIn(cache.path, {cc.program}, dir.path, {"out.o"});
+    unsetenv("MESHCODE_NO_BUILD_CACHE");
+    EXPECT_EQ(cc.Runs(), 4);
+    RunCachedBuildIn(cache.path, {cc.program}, dir.path, {"out.o"});
+    RunCachedBuildIn(cache.path, {cc.program}, dir.path, {"out.o"});
+    EXPECT_EQ(cc.Runs(), 5);
+}
+
+}  // namespace
+}  // namespace meshcode::testing
