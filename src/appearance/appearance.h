@@ -55,6 +55,8 @@ ErrorCode HandleInfo(Run& run, TranslationState& state, NodeKind kind, char* lin
 // current Material's successive values.
 ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
                                 const char* defName);
+ErrorCode HandleNormalBinding(Run& run, TranslationState& state, NodeKind kind, char* line,
+                              const char* defName);
 
 // One colour array of a Material node: declaration in the header file,
 // definition in the data file.

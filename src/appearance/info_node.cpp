@@ -2,6 +2,7 @@
 // one comment per input line of the text.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "appearance/appearance.h"
@@ -28,7 +29,9 @@ std::string_view WithoutLineEnd(std::string_view text) {
 // an (empty) comment, an empty piece none.
 ErrorCode WritePiece(Run& run, const char* filler, const char* text) {
     if (*text == '\0') return Ok;
-    const std::string_view piece = WithoutLineEnd(text);
+    std::string_view piece = WithoutLineEnd(text);
+    std::string restored;
+    if (run.options.wholeScene) piece = restored = RestoreStringText(piece);
     const int length = static_cast<int>(piece.size());
     return WriteComment(CodeOut(run), "%s/* %.*s */\n", filler, length, piece.data());
 }
@@ -38,6 +41,12 @@ ErrorCode WritePiece(Run& run, const char* filler, const char* text) {
 ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text, const char* quote) {
     if (quote == text) return Ok;
     const int length = static_cast<int>(quote - text);
+    if (run.options.wholeScene) {
+        // The laid-out copy holds stand-ins for what would end the string early.
+        const std::string restored = RestoreStringText(std::string_view(text, length));
+        return WriteComment(CodeOut(run), "%s/* %*.*s */\n", filler, length, length,
+                            restored.c_str());
+    }
     return WriteComment(CodeOut(run), "%s/* %*.*s */\n", filler, length, length, text);
 }
 

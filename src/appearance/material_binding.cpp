@@ -7,16 +7,44 @@
 
 namespace meshcode {
 
-// The bindings by part or by face (indexed or not) give each part its own
-// material; every other value gives all parts the first.
+// The bindings by part (indexed or not) give each part its own material,
+// those by face each face of a Cube (a Cone or Cylinder takes the first for
+// the whole shape, as VRML 1.0 reads them); every other value gives all
+// parts the first.
 static unsigned char BindingOfLine(const char* line, unsigned char perPart) {
-    if (std::strstr(line, "PER_PART") != nullptr || std::strstr(line, "PER_FACE") != nullptr) {
-        return 1;
-    }
-    for (const char* word : {"OVERALL", "DEFAULT", "PER_VERTEX"}) {
-        if (std::strstr(line, word) != nullptr) return 0;
+    const unsigned char indexed = std::strstr(line, "_INDEXED") != nullptr ? kIndexedBinding : 0;
+    if (std::strstr(line, "PER_PART") != nullptr) return kMaterialPerPart + indexed;
+    if (std::strstr(line, "PER_FACE") != nullptr) return kMaterialPerFace + indexed;
+    if (std::strstr(line, "PER_VERTEX") != nullptr) return kMaterialPerVertex + indexed;
+    for (const char* word : {"OVERALL", "DEFAULT"}) {
+        if (std::strstr(line, word) != nullptr) return kMaterialOverall;
     }
     return perPart;
+}
+
+// By face a set takes one normal per face: the normals in order, or
+// indexed one normal index per face; every other value leaves the normals
+// as they are read without a binding.
+static unsigned char NormalBindingOfLine(const char* line, unsigned char perFace) {
+    if (std::strstr(line, "PER_FACE_INDEXED") != nullptr) return kNormalPerFaceIndexed;
+    if (std::strstr(line, "PER_FACE") != nullptr) return kNormalPerFace;
+    for (const char* word : {"OVERALL", "DEFAULT", "PER_VERTEX", "PER_PART"}) {
+        if (std::strstr(line, word) != nullptr) return 0;
+    }
+    return perFace;
+}
+
+ErrorCode HandleNormalBinding(Run& run, TranslationState& state, NodeKind, char* line,
+                              const char* defName) {
+    ScopeStack& stack = state.stack;
+    Progress(run.report, "NormalBinding Found!\n");
+    if (defName != nullptr) {
+        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(NormalBinding)");
+        if (code != Ok) return code;
+    }
+    Scope& scope = Current(stack);
+    scope.normalPerFace = 0;
+    return ReadNodeValue(run, line, NormalBindingOfLine, scope.normalPerFace);
 }
 
 ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind, char* line,

@@ -148,7 +148,9 @@ ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount, in
 
 // A Material that writes arrays takes the next block number.
 ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists, int& blockCounter) {
-    const int elementCount = ElementCount(lists);
+    int elementCount = ElementCount(lists);
+    // In whole-scene mode a Material without values still sets its defaults.
+    if (elementCount == 0 && run.options.wholeScene) elementCount = 1;
     Progress(run.report, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
     if (elementCount == 0) return Ok;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Lets the compiler check printf-like calls against their format, where it
 // can. MinGW's "printf" means the Microsoft run-time's dialect; the
@@ -203,6 +204,22 @@ bool SeekPosition(FILE* stream, FilePosition position);
 // Moves by `offset` from the current position; false when the stream cannot.
 bool SeekRelative(FILE* stream, FilePosition offset);
 
+// A new empty file, open for writing and reading, that no other file names;
+// `path` receives its name, to open it again and to remove it. nullptr when
+// none can be made.
+FILE* CreateScratchFile(std::string& path);
+
+// Whole-scene mode reads a laid-out copy of the input. From `copyLine` on,
+// the copy's lines stand for the input's lines from `originalLine` on, one
+// for one, up to the next mark (lines counted from 1).
+struct LineMark {
+    std::int64_t copyLine;
+    std::int64_t originalLine;
+};
+struct LineMarks {
+    std::vector<LineMark> marks;
+};
+
 // ---- work array ---------------------------------------------------------
 
 constexpr int kWorkArrayCapacity = 100000;  // doubles
@@ -213,6 +230,7 @@ struct WorkArray {
     std::unique_ptr<double[]> numbers;  // capacity doubles
     int capacity = 0;
     bool grows = false;
+    bool vrmlLists = false;  // "[ ]" is empty, a field name ends a list (whole-scene mode)
 };
 
 // Allocates kWorkArrayCapacity numbers, unless already done; OutOfMemory when

@@ -1,6 +1,12 @@
 #include "base/base.h"
 
 #include <sys/types.h>
+#include <cstdlib>
+#if defined(_WIN32)
+#include <stdio.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace meshcode {
 
@@ -30,6 +36,33 @@ bool SeekPosition(FILE* stream, FilePosition position) {
 
 bool SeekRelative(FILE* stream, FilePosition offset) {
     return fseeko(stream, static_cast<off_t>(offset), SEEK_CUR) == 0;
+}
+
+#endif
+
+#if defined(_WIN32)
+
+FILE* CreateScratchFile(std::string& path) {
+    char* name = _tempnam(nullptr, "meshcode");
+    if (name == nullptr) return nullptr;
+    path = name;
+    std::free(name);
+    return std::fopen(path.c_str(), "w+b");
+}
+
+#else
+
+FILE* CreateScratchFile(std::string& path) {
+    const char* folder = std::getenv("TMPDIR");
+    path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/meshcode-XXXXXX";
+    const int descriptor = mkstemp(path.data());
+    if (descriptor < 0) return nullptr;
+    FILE* file = fdopen(descriptor, "w+b");
+    if (file == nullptr) {
+        close(descriptor);
+        std::remove(path.c_str());
+    }
+    return file;
 }
 
 #endif

@@ -4,10 +4,11 @@
 
 namespace meshcode {
 
-ErrorCode PrepareRun(Run& run, bool listsGrow) {
+ErrorCode PrepareRun(Run& run, bool listsGrow, bool vrmlLists) {
     ErrorCode code = BuildFillers(run, run.options.indentBase, run.options.indentStep);
     if (code != Ok) return code;
     run.work.grows = listsGrow;
+    run.work.vrmlLists = vrmlLists;
     return PrepareWorkArray(run.work);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "base/base.h"
 
@@ -11,8 +12,12 @@ namespace meshcode {
 
 // Three read handles on the one input file, opened in binary mode, so a
 // byte position taken from one is valid for the others.
+// In whole-scene mode they read a laid-out copy of the input instead, whose
+// lines `lines` leads back to the input's.
 struct InputCursors {
     FILE* cursor[3] = {nullptr, nullptr, nullptr};
+    std::string scratchPath;  // the copy's name while it must be removed at the end
+    LineMarks lines;
 };
 
 struct Run {
@@ -29,7 +34,7 @@ struct Run {
 // work array, which `listsGrow` (the mode's behaviour, chosen by the
 // translation) lets grow. OutOfMemory when the fillers or the array cannot
 // be had.
-ErrorCode PrepareRun(Run& run, bool listsGrow);
+ErrorCode PrepareRun(Run& run, bool listsGrow, bool vrmlLists);
 
 inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
 inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }

@@ -59,6 +59,13 @@ void PrintErrorText(Run& run, ErrorCode code);
 // Three binary read handles on the input; OpenFailed after its message.
 ErrorCode OpenInputCursors(Run& run, const char* path);
 void CloseInputCursors(Run& run);
+// Whole-scene mode: the cursors move to a laid-out copy of the input (see
+// LayOutScene). OpenFailed when no copy can be made, else the layout's code.
+ErrorCode LayOutInput(Run& run);
+// BadHeader, SyntaxError, Unsupported, WorkArrayFull, UnexpectedEof.
+bool IsInputFault(ErrorCode code);
+// "at line N of NAME": the input line of the last byte cursor 0 read.
+void ReportInputLine(Run& run, const char* inputPath);
 // First line of cursor 0: ReadError without one, BadHeader after its message.
 ErrorCode CheckVrmlHeader(Run& run);
 // True when the two names lead to one file: the same existing file (by any

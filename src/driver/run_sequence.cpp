@@ -26,6 +26,97 @@ void CloseInputCursors(Run& run) {
         if (cursor != nullptr) std::fclose(cursor);
         cursor = nullptr;
     }
+    if (!run.input.scratchPath.empty()) std::remove(run.input.scratchPath.c_str());
+    run.input.scratchPath.clear();
+}
+
+namespace {
+
+void CloseFiles(FILE* const (&files)[3]) {
+    for (FILE* file : files) {
+        if (file != nullptr) std::fclose(file);
+    }
+}
+
+// The copy, opened for writing and twice for reading. On POSIX its name is
+// removed at once, so that no copy outlives the run, even a killed one;
+// Windows cannot remove an open file: `path` then stays to remove it later.
+ErrorCode OpenScratchCopy(Run& run, FILE* (&files)[3], std::string& path) {
+    files[0] = CreateScratchFile(path);
+    if (files[0] == nullptr) {
+        Report(run.report, "Could not create a scratch file for the laid-out input\n");
+        return OpenFailed;
+    }
+    files[1] = std::fopen(path.c_str(), "rb");
+    files[2] = std::fopen(path.c_str(), "rb");
+#if !defined(_WIN32)
+    std::remove(path.c_str());
+    path.clear();
+#endif
+    if (files[1] != nullptr && files[2] != nullptr) return Ok;
+    CloseFiles(files);
+    if (!path.empty()) std::remove(path.c_str());
+    Report(run.report, "Error opening the laid-out copy of the input\n");
+    return OpenFailed;
+}
+
+// The layout keeps what it reads in strings, which may run out of memory.
+ErrorCode WriteLayout(Run& run, FILE* copy) {
+    if (!SeekPosition(MainCursor(run), 0)) return SeekFailed;
+    try {
+        return LayOutScene(run.report, MainCursor(run), copy, run.input.lines);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
+}  // namespace
+
+ErrorCode LayOutInput(Run& run) {
+    FILE* files[3] = {nullptr, nullptr, nullptr};
+    std::string path;
+    ErrorCode code = OpenScratchCopy(run, files, path);
+    if (code != Ok) return code;
+    code = WriteLayout(run, files[0]);
+    for (int i = 0; code == Ok && i < 3; ++i) {
+        if (!SeekPosition(files[i], 0)) code = SeekFailed;
+    }
+    if (code != Ok) {
+        CloseFiles(files);
+        if (!path.empty()) std::remove(path.c_str());
+        return code;
+    }
+    // The cursors move from the input to the copy.
+    for (int i = 0; i < 3; ++i) {
+        std::fclose(run.input.cursor[i]);
+        run.input.cursor[i] = files[i];
+    }
+    run.input.scratchPath = path;
+    return Ok;
+}
+
+bool IsInputFault(ErrorCode code) {
+    return code == BadHeader || code == SyntaxError || code == Unsupported ||
+           code == WorkArrayFull || code == UnexpectedEof;
+}
+
+void ReportInputLine(Run& run, const char* inputPath) {
+    std::int64_t line = 1;
+    FILE* cursor = MainCursor(run);
+    // Without the copy (a refused header) the fault is on the first line.
+    const bool laidOut = !run.input.lines.marks.empty();
+    FilePosition position = cursor != nullptr && laidOut ? TellPosition(cursor) : -1;
+    FILE* counter = run.input.cursor[1];
+    if (position > 0 && counter != nullptr && SeekPosition(counter, 0)) {
+        // The line of the last byte read.
+        for (FilePosition i = 0; i + 1 < position; ++i) {
+            const int c = std::fgetc(counter);
+            if (c == EOF) break;
+            if (c == '\n') ++line;
+        }
+        line = OriginalLine(run.input.lines, line);
+    }
+    Report(run.report, "at line %lld of %s\n", static_cast<long long>(line), inputPath);
 }
 
 ErrorCode CheckVrmlHeader(Run& run) {
@@ -188,8 +279,10 @@ ErrorCode ConvertSteps(Run& run, const Arguments& args, LocalClock clock) {
     ErrorCode code = OpenInputCursors(run, inputPath);
     if (code != Ok) return code;
     code = CheckVrmlHeader(run);
+    if (code == Ok && options.wholeScene) code = LayOutInput(run);
     if (code != Ok) return code;
-    code = PrepareRun(run, ChooseBehaviours(options).listsGrow);
+    const NodeBehaviours behaviours = ChooseBehaviours(options);
+    code = PrepareRun(run, behaviours.listsGrow, behaviours.vrmlLists);
     if (code != Ok) return code;
     double centre[3] = {options.centre[0], options.centre[1], options.centre[2]};
     if (options.centreMode == CentreMode::Computed) code = FindCentre(run, centre);
@@ -218,6 +311,10 @@ ErrorCode Convert(Run& run, const Arguments& args, LocalClock clock) {
         // Names and banner texts are strings; running out of memory for one
         // ends the run like any other allocation failure.
         code = OutOfMemory;
+    }
+    // Whole-scene mode tells where in the input a fault was found.
+    if (run.options.wholeScene && IsInputFault(code)) {
+        ReportInputLine(run, args.argv[args.inputIndex]);
     }
     code = CloseOutputStreams(run, code);
     ReleaseFillers(run);

@@ -42,11 +42,10 @@ static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* fie
     found = false;
     for (;;) {
         if (const char* at = std::strstr(reader.buffer, field)) {
-            // Where asked, an optional field given as "[ ]" is no field,
-            // not the numbers of whatever follows.
-            if (setName == nullptr && emptyIsNone && IsEmptyArray(at + std::strlen(field))) {
-                return Ok;
-            }
+            // Where asked (-x), a field given as "[ ]" is no field, not the
+            // numbers of whatever follows; without coordinate indices
+            // nothing is drawn.
+            if (emptyIsNone && IsEmptyArray(at + std::strlen(field))) return Ok;
             return LocateArrayStart(run, reader, field, found);
         }
         if (std::strchr(reader.buffer, '}') != nullptr) {
@@ -72,6 +71,24 @@ static ErrorCode AlignIndexCursors(Run& run, const char* line,
     std::memcpy(indexLine[0], line, kLineBufferSize);
     std::memcpy(indexLine[1], line, kLineBufferSize);
     return Ok;
+}
+
+// Whether the index array the reader stands at holds a -1 (one index per
+// vertex); the reader is left where it stood.
+static ErrorCode HoldsMinusOne(IndexReader& reader, bool& holds) {
+    holds = false;
+    const FilePosition position = TellPosition(reader.cursor);
+    if (position < 0) return TellFailed;
+    char saved[kLineBufferSize];
+    std::memcpy(saved, reader.buffer, kLineBufferSize);
+    const std::ptrdiff_t scan = reader.scan - reader.buffer;
+    std::int32_t index = 0;
+    ErrorCode result = Found;
+    while (!holds && (result = ReadIndex(reader, index)) == Found) holds = index == -1;
+    std::memcpy(reader.buffer, saved, kLineBufferSize);
+    reader.scan = reader.buffer + scan;
+    if (!SeekPosition(reader.cursor, position)) return SeekFailed;
+    return result == Found || result == Ok ? Ok : result;
 }
 
 static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials, IndexReader* normals,
@@ -105,6 +122,20 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
         code = LocateIndexArray(run, normals, "normalIndex", nullptr, emptyIsNone, hasNormals);
     }
     if (code != Ok) return code;
+    if (!hasCoords) return ExpectCloseBrace(run, line, MainCursor(run));
+    // Under -x normal indices without a Normal node in force give the
+    // normals computed when none are given.
+    const Scope& scope = state.stack.level[state.stack.depth];
+    if (run.options.wholeScene && scope.normals == nullptr) hasNormals = false;
+    // Bound OVERALL (or DEFAULT), the set takes the first material; so it
+    // does without a binding when the indices are given per vertex.
+    if (scope.materialPerPart == kMaterialOverall) hasMaterials = false;
+    if (run.options.wholeScene && hasMaterials && scope.materialPerPart == 0) {
+        bool perVertex = false;
+        code = HoldsMinusOne(materials, perVertex);
+        if (code != Ok) return code;
+        if (perVertex) hasMaterials = false;
+    }
     const ScopeStack& stack = state.stack;
     code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                   FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));

@@ -53,8 +53,10 @@ struct KeptLines {
 struct FaceData {
     std::vector<std::int32_t> vertex = std::vector<std::int32_t>(kFaceBufferSize);
     std::vector<std::int32_t> normal = std::vector<std::int32_t>(kFaceBufferSize);
+    std::vector<std::int32_t> materials = std::vector<std::int32_t>(kFaceBufferSize);
     int vertexCount;
     int normalCount;
+    int materialCount;      // of `materials`, one per vertex
     std::int32_t material;  // per face
 };
 
@@ -74,20 +76,31 @@ struct Emission {
     // up to its element offset. Those of the first materials are kept, in
     // one text, and found by their material.
     std::string materialLines;
-    std::string materialPrefix[4];
+    std::string materialPrefix[5];  // the fifth: the colour of unlit lines
     std::int32_t linesMaterial = 0;
     bool linesMade = false;
     std::string keptLines;
     std::vector<KeptLines> kept;  // by material
     ArraySet* arrays = nullptr;   // with -va: the set's arrays
+    // Under -x, after a binding per vertex or a NormalBinding per face.
+    bool materialPerVertex = false;  // one material per vertex
+    bool materialsInOrder = false;   // a binding not indexed: the materials in order
+    bool normalPerFace = false;      // one normal per face
+    bool normalsInOrder = false;     // with one per face: the normals in order
+    bool unlitLines = false;         // lines drawn in their material's colour (-x)
+    std::int32_t nextMaterial = 0;   // in order: the next face's or vertex's
+    std::int32_t nextNormal = 0;     // in order: the next face's
     ArrayPass pass = CountingPass;
     ArrayMode passMode = ArrayNoRun;  // the kind whose rows the pass writes
-    // The faces of the set as the first pass read them (vertex count, normal
-    // count, material, then the indices), so that the later passes need not
-    // read the input again; given up beyond kFaceCacheValues.
-    std::vector<std::int32_t> faceCache;
+    // The faces of the set as the first pass read them (vertex, normal and
+    // material counts, the face material, then the indices), so that the
+    // later passes need not read the input again; given up beyond
+    // kFaceCacheValues.
+    std::vector<std::int32_t> faceCache{};
     bool cacheGivenUp = false;
 };
+
+bool NormalsPerVertex(const Emission& e) { return e.variant.normalsPerVertex && !e.normalPerFace; }
 
 // 4 MB of indices at most: a larger set is read again from the input.
 constexpr std::size_t kFaceCacheValues = std::size_t{1} << 20;
@@ -188,16 +201,81 @@ ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int
                                  scope.materialBlock, offset);
 }
 
+// Unlit lines take the diffuse colour of their material, VRML's 0.8 grey
+// without one; the lighting is restored after the set.
+static ErrorCode WriteLineColour(Emission& e) {
+    const char* filler = Filler(e.run, e.depth);
+    OutputFile& out = CodeOut(e.run);
+    ErrorCode code =
+        WriteF(out, "%sglPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);\n%sglDisable(GL_LIGHTING);\n",
+               filler, filler);
+    if (code != Ok || e.variant.materialPerFace) return code;
+    if (e.scope.materialCount == 0) {
+        return WriteF(out, "%sglColor3f(0.8000, 0.8000, 0.8000);\n", filler);
+    }
+    return WriteF(out, "%sglColor4fv(diffMat%s%4.4d);\n", filler, e.run.objectName.c_str(),
+                  static_cast<int>(e.scope.materialBlock));
+}
+
 static ErrorCode WriteOpeningLines(Emission& e) {
+    if (e.unlitLines) {
+        ErrorCode code = WriteLineColour(e);
+        if (code != Ok) return code;
+    }
     if (e.variant.materialPerFace) return WriteShininessLine(e.run, e.scope, e.depth);
     return WriteNodeMaterial(e.run, e.scope, e.depth);
 }
 
+static ErrorCode WriteClosingLines(Emission& e) {
+    if (!e.unlitLines) return Ok;
+    return WriteF(CodeOut(e.run), "%sglPopAttrib();\n", Filler(e.run, e.depth));
+}
+
+// Indices up to the next -1 or the array's end: Found when any was read or
+// a -1 ended them, Ok when the array had ended.
+static ErrorCode ReadIndexRun(IndexReader& reader, std::vector<std::int32_t>& run, int& count) {
+    count = 0;
+    for (;;) {
+        std::int32_t index = 0;
+        const ErrorCode result = ReadIndex(reader, index);
+        if (result != Found) return result == Ok && count > 0 ? Found : result;
+        if (index == -1) return Found;
+        if (count == static_cast<int>(run.size())) run.resize(2 * run.size());
+        run[count++] = index;
+    }
+}
+
+// A vertex beyond the material indices given takes the last one.
+static std::int32_t VertexMaterial(const Emission& e, const FaceData& face, int i) {
+    if (!e.materialPerVertex) return face.material;
+    if (face.materialCount == 0) return 0;
+    return face.materials[i < face.materialCount ? i : face.materialCount - 1];
+}
+
 // The material index and the normal indices that go with the face just read.
 static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
-    if (e.variant.materialPerFace) {
+    if (e.materialsInOrder) {
+        // Cycling, as the parts of the primitive shapes do.
+        const std::int32_t count = e.scope.materialCount > 0 ? e.scope.materialCount : 1;
+        face.material = e.nextMaterial % count;
+        face.materialCount = face.vertexCount;
+        for (int i = 0; e.materialPerVertex && i < face.vertexCount; ++i) {
+            if (i == static_cast<int>(face.materials.size())) face.materials.resize(2 * i);
+            face.materials[i] = (e.nextMaterial + i) % count;
+        }
+        e.nextMaterial = (e.nextMaterial + (e.materialPerVertex ? face.vertexCount : 1)) % count;
+    } else if (e.materialPerVertex) {
+        ErrorCode result = ReadIndexRun(*e.materials, face.materials, face.materialCount);
+        if (result != Found) return result;
+    } else if (e.variant.materialPerFace) {
         ErrorCode result = ReadIndex(*e.materials, face.material);
         if (result != Found) return result;
+    }
+    if (e.normalPerFace) {
+        face.normalCount = 1;
+        if (!e.normalsInOrder) return ReadIndex(*e.normals, face.normal[0]);
+        face.normal[0] = e.nextNormal++;
+        return Found;
     }
     if (e.variant.normalsPerVertex) {
         return ReadFace(e.run, *e.normals, face.normal, face.normalCount, e.kind,
@@ -258,11 +336,11 @@ static ErrorCode WriteFaceNormal(Emission& e, const FaceData& face) {
 
 static ErrorCode CheckVertex(Emission& e, const FaceData& face, int i) {
     ErrorCode code = CheckIndex(e.run, kVertexNoun, face.vertex[i], e.scope.pointCount);
-    if (code == Ok && e.variant.normalsPerVertex) {
+    if (code == Ok && (NormalsPerVertex(e) || (e.normalPerFace && i == 0))) {
         code = CheckIndex(e.run, kNormalNoun, face.normal[i], e.scope.normalCount);
     }
     if (code == Ok && e.variant.materialPerFace) {
-        code = CheckIndex(e.run, kMaterialNoun, face.material, e.scope.materialCount);
+        code = CheckIndex(e.run, kMaterialNoun, VertexMaterial(e, face, i), e.scope.materialCount);
     }
     return code;
 }
@@ -277,6 +355,12 @@ static void MakeMaterialPrefixes(Emission& e) {
             ColourArrayLineStart(e.run.objectName, array, e.scope.materialBlock));
         e.materialPrefix[k].append("+");
     }
+    if (e.unlitLines) {
+        e.materialPrefix[4].append(filler).append("glColor4fv(");
+        e.materialPrefix[4].append(
+            ColourArrayName(e.run.objectName, DiffuseArray, e.scope.materialBlock));
+        e.materialPrefix[4].append("+");
+    }
 }
 
 static void MakeMaterialLines(Emission& e, std::int32_t material) {
@@ -286,6 +370,7 @@ static void MakeMaterialLines(Emission& e, std::int32_t material) {
     char* end = std::to_chars(offset, offset + sizeof offset, elementOffset).ptr;
     e.materialLines.clear();
     for (const std::string& prefix : e.materialPrefix) {
+        if (prefix.empty()) continue;
         e.materialLines.append(prefix).append(offset, end).append(");\n");
     }
     e.linesMaterial = material;
@@ -319,7 +404,7 @@ static ErrorCode WriteVertex(Emission& e, const FaceData& face, int i) {
     const std::string_view filler = FillerText(e.run, e.depth + 1);
     const Point3& p = e.scope.points[face.vertex[i]];
     OutputFile& out = CodeOut(e.run);
-    if (e.variant.normalsPerVertex) {
+    if (NormalsPerVertex(e)) {
         Point3 n = e.scope.normals[face.normal[i]];
         if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
         ErrorCode code = WriteVectorCall(out, filler, "glNormal3f", n.x, n.y, n.z);
@@ -340,14 +425,16 @@ static ArrayMode FaceArrayMode(const Emission& e, int vertexCount) {
 static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     ArraySet& set = *e.arrays;
     const ArrayMode mode = FaceArrayMode(e, face.vertexCount);
-    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, face.vertexCount, face.material);
+    // An array run has one material: with one per vertex, the face's first.
+    const std::int32_t material = VertexMaterial(e, face, 0);
+    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, face.vertexCount, material);
     const bool flat = e.kind != LineSetKind && !e.variant.normalsPerVertex;
     Point3 faceNormal = {0.0, 0.0, 0.0};
     ErrorCode code = Ok;
     if (e.pass == CountingPass) {
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
         for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
-        if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, face.material);
+        if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, material);
         if (e.passMode == ArrayNoRun) e.passMode = mode;
         if (code != Ok || mode != e.passMode) return code;
     } else {
@@ -357,7 +444,7 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         Point3 n = faceNormal;
         if (e.variant.normalsPerVertex) {
-            n = e.scope.normals[face.normal[i]];
+            n = e.scope.normals[face.normal[NormalsPerVertex(e) ? i : 0]];
             if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
         }
         code = AddArrayRow(e.run, set, n, e.scope.points[face.vertex[i]]);
@@ -365,8 +452,17 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     return code;
 }
 
+// The normal that a binding per face gives the face, before its vertices.
+static ErrorCode WriteGivenFaceNormal(Emission& e, const FaceData& face) {
+    ErrorCode code = CheckIndex(e.run, kNormalNoun, face.normal[0], e.scope.normalCount);
+    if (code != Ok) return code;
+    Point3 n = e.scope.normals[face.normal[0]];
+    if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
+    return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
+}
+
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
-    if (e.variant.normalsPerVertex && face.normalCount != face.vertexCount) {
+    if (NormalsPerVertex(e) && face.normalCount != face.vertexCount) {
         Report(e.run.report,
                "The amount of vertecis for this face does not match the amount of normals\n");
         return SyntaxError;
@@ -375,9 +471,12 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     const bool lineSet = e.kind == LineSetKind;
     ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
     if (code == Ok && !lineSet && !e.variant.normalsPerVertex) code = WriteFaceNormal(e, face);
+    if (code == Ok && e.normalPerFace) code = WriteGivenFaceNormal(e, face);
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         code = CheckVertex(e, face, i);
-        if (code == Ok && e.variant.materialPerFace) code = WriteVertexMaterial(e, face.material);
+        if (code == Ok && e.variant.materialPerFace) {
+            code = WriteVertexMaterial(e, VertexMaterial(e, face, i));
+        }
         if (code == Ok) code = WriteVertex(e, face, i);
     }
     return code;
@@ -386,8 +485,9 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
 static void CacheFace(Emission& e, const FaceData& face) {
     std::vector<std::int32_t>& cache = e.faceCache;
     const std::size_t size =
-        3 + static_cast<std::size_t>(face.vertexCount) +
-        static_cast<std::size_t>(e.variant.normalsPerVertex ? face.normalCount : 0);
+        4 + static_cast<std::size_t>(face.vertexCount) +
+        static_cast<std::size_t>(e.variant.normalsPerVertex ? face.normalCount : 0) +
+        static_cast<std::size_t>(e.materialPerVertex ? face.materialCount : 0);
     if (e.cacheGivenUp) return;
     if (cache.size() + size > kFaceCacheValues) {
         e.cacheGivenUp = true;
@@ -395,10 +495,15 @@ static void CacheFace(Emission& e, const FaceData& face) {
         return;
     }
     // A failed allocation ends the translation with OutOfMemory, as anywhere.
-    cache.insert(cache.end(), {face.vertexCount, face.normalCount, face.material});
+    cache.insert(cache.end(),
+                 {face.vertexCount, face.normalCount, face.materialCount, face.material});
     cache.insert(cache.end(), face.vertex.begin(), face.vertex.begin() + face.vertexCount);
     if (e.variant.normalsPerVertex) {
         cache.insert(cache.end(), face.normal.begin(), face.normal.begin() + face.normalCount);
+    }
+    if (e.materialPerVertex) {
+        cache.insert(cache.end(), face.materials.begin(),
+                     face.materials.begin() + face.materialCount);
     }
 }
 
@@ -425,14 +530,20 @@ static ErrorCode ReplayFaces(Emission& e, FaceData& face) {
     for (std::size_t at = 0; at < cache.size();) {
         face.vertexCount = cache[at];
         face.normalCount = cache[at + 1];
-        face.material = cache[at + 2];
-        at += 3;
+        face.materialCount = cache[at + 2];
+        face.material = cache[at + 3];
+        at += 4;
         std::copy(cache.begin() + at, cache.begin() + at + face.vertexCount, face.vertex.begin());
         at += static_cast<std::size_t>(face.vertexCount);
         if (e.variant.normalsPerVertex) {
             std::copy(cache.begin() + at, cache.begin() + at + face.normalCount,
                       face.normal.begin());
             at += static_cast<std::size_t>(face.normalCount);
+        }
+        if (e.materialPerVertex) {
+            std::copy(cache.begin() + at, cache.begin() + at + face.materialCount,
+                      face.materials.begin());
+            at += static_cast<std::size_t>(face.materialCount);
         }
         const ErrorCode code = WriteFace(e, face);
         if (code != Ok) return code;
@@ -472,12 +583,16 @@ static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
     IndexReader* readers[3] = {&e.coords, e.materials, e.normals};
     ErrorCode code = Ok;
     for (int r = 0; code == Ok && r < 3; ++r) code = MarkReader(readers[r], marks[r]);
+    // Materials and normals given in order are counted while read.
+    const std::int32_t firstMaterial = e.nextMaterial, firstNormal = e.nextNormal;
     if (code == Ok) code = ReadFaces(e, face);
     ArraySet& set = *e.arrays;
     const auto passAgain = [&](ArrayPass pass, ArrayMode mode) {
         e.pass = pass;
         e.passMode = mode;
         if (!e.cacheGivenUp) return ReplayFaces(e, face);
+        e.nextMaterial = firstMaterial;
+        e.nextNormal = firstNormal;
         ErrorCode again = Ok;
         for (int r = 0; again == Ok && r < 3; ++r) again = RewindReader(readers[r], marks[r]);
         return again == Ok ? ReadFaces(e, face) : again;
@@ -491,11 +606,23 @@ static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run.report, "%s", e.variant.progress);
+    const bool wholeScene = e.run.options.wholeScene;
+    const unsigned char binding = e.scope.materialPerPart;
+    e.materialPerVertex =
+        wholeScene && e.variant.materialPerFace &&
+        (binding == kMaterialPerVertex || binding == kMaterialPerVertex + kIndexedBinding);
+    e.materialsInOrder = wholeScene && e.variant.materialPerFace && binding >= kMaterialPerPart &&
+                         binding <= kMaterialPerVertex;
+    e.normalPerFace = wholeScene && e.variant.normalsPerVertex && e.scope.normalPerFace != 0;
+    e.normalsInOrder = e.normalPerFace && e.scope.normalPerFace == kNormalPerFace;
+    // Under -va a run's material is written by the array loop, without a colour.
+    e.unlitLines = wholeScene && e.kind == LineSetKind && !e.run.options.vertexArrays;
     ErrorCode code = WriteOpeningLines(e);
     if (code != Ok) return code;
     FaceData face;
     face.material = 0;
     face.normalCount = 0;
+    face.materialCount = 0;
     if (e.run.options.vertexArrays) {
         ArraySet arrays;
         arrays.depth = e.depth;
@@ -508,8 +635,9 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     }
     const ErrorCode result = ReadFaces(e, face);
     if (result != Ok) return result;
-    if (e.open == kNoPrimitive) return Ok;
-    return WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+    if (e.open != kNoPrimitive)
+        code = WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+    return code == Ok ? WriteClosingLines(e) : code;
 }
 
 // The set in the current scope, before its first face.
@@ -518,9 +646,9 @@ static Emission MakeEmission(Run& run, TranslationState& state, const EmitterVar
                              NodeKind kind) {
     const ScopeStack& stack = state.stack;
     const Scope& scope = stack.level[stack.depth];
-    return Emission{run,         state, variant,      coords,       materials,  normals, scope,
-                    stack.depth, kind,  kNoPrimitive, {},           {},         0,       false,
-                    {},          {},    nullptr,      CountingPass, ArrayNoRun, {},      false};
+    return Emission{run,   state,       variant, coords,       materials, normals,
+                    scope, stack.depth, kind,    kNoPrimitive, {},        {},
+                    0,     false,       {},      {},           nullptr};
 }
 
 ErrorCode EmitPrimitives(Run& run, IndexReader& coords, TranslationState& state, NodeKind kind) {

@@ -611,7 +611,12 @@ ErrorCode WriteOwnSizeArrays(ShapeWriter& w, TranslationState& state, ShapeType 
 ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const ShapeFields& fields) {
     const ScopeStack& stack = state.stack;
     const Scope& scope = stack.level[stack.depth];
-    ShapeWriter w{run, scope, stack.depth, scope.materialPerPart != 0 && type != SphereShape};
+    const int binding = scope.materialPerPart > kIndexedBinding
+                            ? scope.materialPerPart - kIndexedBinding
+                            : scope.materialPerPart;
+    const bool perPart = (binding == kMaterialPerPart && type != SphereShape) ||
+                         (binding == kMaterialPerFace && type == CubeShape);
+    ShapeWriter w{run, scope, stack.depth, perPart};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));
     if (code != Ok) return code;

@@ -1,5 +1,6 @@
 // Lists of numbers that run over many lines, read into the work array, and
 // the blocks of points made from them.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,12 @@ void NoteCentreOverflow(const char* line, const double* values, int first, int s
     }
 }
 
+// "[", then "]" with nothing but separators between.
+bool HoldsEmptyList(const char* text) {
+    const char* open = std::strchr(text, '[');
+    return open != nullptr && open[1 + std::strspn(open + 1, " \t\r\n,")] == ']';
+}
+
 // A growing work array makes room before each line for the most numbers a
 // line can hold.
 ErrorCode MakeRoom(WorkArray& work, int position, int count) {
@@ -105,6 +112,7 @@ ErrorCode MakeRoom(WorkArray& work, int position, int count) {
 ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& work, int position,
                    FILE* cursor, ListKind kind, CentreOverflow* overflow = nullptr) {
     count = 0;
+    if (work.vrmlLists && HoldsEmptyList(buffer)) return Ok;
     const ErrorCode seek = SeekNumber(buffer, cursor);
     if (seek == ReadError) return ReadError;
     if (seek == Ok) return ReportExpected(report, kind);
@@ -128,6 +136,10 @@ ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& 
         // The end of the input inside a list is no error: what was read is used.
         if (!ReadLine(buffer, cursor)) break;
         if (kind != ListKind::Points && IsFieldLetter(*FirstNonBlank(buffer))) break;
+        // The laid-out copy starts every field on a line of its own.
+        if (work.vrmlLists && std::islower(static_cast<unsigned char>(*FirstNonBlank(buffer)))) {
+            break;
+        }
     }
     return std::ferror(cursor) ? ReadError : Ok;
 }

@@ -5,9 +5,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/base.h"
 
@@ -133,5 +135,28 @@ ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkA
 // nullptr when no memory is left. Release with ReleasePoints.
 Point3* MakePoints(const double* numbers, int count, const double* subtract);
 void ReleasePoints(Point3* points);
+
+// ---- laid-out copy (whole-scene mode) -----------------------------------
+
+// Inside a string of the copy these bytes stand for what the line reading
+// would take for a comment, a quote that ends the string, or a node brace.
+constexpr char kStandInHash = '\x1c';
+constexpr char kStandInQuote = '\x1d';
+constexpr char kStandInOpenBrace = '\x1e';
+constexpr char kStandInCloseBrace = '\x1f';
+
+// Writes to `out` the input after its header line as a VRML 1.0 reader
+// reads it, laid out so that the line reading finds what it expects:
+// comments and blank lines gone; "DEF name Keyword {" (joined across lines)
+// on a line of its own, as is "USE name", every field outside a list and
+// every "}"; an empty list "[ ]" on its field's line; a value keeps to its
+// input line otherwise. String values are kept in Info nodes only, with the
+// stand-ins above; a list of face indices ends with -1. ReadError when the
+// input cannot be read or the copy cannot be written.
+ErrorCode LayOutScene(const Reporter& report, FILE* in, FILE* out, LineMarks& marks);
+// The input line (from 1) that the copy's line `copyLine` (from 1) came from.
+std::int64_t OriginalLine(const LineMarks& marks, std::int64_t copyLine);
+// A string's text of the copy with its stand-ins turned back.
+std::string RestoreStringText(std::string_view text);
 
 }  // namespace meshcode

@@ -34,6 +34,21 @@ enum NodeKind : unsigned char {
     OpenBraceKind = 123,  // the character code of "{"
 };
 
+// How the parts of primitive shapes take the current material's values:
+// by part every part a value of its own, by face only a Cube's faces.
+// Face and line sets follow them too under -x: by part or face their
+// materialIndex gives one index per face, per vertex one per vertex (with
+// -1 ends); the bindings that are not indexed take the materials in order
+// instead, and OVERALL or DEFAULT given takes the first.
+constexpr unsigned char kMaterialPerPart = 1;
+constexpr unsigned char kMaterialPerFace = 2;
+constexpr unsigned char kMaterialPerVertex = 3;
+constexpr unsigned char kMaterialOverall = 4;
+constexpr unsigned char kIndexedBinding = 4;  // added to the first three: *_INDEXED
+// A NormalBinding by face under -x: the normals in order, or indexed.
+constexpr unsigned char kNormalPerFace = 1;
+constexpr unsigned char kNormalPerFaceIndexed = 2;
+
 struct DefEntry {
     std::int32_t subBraceDepth;  // sub-brace depth at registration
     char* name;                  // owned copy
@@ -54,7 +69,8 @@ struct Scope {
     std::int32_t materialBlock;
     double shininess;               // OpenGL scale, 0 to 128
     unsigned char vertexOrdering;   // 0 clockwise, 1 counterclockwise
-    unsigned char materialPerPart;  // 1: parts of primitive shapes take successive materials
+    unsigned char materialPerPart;  // a kMaterial... binding, 0: none given
+    unsigned char normalPerFace;    // kNormalPerFace(Indexed), 0: none (-x only)
 };
 
 struct ScopeStack {
@@ -72,6 +88,7 @@ struct NodeBehaviours {
     bool emptyIndexIsNone = false;       // "materialIndex [ ]" (or normalIndex) is no such field
     bool facesGrow = false;              // a face may have any number of vertices
     bool listsGrow = false;              // a number list may outgrow the work array
+    bool vrmlLists = false;              // "[ ]" is empty, a field name ends a list
 };
 
 // What only the translation uses, fresh for each one: the scope stack, the

@@ -34,6 +34,7 @@ void InitRootScope(Scope& scope) {
     scope.shininess = kDefaultShininess;
     scope.vertexOrdering = 1;
     scope.materialPerPart = 0;
+    scope.normalPerFace = 0;
 }
 
 ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name) {

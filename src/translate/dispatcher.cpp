@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "base/run.h"
 #include "translate/translate.h"
@@ -43,7 +45,14 @@ const char* PrepareNodeLine(char* line, const NodeEntry& row, const char* keywor
 
 ErrorCode CallRow(Translation& t, char* line, const NodeEntry& row, const char* keyword) {
     char defName[kDefNameSize];
+    // In whole-scene mode the name is the one word after "DEF", also in
+    // front of a node without a row ("DEF Front PerspectiveCamera {").
+    std::string word;
+    if (t.scene != nullptr) word = FirstDefName(std::string_view(line, keyword - line));
     const char* name = PrepareNodeLine(line, row, keyword, defName);
+    if (name != nullptr && !word.empty() && word.size() < kDefNameSize) {
+        std::memcpy(defName, word.c_str(), word.size() + 1);
+    }
     NodeHandler handler = ChooseHandler(t, row);
     return handler(t.run, t.state, row.kind, line, name);
 }
@@ -100,8 +109,13 @@ ErrorCode TranslateNodes(Run& run, const double* centre) {
     Translation t{run, *state, table, scene.get()};
     ErrorCode code = ReadAndDispatchAll(t);
     if (scene) EndScene(t);
-    ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
+    // In whole-scene mode a Group, Switch, LOD or WWWAnchor left open is cut
+    // off like a Separator.
     int depth = stack.depth;
+    if (scene) {
+        for (int level = 0; level <= stack.depth; ++level) depth += stack.level[level].subBraceDepth;
+    }
+    ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
     ReleaseRootLevel(stack);
     if (code != Ok) return code;
     return ReportMissingCloseBraces(run, depth);

@@ -44,6 +44,7 @@ constexpr NodeEntry kWholeSceneRowList[] = {
     {"Cone", 0, HandleCone, ShapeKind},
     {"Cylinder", 0, HandleCylinder, ShapeKind},
     {"MaterialBinding", 0, HandleMaterialBinding, PropertyKind},
+    {"NormalBinding", 0, HandleNormalBinding, PropertyKind},
     {"WWWAnchor", 0, HandleGroup, GroupKind},  // its children are drawn like a Group's
 };
 static_assert(std::size(kWholeSceneRowList) == kWholeSceneRows, "kWholeSceneRows rows");
@@ -121,16 +122,36 @@ NodeBehaviours ChooseBehaviours(const Options& options) {
     behaviours.emptyIndexIsNone = options.wholeScene;
     behaviours.facesGrow = options.wholeScene;
     behaviours.listsGrow = options.wholeScene;
+    behaviours.vrmlLists = options.wholeScene;
     return behaviours;
 }
 
 // A keyword of several characters counts only as a whole word: at the line's
 // start or after a separator, and followed by the line's end or a separator.
 // One-character keywords match anywhere.
+namespace {
+
+// Whether the word at `word` is the name a "DEF" or "USE" before it gives.
+bool NamedByDefOrUse(const char* line, const char* word) {
+    const char* end = word;
+    while (end > line && IsSeparatorChar(end[-1])) --end;
+    if (end == word || end - line < 3) return false;
+    const char* start = end - 3;
+    if (start > line && !IsSeparatorChar(start[-1])) return false;
+    return std::strncmp(start, "DEF", 3) == 0 || std::strncmp(start, "USE", 3) == 0;
+}
+
+}  // namespace
+
 const char* FindKeyword(const char* line, const NodeEntry& row, bool braceEndsKeyword) {
     if (row.length == 1) return std::strstr(line, row.keyword);
-    return FindWord(line, row.keyword, row.length,
-                    braceEndsKeyword ? WordEdges::SeparatorsOrBrace : WordEdges::Separators);
+    const WordEdges edges = braceEndsKeyword ? WordEdges::SeparatorsOrBrace : WordEdges::Separators;
+    const char* found = FindWord(line, row.keyword, row.length, edges);
+    // In whole-scene mode a name may be a keyword: "DEF Material Material {".
+    while (found != nullptr && braceEndsKeyword && NamedByDefOrUse(line, found)) {
+        found = FindWord(found + row.length, row.keyword, row.length, edges);
+    }
+    return found;
 }
 
 }  // namespace meshcode

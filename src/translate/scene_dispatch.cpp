@@ -116,13 +116,46 @@ ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, cons
     return ReuseMaterial(t, line, material->second);
 }
 
+// A TransformSeparator keeps what its children set, except the matrix: it
+// pushes the matrix where it opens and pops it where it closes.
+ErrorCode OpenTransformSeparator(Translation& t) {
+    const ScopeStack& stack = t.state.stack;
+    t.scene->transformSeparators.push_back(
+        OpenMatrixScope{stack.depth, stack.level[stack.depth].subBraceDepth});
+    return WriteF(CodeOut(t.run), "%sglPushMatrix();\n", Filler(t.run, stack.depth));
+}
+
+ErrorCode CloseTransformSeparators(Translation& t) {
+    std::vector<OpenMatrixScope>& open = t.scene->transformSeparators;
+    while (!open.empty() && Below(t, open.back().depth, open.back().subBraceDepth)) {
+        open.pop_back();
+        ErrorCode code =
+            WriteF(CodeOut(t.run), "%sglPopMatrix();\n", Filler(t.run, t.state.stack.depth));
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
+// Every node that starts directly inside an LOD is one of its children, as
+// a Separator is; only the first is drawn.
+void CountLodChild(Translation& t, const NodeEntry& row) {
+    if (row.kind == CloseBraceKind || row.kind == SeparatorKind) return;  // a Separator counts itself
+    const Scope& scope = Current(t.state.stack);
+    if (scope.lodBraceDepth != -1 && scope.lodBraceDepth == scope.subBraceDepth) {
+        ++t.state.lodChildCounter;
+    }
+}
+
 ErrorCode HandleNode(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                      FilePosition lineStart) {
     if (row.kind != CloseBraceKind) BeginSwitchChild(t);
+    CountLodChild(t, row);
     ErrorCode code = t.scene->useNesting == 0
                          ? HandleNodeFirstTime(t, line, row, keyword, lineStart)
                          : HandleNodeAgain(t, line, row, keyword, lineStart);
     if (code == Ok && row.kind == SwitchKind) OpenSwitchNode(t, line);
+    if (code == Ok && row.kind == TransformSeparatorKind) code = OpenTransformSeparator(t);
+    if (code == Ok) code = CloseTransformSeparators(t);
     EndSwitchChildren(t);
     return code;
 }

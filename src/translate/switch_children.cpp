@@ -12,6 +12,7 @@ namespace meshcode {
 namespace {
 
 constexpr int kNoChild = -1;
+constexpr int kInheritChoice = -2;
 constexpr int kAllChildren = -3;
 
 bool AtSwitchLevel(const Translation& t, const OpenSwitch& open) {
@@ -70,7 +71,13 @@ void NoteWhichChild(Translation& t, const char* line) {
     if (field == nullptr) return;
     const char* number = FindNumberStart(field + std::strlen("whichChild"));
     if (number == nullptr) return;
-    t.scene->switches.back().whichChild = ConvertInteger(number, NumberLength(number));
+    int value = ConvertInteger(number, NumberLength(number));
+    // -2 takes the choice of the Switch around this one (none without one).
+    const std::vector<OpenSwitch>& switches = t.scene->switches;
+    if (value == kInheritChoice) {
+        value = switches.size() >= 2 ? switches[switches.size() - 2].whichChild : kNoChild;
+    }
+    t.scene->switches.back().whichChild = value;
 }
 
 }  // namespace meshcode

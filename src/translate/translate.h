@@ -23,7 +23,7 @@ struct NodeEntry {
 };
 
 constexpr int kNodeRows = 19;
-constexpr int kWholeSceneRows = 6;  // primitive shapes, MaterialBinding, WWWAnchor
+constexpr int kWholeSceneRows = 7;  // primitive shapes, the bindings, WWWAnchor
 
 struct NodeTable {
     // The rows in their fixed order, then the end row; room for the rows of -x.
@@ -106,6 +106,13 @@ struct OpenSwitch {
     int childCount;
 };
 
+// An open TransformSeparator: its brace closes when the depth and sub-brace
+// depth fall below these.
+struct OpenMatrixScope {
+    int depth;
+    int subBraceDepth;
+};
+
 struct SceneState {
     // Every definition of a name in input order: a USE takes the last one
     // before it, also for a USE met again inside a USE'd node.
@@ -113,6 +120,7 @@ struct SceneState {
     std::unordered_map<FilePosition, MaterialRecord> materials;  // by the Material's line
     std::vector<OpenDefinition> openDefinitions;
     std::vector<OpenSwitch> switches;
+    std::vector<OpenMatrixScope> transformSeparators;  // each keeps the matrix it found
     std::string pendingName;  // "DEF name" on a line of its own names the next node
     int useNesting = 0;       // USE'd nodes being drawn; 0 in the main pass
     bool useRoot = false;     // the USE'd node's own line: the USE was the Switch child

@@ -199,6 +199,28 @@ TEST(MaterialNode, WithoutValuesWritesNothingAndResetsShininess) {
     }
 }
 
+// Under -x a Material without colours still sets the material it defines:
+// one element of the default colours, so that the earlier one ends.
+TEST(MaterialNode, UnderWholeSceneModeANodeWithoutColoursSetsTheDefaults) {
+    const std::string scene = std::string("#VRML V1.0 ascii\n") +
+                              "Material { emissiveColor 1 1 1 }\n"
+                              "Material { shininess 0 }\n";
+    Conversion whole(scene, {"-x"});
+    ASSERT_EQ(whole.result.code, 0) << whole.result.err;
+    EXPECT_NE(
+        whole.data.find("GLfloat ambMatScene0001[]=\n{\n\t0.2000, 0.2000, 0.2000, 1.0000\n};"),
+        std::string::npos)
+        << whole.data;
+    EXPECT_NE(
+        whole.data.find("GLfloat diffMatScene0001[]=\n{\n\t0.8000, 0.8000, 0.8000, 1.0000\n};"),
+        std::string::npos);
+    EXPECT_NE(
+        whole.data.find("GLfloat emissMatScene0001[]=\n{\n\t0.0000, 0.0000, 0.0000, 1.0000\n};"),
+        std::string::npos);
+    Conversion classic(scene);
+    EXPECT_EQ(classic.data.find("MatScene0001"), std::string::npos);
+}
+
 TEST(MaterialNode, AShininessValueThatCannotBeReadLeavesTheShininessAsItWas) {
     struct Row {
         const char* name;

@@ -16,6 +16,8 @@ const Message kMessages[] = {
     {2, "Error opening input file %s\n"},
     {2, "Error opening %s for writing\n"},
     {2, "Header file name %s cannot be written in an #include line\n"},
+    {2, "Could not create a scratch file for the laid-out input\n"},
+    {2, "Error opening the laid-out copy of the input\n"},
     {3, "Expected array of numbers after Coordinate3 specifier\n"},
     {3, "Expected at least one complete 3D vertex after Coordinate3 specifier\n"},
     {3, "Missing at least one component of 3 double unit\n"},
@@ -108,7 +110,13 @@ std::string CheckRunEnding(int code, const std::string& err) {
     if (code == 0) return OnlyWarnings(err) ? std::string() : "a successful run printed: " + err;
     const std::string last = "Error code " + std::to_string(code) + " detected - aborted\n";
     if (!EndsWith(err, last)) return "standard error does not end with the code line: " + err;
-    const std::string before = err.substr(0, err.size() - last.size());
+    std::string before = err.substr(0, err.size() - last.size());
+    // Whole-scene mode names the input line after a message about the input.
+    static const std::regex where("at line [1-9][0-9]* of [^\n]*\n$");
+    std::smatch found;
+    if (code != 2 && code < 7 && std::regex_search(before, found, where)) {
+        before.erase(static_cast<std::size_t>(found.position(0)));
+    }
     if (code >= 7 && code <= 14) {
         if (EndsWith(before, kEndTexts[code - 7])) return std::string();
         return "no end-of-run text for code " + std::to_string(code) + ": " + err;

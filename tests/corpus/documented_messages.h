@@ -1,6 +1,7 @@
 // What a failed run must leave on standard error: the message of the
 // fault, the text of its code (codes 7 to 14), then the final line with
-// the code. Shared by the tests that feed the converter broken input.
+// the code; in whole-scene mode the message of a fault in the input is
+// followed by the line "at line N of NAME". Shared by the tests that feed the converter broken input.
 #pragma once
 
 #include <string>

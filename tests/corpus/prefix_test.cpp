@@ -113,6 +113,27 @@ TEST(Prefixes, EveryPrefixOfAModelOfPrimitiveShapesEndsWellUnderWholeSceneMode) 
     }
 }
 
+// The layouts whole-scene mode reads as VRML 1.0 readers do, and the
+// nodes it draws by their VRML 1.0 meaning, cut anywhere.
+TEST(Prefixes, EveryPrefixOfTheWholeSceneReadingFormsEndsWell) {
+    const std::string text =
+        "#VRML V1.0 ascii\n"
+        "DEF Material\nMaterial { diffuseColor [ 1 0 0, 0 1 0 ] specularColor [\n ] }\n"
+        "Separator\n{\n Info { string \"#10 \\\" {\" }\n"
+        " Coordinate3 { point [ 0 0 0, 1 0 0,\n # row\n\n 1 1 0, 0 1 0 ] }\n"
+        " MaterialBinding { value PER_VERTEX_INDEXED } NormalBinding { value PER_FACE }\n"
+        " IndexedFaceSet { coordIndex [ 0, 1, 2, 3 ] materialIndex [ 0, 1, 0, 1 ] }\n"
+        " IndexedLineSet { coordIndex [ 0, 2 ] }\n"
+        "} TransformSeparator { Translation { translation 1 0 0 } Cube { } }\n"
+        "Switch { whichChild 0 Switch { whichChild -2 Sphere { } } }\n"
+        "LOD { range [ 1 ] Cube { } Cone { } } USE Material\n";
+    for (const std::vector<std::string>& switches :
+         {std::vector<std::string>{"-x"}, {"-x", "-va", "-it"}}) {
+        SCOPED_TRACE(switches.back());
+        ConvertEveryPrefix(text, switches);
+    }
+}
+
 // The checker the test relies on must refuse what is not documented.
 TEST(Prefixes, RunEndingCheckerRefusesUndocumentedEndings) {
     struct Row {

@@ -34,20 +34,11 @@ struct Difference {
 // draws, or Coin refuses it, or neither draws anything. The measured
 // figures of every model are in the "scene" lines of the comparison test.
 const Difference kDiffering[] = {
-    {"concave.wrl", "commentInList"},
-    {"conformance_test.wrl", "oneLineSeparator"},
-    {"inlined_pixel_textures.wrl", "braceOnNextLine"},
-    {"indexedlineset.wrl", "normalIndexWithoutNormals"},
-    {"lod.wrl", "lod"},
-    {"material_per_face_vertex.wrl", "emptySpecularColor"},
-    {"normals.wrl", "braceJoinsKeyword"},
+    {"conformance_test.wrl", "lodRange"},
     {"sample_v1.wrl", "text"},
-    {"test_from_ansys_1.wrl", "bindings"},
-    {"tnd4211.wrl", "commentInList"},
     {"vrml97/Wuson.wrl", "vrml97"},
     {"vrml97/bug199-ok.wrl", "vrml97"},
     {"vrml97/ras_min_vrml.wrl", "vrml97"},
-    {"wdcase1.wrl", "commentInList"},
 };
 
 const Difference* DifferenceRow(const std::string& file) {
@@ -306,6 +297,104 @@ TEST(SceneCompareReaders, MeasureTheKnownFiguresOfSmallScenes) {
         SCOPED_TRACE("Coin");
         ExpectKnownFigures(row, MeasureScene(coin.triangles));
     }
+}
+
+// Layouts of the text that a VRML 1.0 reader reads as it reads any other:
+// each small file draws with -x -it what Coin draws from it, in OSMesa too,
+// while the classic reading of the same text draws otherwise or refuses it.
+struct ReadingForm {
+    const char* name;
+    const char* body;  // after the header line
+};
+
+const ReadingForm kReadingForms[] = {
+    {"a comment line and a blank line inside a point list",
+     "Separator {\n Coordinate3 { point [ 0 0 0, 1 0 0,\n # second row\n\n"
+     "  1 1 0, 0 1 0 ]\n }\n IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n}\n"},
+    {"empty lists on their field's line and over two lines",
+     "Separator {\n Material { specularColor [] }\n"
+     " Coordinate3 { point [ 0 0 0, 2 0 0, 2 1 0, 0 1 0 ] }\n"
+     " IndexedFaceSet {\n  coordIndex [ 0, 1, 2, 3, -1 ]\n  materialIndex [\n  ]\n }\n"
+     " Translation { translation 0 0 4 }\n IndexedFaceSet { coordIndex [\n ] }\n"
+     " Cube { }\n}\n"},
+    {"nodes on one line and nested on one line",
+     "Separator { Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } "
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] } }\n"
+     "Separator { Translation { translation 4 0 0 } Cube { } } Cube { depth 5 }\n"},
+    {"an opening brace on the line after its keyword",
+     "Separator\n{\n Translation\n {\n  translation 3 0 0\n }\n Cube\n {\n }\n}\n"
+     "Cube { width 1 }\n"},
+    {"a hash and an escaped quote inside strings",
+     "Separator {\n Info { string \"part #10 \\\" of } 2\" }\n Cube { height 6 }\n}\n"},
+    {"names that are node keywords, on lines of their own",
+     "DEF Material\nMaterial { diffuseColor 1 0 0 }\nDEF Sphere\n"
+     "Separator { Cube { width 1 } }\nTranslation { translation 3 0 0 }\n"
+     "USE Sphere\nUSE Material\nTranslation { translation 3 0 0 }\nUSE Sphere\n"},
+    {"a last face and polyline without their -1",
+     "Separator {\n Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 3 0 0, 3 2 0, 2 2 0 ] }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1, 4, 5, 6 ] }\n"
+     " IndexedLineSet { coordIndex [ 0, 2 ] }\n}\n"},
+};
+
+// Constructs whose VRML 1.0 meaning the classic translation does not draw.
+const ReadingForm kDrawingRules[] = {
+    {"a TransformSeparator restores the matrix and keeps the rest",
+     "Separator {\n TransformSeparator {\n  Translation { translation 5 0 0 }\n"
+     "  Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n}\n"},
+    {"an LOD of shapes draws its first child",
+     "LOD {\n range [ 10 ]\n Cube { width 4 }\n Cube { height 7 }\n Cube { depth 9 }\n}\n"},
+    {"whichChild -2 takes the choice of the Switch around it",
+     "Switch {\n whichChild 1\n Cube { width 5 }\n Switch {\n  whichChild -2\n"
+     "  Cube { height 7 }\n  Cube { depth 9 }\n }\n}\n"},
+    {"material indices per vertex, and given per vertex without a binding",
+     "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n"
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     "Separator {\n MaterialBinding { value PER_VERTEX_INDEXED }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] materialIndex [ 0, 1, 2, 0, -1 ] }\n}\n"
+     "Translation { translation 0 0 3 }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] materialIndex [ 2, 1, 0, -1 ] }\n"},
+    {"one normal per face, indexed and in order",
+     "Normal { vector [ 0 0 1, 0 0 -1 ] }\nCoordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     "NormalBinding { value PER_FACE_INDEXED }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] normalIndex [ 1, 0 ] }\n"
+     "Translation { translation 0 0 3 }\nNormalBinding { value PER_FACE }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 1, 1, 1, 1, -1 ] }\n"},
+    {"normal indices without a Normal node",
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 0, 1, 2, 3, -1 ] }\n"},
+};
+
+// The form, written after a header line, drawn with -x -it, with Coin and
+// in OSMesa; the classic translation of it must not agree.
+void ExpectDrawnAsCoinDrawsIt(const ReadingForm& form) {
+    {
+        SCOPED_TRACE(form.name);
+        TempDir dir, classicDir;
+        WriteFile(dir.File("form.wrl"), std::string("#VRML V1.0 ascii\n") + form.body);
+        const CoinScene coin = ReadWithCoin(dir.File("form.wrl"));
+        ASSERT_TRUE(coin.read) << coin.diagnostics;
+        const SceneFigures reference = MeasureScene(coin.triangles);
+        ASSERT_GT(reference.triangles, 0u);
+        Drawn whole = ConvertAndRecord(dir.File("form.wrl"), {"-x", "-it"}, dir);
+        ExpectSoundDrawing(whole);
+        ExpectRealDrawing(dir, whole);
+        const SceneAgreement agrees = Compare(coin, reference, whole);
+        EXPECT_TRUE(agrees.same) << agrees.why << "\nCoin: " << DescribeScene(reference)
+                                 << "\n-x -it: " << Describe(whole);
+        Drawn classic = ConvertAndRecord(dir.File("form.wrl"), {"-it"}, classicDir);
+        EXPECT_FALSE(Compare(coin, reference, classic).same) << "the form shows no fault";
+    }
+}
+
+TEST(SceneCompareReadingForms, EachFormDrawsWhatCoinDraws) {
+    if (!CoinReaderAvailable()) GTEST_SKIP() << "Coin3D (libcoin-dev) missing";
+    for (const ReadingForm& form : kReadingForms) ExpectDrawnAsCoinDrawsIt(form);
+}
+
+TEST(SceneCompareDrawingRules, EachRuleDrawsWhatCoinDraws) {
+    if (!CoinReaderAvailable()) GTEST_SKIP() << "Coin3D (libcoin-dev) missing";
+    for (const ReadingForm& form : kDrawingRules) ExpectDrawnAsCoinDrawsIt(form);
 }
 
 // The stand-in turns every primitive form into the triangles GL draws and

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corpus/corpus_reasons.h"
 #include "support/compile_check.h"
 #include "support/corpus_files.h"
 #include "support/gl_harness.h"
@@ -21,7 +22,8 @@ namespace {
 // Words of the nodes that -x draws differently.
 const char* const kWholeSceneWords[] = {"USE",      "Switch",          "Cube",
                                         "Sphere",   "Cone",            "Cylinder",
-                                        "MaterialBinding", "WWWAnchor", "scaleOrientation"};
+                                        "MaterialBinding", "NormalBinding", "WWWAnchor",
+                                        "scaleOrientation", "TransformSeparator", "LOD"};
 
 std::vector<std::string> Models() {
     std::vector<std::string> files;
@@ -65,6 +67,25 @@ bool HoldsEmptyIndexArray(const std::string& text) {
     return false;
 }
 
+// Models whose text -x reads as a VRML 1.0 reader does, and the classic
+// translation otherwise.
+struct ReadOtherwise {
+    const char* file;
+    const char* reason;
+};
+const ReadOtherwise kReadOtherwise[] = {
+    {"concave.wrl", "commentInList"}, {"empty.wrl", "bracesOnOneLine"},
+    {"info.wrl", "escapedQuote"},     {"tnd4211.wrl", "commentInList"},
+    {"wdcase1.wrl", "commentInList"},
+};
+
+const ReadOtherwise* ReadOtherwiseRow(const std::string& model) {
+    for (const ReadOtherwise& row : kReadOtherwise) {
+        if (model == row.file) return &row;
+    }
+    return nullptr;
+}
+
 struct Outputs {
     RunResult result;
     std::string files[3];
@@ -104,6 +125,15 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
         TempDir plainDir, sceneDir;
         const Outputs plain = Convert(model, {"-it", "-d"}, plainDir);
         const Outputs scene = Convert(model, {"-x", "-it", "-d"}, sceneDir);
+        if (const ReadOtherwise* row = ReadOtherwiseRow(model)) {
+            EXPECT_EQ(CheckCorpusReason(row->file, row->reason), "");
+            EXPECT_FALSE(WithoutSwitchLine(scene.files[0]) == WithoutSwitchLine(plain.files[0]) &&
+                         scene.result.code == plain.result.code &&
+                         scene.result.out == plain.result.out)
+                << "listed as read otherwise (" << row->reason << ") but converts the same";
+            ++compared;
+            continue;
+        }
         EXPECT_EQ(scene.result.code, plain.result.code);
         EXPECT_TRUE(scene.result.out == plain.result.out) << "progress lines differ";
         EXPECT_EQ(scene.result.err, plain.result.err);

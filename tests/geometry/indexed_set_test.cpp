@@ -140,19 +140,129 @@ TEST(IndexedLineSet, EachPolylineIsALineStripWithAZeroNormal) {
     Conversion c(Scene(std::string(kSquare) +
                        "IndexedLineSet { coordIndex [ 0, 1, -1, 1, 2, 3, -1 ] }\n"));
     ASSERT_EQ(0, c.result.code) << c.result.err;
-    EXPECT_EQ("\tglFrontFace(GL_CCW);\n"
-              "\tglBegin(GL_LINE_STRIP);\n"
-              "\t\tglNormal3f(0.0, 0.0, 0.0);\n"
-              "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"
-              "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
-              "\tglEnd();\n"
-              "\tglBegin(GL_LINE_STRIP);\n"
-              "\t\tglNormal3f(0.0, 0.0, 0.0);\n"
-              "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
-              "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n"
-              "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
-              "\tglEnd();\n",
-              DrawingBody(c.code));
+    EXPECT_EQ(
+        "\tglFrontFace(GL_CCW);\n"
+        "\tglBegin(GL_LINE_STRIP);\n"
+        "\t\tglNormal3f(0.0, 0.0, 0.0);\n"
+        "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n"
+        "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+        "\tglEnd();\n"
+        "\tglBegin(GL_LINE_STRIP);\n"
+        "\t\tglNormal3f(0.0, 0.0, 0.0);\n"
+        "\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+        "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n"
+        "\t\tglVertex3f(0.0000, 1.0000, 0.0000);\n"
+        "\tglEnd();\n",
+        DrawingBody(c.code));
+}
+
+// Under -x the bindings decide how material and normal indices are read:
+// the material element offsets before the vertices, and the normals given.
+TEST(IndexedFaceSet, UnderWholeSceneModeTheBindingsDecideHowIndicesAreRead) {
+    struct Row {
+        const char* name;
+        const char* scene;    // after the three colours and the square's points
+        const char* offsets;  // of the diffuse lines, in order
+        const char* normals;  // the glNormal3f lines, in order
+    };
+    const Row rows[] = {
+        {"per vertex, indexed",
+         "MaterialBinding { value PER_VERTEX_INDEXED }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] materialIndex [ 2, 1, 0, 1, -1 ] }\n",
+         "+8 +4 +0 +4", "0.0000, 0.0000, 1.0000"},
+        {"per vertex in order",
+         "MaterialBinding { value PER_VERTEX }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] materialIndex [ 2, 2, 2, 2, -1 ] }\n",
+         "+0 +4 +8 +0", "0.0000, 0.0000, 1.0000"},
+        {"per face in order",
+         "MaterialBinding { value PER_FACE }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] materialIndex [ 2, 2 ] }\n",
+         "+0 +0 +0 +4 +4 +4", "0.0000, 0.0000, 1.0000|0.0000, 0.0000, 1.0000"},
+        {"overall",
+         "MaterialBinding { value OVERALL }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] materialIndex [ 2 ] }\n",
+         "", "0.0000, 0.0000, 1.0000"},
+        {"indices per vertex without a binding",
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] materialIndex [ 2, 1, 0, 1, -1 ] }\n", "",
+         "0.0000, 0.0000, 1.0000"},
+        {"a normal per face, indexed",
+         "Normal { vector [ 1 0 0, 0 1 0 ] }\n"
+         "NormalBinding { value PER_FACE_INDEXED }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] normalIndex [ 1, 0 ] }\n",
+         "", "0.0000, 1.0000, 0.0000|1.0000, 0.0000, 0.0000"},
+        {"a normal per face in order",
+         "Normal { vector [ 1 0 0, 0 1 0 ] }\n"
+         "NormalBinding { value PER_FACE }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] normalIndex [ 1, 1, 1, -1 ] }\n",
+         "", "1.0000, 0.0000, 0.0000|0.0000, 1.0000, 0.0000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion c(std::string("#VRML V1.0 ascii\n") +
+                         "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n"
+                         "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n" +
+                         row.scene,
+                     {"-x"});
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        std::string offsets, normals;
+        const std::string body = DrawingBody(c.code);
+        const std::string diffuse = "GL_DIFFUSE, diffMatScene0000";
+        for (std::size_t at = body.find(diffuse); at != std::string::npos;
+             at = body.find(diffuse, at + 1)) {
+            const std::size_t from = at + diffuse.size();
+            if (body[from] != '+') continue;  // the node material names no element
+            offsets +=
+                (offsets.empty() ? "" : " ") + body.substr(from, body.find(')', from) - from);
+        }
+        const std::string normal = "glNormal3f(";
+        for (std::size_t at = body.find(normal); at != std::string::npos;
+             at = body.find(normal, at + 1)) {
+            const std::size_t from = at + normal.size();
+            normals +=
+                (normals.empty() ? "" : "|") + body.substr(from, body.find(')', from) - from);
+        }
+        EXPECT_EQ(offsets, row.offsets);
+        EXPECT_EQ(normals, row.normals);
+    }
+}
+
+// Under -x lines are drawn unlit in their material's diffuse colour (VRML's
+// grey without a material), with the lighting restored after the set.
+TEST(IndexedLineSet, UnderWholeSceneModeLinesAreUnlitInTheirMaterialsColour) {
+    const std::string points = "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] }\n";
+    const std::string lines = "IndexedLineSet { coordIndex [ 0, 1, 2, -1 ] }\n";
+    const std::string strip =
+        "\tglBegin(GL_LINE_STRIP);\n\t\tglNormal3f(0.0, 0.0, 0.0);\n"
+        "\t\tglVertex3f(0.0000, 0.0000, 0.0000);\n\t\tglVertex3f(1.0000, 0.0000, 0.0000);\n"
+        "\t\tglVertex3f(1.0000, 1.0000, 0.0000);\n\tglEnd();\n";
+    const std::string unlit =
+        "\tglFrontFace(GL_CCW);\n\tglPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);\n"
+        "\tglDisable(GL_LIGHTING);\n";
+    struct Row {
+        const char* name;
+        std::string scene;
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Row rows[] = {
+        {"without a material", points + lines, {"-x"},
+         unlit + "\tglColor3f(0.8000, 0.8000, 0.8000);\n" + strip + "\tglPopAttrib();\n"},
+        {"with a material", "Material { diffuseColor 1 0 0 }\n" + points + lines, {"-x"},
+         unlit + "\tglColor4fv(diffMatScene0000);\n" +
+             "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000);\n"
+             "\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000);\n" +
+             strip + "\tglPopAttrib();\n"},
+        {"without -x lines stay lit", points + lines, {}, "\tglFrontFace(GL_CCW);\n" + strip},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion c("#VRML V1.0 ascii\n" + row.scene, row.args);
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        EXPECT_EQ(DrawingBody(c.code), row.body);
+    }
 }
 
 TEST(IndexedFaceSet, FacesThatCannotBeDrawnAreDroppedSilently) {
@@ -170,8 +280,8 @@ TEST(IndexedFaceSet, FacesThatCannotBeDrawnAreDroppedSilently) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        Conversion c(Scene(std::string(kSquare) + "IndexedFaceSet { coordIndex " +
-                           row.coordIndex + " }\n"));
+        Conversion c(
+            Scene(std::string(kSquare) + "IndexedFaceSet { coordIndex " + row.coordIndex + " }\n"));
         EXPECT_EQ(0, c.result.code);
         EXPECT_EQ("", c.result.err);
         EXPECT_EQ(row.outline, Outline(c.code));

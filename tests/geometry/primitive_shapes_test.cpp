@@ -329,9 +329,12 @@ TEST(PrimitiveShapes, EachShapeAndPartsValueHasItsPrimitivesSizeAndArea) {
 // Cylinder's sides, top, bottom 0, 1, 2, a Cone's sides, bottom 0, 1.
 TEST(PrimitiveShapes, PerPartBindingGivesPartsSuccessiveMaterialElements) {
     const std::string material = "Material { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n";
-    for (const char* binding : {"PER_PART", "PER_FACE", "PER_PART_INDEXED"}) {
+    for (const char* binding : {"PER_PART", "PER_FACE", "PER_PART_INDEXED", "PER_FACE_INDEXED"}) {
+        const bool byFace = std::string(binding).rfind("PER_FACE", 0) == 0;
         for (const ShapeRow& row : ShapeRows()) {
             if (std::string(row.node).rfind("Sphere", 0) == 0) continue;
+            // By face only a Cube's faces take materials of their own.
+            if (byFace && std::string(row.node).rfind("Cube", 0) != 0) continue;
             SCOPED_TRACE(std::string(binding) + ": " + row.name);
             Conversion c(Scene(material + "MaterialBinding { value " + binding + " }\n" +
                                row.node + "\n"),
@@ -360,6 +363,8 @@ TEST(PrimitiveShapes, OtherBindingsAndTheSphereTakeTheFirstMaterialForTheWholeSh
         {"binding without value", "MaterialBinding { value PER_PART }\nMaterialBinding { }\n"
                                   "Cylinder {}\n"},
         {"sphere per part", "MaterialBinding { value PER_PART }\nSphere {}\n"},
+        {"cone per face", "MaterialBinding { value PER_FACE }\nCone {}\n"},
+        {"cylinder per face indexed", "MaterialBinding { value PER_FACE_INDEXED }\nCylinder {}\n"},
         {"binding ends with its Separator",
          "Separator { MaterialBinding { value PER_PART }\n}\nCylinder {}\n"},
         {"binding over several lines", "MaterialBinding {\n value\n OVERALL\n}\nCylinder {}\n"},
@@ -500,8 +505,8 @@ TEST(PrimitiveShapes, FieldsAreReadAcrossLinesUpToTheClosingBrace) {
          1},
         {"value on the next line", "Cone {\n height\n 4\n}\n", "GL_TRIANGLES GL_POLYGON", 1,
          2},
-        {"fields of a later node on the line", "Cone { } Cylinder { parts TOP radius 6 }\n",
-         "GL_TRIANGLES GL_POLYGON", 1, 1},
+        {"a later node on the line is a node of its own",
+         "Cone { } Cylinder { parts TOP radius 6 }\n", "GL_TRIANGLES GL_POLYGON GL_POLYGON", 6, 1},
         {"unknown field passed over", "Sphere { radius 0.5 foo 3 }\n", k16Strips.c_str(), 0.5,
          0.5},
     };
@@ -524,11 +529,13 @@ TEST(PrimitiveShapes, FieldErrorsAreReportedWithTheirCode) {
         const char* err;
     } rows[] = {
         {"size without number", "Cube { width }\n", 3,
-         "Expected a number after width\nError code 3 detected - aborted\n"},
+         "Expected a number after width\nat line 2 of scene.wrl\nError code 3 detected - "
+         "aborted\n"},
         {"size without number before a later node", "Cube { depth\n}\nSphere { radius 3 }\n", 3,
-         "Expected a number after depth\nError code 3 detected - aborted\n"},
+         "Expected a number after depth\nat line 3 of scene.wrl\nError code 3 detected - "
+         "aborted\n"},
         {"size out of range", "Sphere { radius 1e999 }\n", 3,
-         "Number out of range: 1e999\nError code 3 detected - aborted\n"},
+         "Number out of range: 1e999\nat line 2 of scene.wrl\nError code 3 detected - aborted\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -539,7 +546,7 @@ TEST(PrimitiveShapes, FieldErrorsAreReportedWithTheirCode) {
 }
 
 // Without -x every shape is skipped as before; with -x a keyword that only
-// names another node ("DEF Cone Texture2") still skips that node.
+// names another node ("DEF Cone Texture2") is a name, and that node is skipped.
 TEST(PrimitiveShapes, ShapesAreSkippedWithoutWholeSceneModeAndWhenTheKeywordNamesAnotherNode) {
     struct Row {
         const char* name;
@@ -550,7 +557,10 @@ TEST(PrimitiveShapes, ShapesAreSkippedWithoutWholeSceneModeAndWhenTheKeywordName
         {"without -x",
          "DEF Ball Sphere { radius 2 }\nCube {}\nMaterialBinding { value PER_PART }\n", {},
          "\t/*** DEF: BallSphere (IGNORED!) ***/\n"},
-        {"keyword as a DEF name", "DEF Cone Texture2 { filename \"a.png\" }\n", {"-x"}, ""},
+        {"keyword as a DEF name",
+         "DEF Cone Texture2 { filename \"a.png\" }\n",
+         {"-x"},
+         "\t/*** DEF: Cone (IGNORED!) ***/\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -145,7 +145,8 @@ TestRun::TestRun(const std::string& input, const Options& options) {
         }
     }
     run.objectName = "Scene";
-    if (PrepareRun(run, ChooseBehaviours(run.options).listsGrow) != Ok) {
+    const NodeBehaviours behaviours = ChooseBehaviours(run.options);
+    if (PrepareRun(run, behaviours.listsGrow, behaviours.vrmlLists) != Ok) {
         throw std::runtime_error("cannot prepare test run");
     }
     // From here on, as -d asks; the filler line is not part of a handler's output.

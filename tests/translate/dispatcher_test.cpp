@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,38 @@ TEST(Dispatcher, OpenLevelsAreReleasedAtTheEndOfInput) {
               "deleted fillers\n");
 }
 
+// Under -x a file cut inside a Group, Switch, LOD or WWWAnchor is cut off
+// like one cut inside a Separator; without -x such a cut still converts.
+TEST(Dispatcher, OpenSubBracesAtTheEndOfInputAreMissingBracesUnderWholeSceneMode) {
+    struct Row {
+        const char* name;
+        const char* body;
+        int missing;  // braces reported under -x
+    };
+    const Row rows[] = {
+        {"a Group", "Group {\n Cube { }\n", 1},
+        {"a Switch in a Group", "Group {\n Switch { whichChild 0\n  Cube { }\n", 2},
+        {"a WWWAnchor in a Separator", "Separator {\n WWWAnchor {\n", 2},
+        {"an LOD", "LOD {\n Separator {\n  Cube { }\n }\n", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string input = std::string("#VRML V1.0 ascii\n") + row.body;
+        Conversion whole(input, {"-x"});
+        EXPECT_EQ(whole.result.code, 3);
+        const std::string count = std::to_string(row.missing);
+        const std::string message =
+            row.missing == 1 ? "1 close brace was not found - corrupt input file?\n"
+                             : count + " close braces were not found - corrupt input file?\n";
+        const int lines = static_cast<int>(std::count(input.begin(), input.end(), '\n'));
+        EXPECT_EQ(whole.result.err, message + "at line " + std::to_string(lines) +
+                                        " of scene.wrl\nError code 3 detected - aborted\n");
+        if (std::string(row.body).rfind("Separator", 0) == 0) continue;
+        Conversion classic(input);
+        EXPECT_EQ(classic.result.code, 0) << classic.result.err;
+    }
+}
+
 // Levels 2 and 3 inherit level 1's points; the array is released once, by
 // its owner, when the input ends with all three open.
 TEST(Dispatcher, InheritedArraysAreReleasedOnceAtTheEndOfInput) {
@@ -108,13 +141,28 @@ TEST(Dispatcher, InheritedArraysAreReleasedOnceAtTheEndOfInput) {
 // switches that shape it: order, lengths, which rows skip their node, and
 // which row a line finds.
 TEST(NodeTable, RowsFollowTheirFixedOrderAsTheOptionsShapeThem) {
-    const std::vector<std::string> classic = {
-        "Separator", "Group", "Switch", "LOD", "TransformSeparator", "Coordinate3", "ShapeHints",
-        "IndexedFaceSet", "IndexedLineSet", "Normal", "Material", "Transform", "Translation",
-        "Rotation", "Scale", "MatrixTransform", "Info", "{", "}"};
+    const std::vector<std::string> classic = {"Separator",
+                                              "Group",
+                                              "Switch",
+                                              "LOD",
+                                              "TransformSeparator",
+                                              "Coordinate3",
+                                              "ShapeHints",
+                                              "IndexedFaceSet",
+                                              "IndexedLineSet",
+                                              "Normal",
+                                              "Material",
+                                              "Transform",
+                                              "Translation",
+                                              "Rotation",
+                                              "Scale",
+                                              "MatrixTransform",
+                                              "Info",
+                                              "{",
+                                              "}"};
     std::vector<std::string> wholeScene(classic.begin(), classic.end() - 2);
     wholeScene.insert(wholeScene.end(), {"Cube", "Sphere", "Cone", "Cylinder", "MaterialBinding",
-                                         "WWWAnchor", "{", "}"});
+                                         "NormalBinding", "WWWAnchor", "{", "}"});
     struct Row {
         const char* name;
         bool includeTransforms;

@@ -50,16 +50,17 @@ TEST(UseNodes, DrawTheNamedNodeWhereTheyStand) {
              Use(t1, "Holder", Push(t2) + Use(t2, "Shape", "") + Face(t2, "2.0000") + Pop(t2)) +
              Use(t1, "Shape", "") + Face(t1, "3.0000")},
         {"a DEF on a line of its own names the node that follows",
-         kPoints + "DEF Tri\n" + kFace + "USE Tri\n", Face(t1) + Use(t1, "Tri", Face(t1))},
+         kPoints + "DEF Tri\n" + kFace + "USE Tri\n",
+         DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
         {"the text after the name is read: here the parent's closing brace",
          kPoints + "DEF Tri " + kFace + "Separator {\n USE Tri }\n" + kFace,
          DefFace(t1, "Tri", Face(t1)) + Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2) + Face(t1)},
         {"two USEs on one line are both drawn",
          kPoints + "DEF Tri " + kFace + "USE Tri USE Tri\n",
          DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
-        {"a keyword before the USE wins the line, as for any two nodes on a line",
+        {"a USE after a keyword on its line is drawn, as any two nodes on a line are",
          kPoints + "DEF Tri " + kFace + "Separator { USE Tri\n}\n", DefFace(t1, "Tri", Face(t1)) +
-             Push(t2) + Pop(t2)},
+             Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2)},
         {"the name is made safe for the comment",
          kPoints + "DEF a*/b " + kFace + "USE a*/b\n",
          DefFace(t1, "a* /b", Face(t1)) + Use(t1, "a* /b", Face(t1))},
@@ -152,10 +153,11 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
          Push(t2) + Use(t2, "Blue", "") + Face(t2, "1.0000", Materials(t2, "0000", "25.6000")) +
              Pop(t2) + Use(t1, "Blue", "") + Face(t1, "1.0000", Materials(t1, "0000", "25.6000")),
          1},
-        {"a Material without values is read again and names nothing",
+        {"a Material without values sets its default colours; read again, it names them",
          kPoints + "Material { diffuseColor 0 1 0 }\nDEF None Material {\n}\nUSE None\n" + kFace,
-         t1 + "/*** DEF: None (Material *MatScene0001) ***/\n" + Use(t1, "None", "") + Face(t1),
-         1},
+         t1 + "/*** DEF: None (Material *MatScene0001) ***/\n" + Use(t1, "None", "") +
+             Face(t1, "1.0000", Materials(t1, "0001", "25.6000")),
+         2},
     };
     for (const MaterialRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -210,11 +212,13 @@ TEST(UseNodes, UnknownNamesAreWarnedAndRecursionIsRefused) {
         {"a USE inside its own Separator",
          "DEF Loop Separator {\n USE Loop\n}\n",
          "USE Loop stands inside its own definition (endless recursion)\n"
+         "at line 3 of scene.wrl\n"
          "Error code 3 detected - aborted\n",
          3, t2 + "/*** Start of DEF: Loop { ***/\n" + Push(t2)},
         {"a USE inside its own Group, deeper down",
          "DEF Loop Group {\n Separator {\n  USE Loop\n }\n}\n",
          "USE Loop stands inside its own definition (endless recursion)\n"
+         "at line 4 of scene.wrl\n"
          "Error code 3 detected - aborted\n",
          3, t1 + "/*** Start of DEF: Loop  { ***/\n" + Push(t2)},
         {"a USE inside its own definition in an unchosen Switch child is not drawn",
@@ -248,6 +252,7 @@ TEST(UseNodes, NestingIsBounded) {
     Conversion refused(UseChain(kUseNestingLimit + 1), {"-x"});
     EXPECT_EQ(refused.result.err,
               "USE nested deeper than 100 levels is not supported\n"
+              "at line 305 of scene.wrl\n"  // the USE of the main pass that draws the chain
               "Error code 3 detected - aborted\n");
     EXPECT_EQ(refused.result.code, 3);
 }
