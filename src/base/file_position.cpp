@@ -3,7 +3,10 @@
 #include <sys/types.h>
 #include <cstdlib>
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -47,7 +50,16 @@ FILE* CreateScratchFile(std::string& path) {
     if (name == nullptr) return nullptr;
     path = name;
     std::free(name);
-    return std::fopen(path.c_str(), "w+b");
+    // Created only if no file of that name appeared since the name was chosen.
+    const int descriptor =
+        _open(path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return nullptr;
+    FILE* file = _fdopen(descriptor, "w+b");
+    if (file == nullptr) {
+        _close(descriptor);
+        std::remove(path.c_str());
+    }
+    return file;
 }
 
 #else

@@ -64,6 +64,7 @@ constexpr struct {
     {HandleShapeHints, NodeEnd::BraceOrEnd},
     {HandleMaterial, NodeEnd::BraceOrEnd},
     {HandleMaterialBinding, NodeEnd::BraceOrEnd},
+    {HandleNormalBinding, NodeEnd::BraceOrEnd},
     {HandleCube, NodeEnd::BraceOrEnd},
     {HandleSphere, NodeEnd::BraceOrEnd},
     {HandleCone, NodeEnd::BraceOrEnd},

@@ -208,12 +208,17 @@ TEST(Dispatcher, EveryHandlerEndsItsNodeByTheRuleNamedForIt) {
         NodeEnd end;
         int atEnd;      // code when the input ends inside the node
         int textAfter;  // code when "} x" closes it
+        // The same under -x, which reports an open group at the end like an
+        // open level and reads the "x" after a face set's brace as a line
+        // of its own.
+        int wholeSceneAtEnd;
+        int wholeSceneTextAfter;
     };
     const Outcome outcomes[] = {
-        {NodeEnd::OpensLevel, 3, 0},    {NodeEnd::OpensSubBrace, 0, 0},
-        {NodeEnd::BraceEndsLine, 3, 3}, {NodeEnd::IndexArrays, 12, 3},
-        {NodeEnd::BraceOrEnd, 0, 0},    {NodeEnd::BraceBeforeEnd, 12, 0},
-        {NodeEnd::BracesCounted, 3, 0},
+        {NodeEnd::OpensLevel, 3, 0, 3, 0},     {NodeEnd::OpensSubBrace, 0, 0, 3, 0},
+        {NodeEnd::BraceEndsLine, 3, 3, 3, 3}, {NodeEnd::IndexArrays, 12, 3, 12, 0},
+        {NodeEnd::BraceOrEnd, 0, 0, 0, 0},    {NodeEnd::BraceBeforeEnd, 12, 0, 12, 0},
+        {NodeEnd::BracesCounted, 3, 0, 3, 0},
     };
     struct Mode {
         const char* name;
@@ -246,9 +251,11 @@ TEST(Dispatcher, EveryHandlerEndsItsNodeByTheRuleNamedForIt) {
                 (indexed ? "Coordinate3 { point [ 0 0 0 ] }\n" : "") +
                 (row->kind == OpenBraceKind ? "" : std::string(row->keyword) + " ") + "{\n" +
                 (indexed ? " coordIndex [ 0, 0, 0, -1 ]\n" : "");
-            EXPECT_EQ(testing::Conversion(node, mode.switches).result.code, outcome->atEnd);
+            const bool wholeScene = options.wholeScene;
+            EXPECT_EQ(testing::Conversion(node, mode.switches).result.code,
+                      wholeScene ? outcome->wholeSceneAtEnd : outcome->atEnd);
             EXPECT_EQ(testing::Conversion(node + "} x\n", mode.switches).result.code,
-                      outcome->textAfter);
+                      wholeScene ? outcome->wholeSceneTextAfter : outcome->textAfter);
             ++probed;
         }
     }
