@@ -133,6 +133,11 @@ std::size_t FormatFixedPortable(char* text, double value, int precision);
 // The lengths come with the texts, so a line costs no strlen.
 ErrorCode WriteVectorCall(OutputFile& out, std::string_view filler, std::string_view call, double x,
                           double y, double z);
+// `count` values as "%5.4f" separated by ", " into `text`, which has room
+// for kValueRoom bytes per value; the length, or 0 when a value is beyond
+// the fast form (2^63 and more, infinities, NaN) and nothing is usable.
+constexpr std::size_t kValueRoom = 34;
+std::size_t FormatValues(char* text, const double* values, int count);
 // `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
 // vertex array, without its line end.
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count);

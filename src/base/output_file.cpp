@@ -530,8 +530,34 @@ ErrorCode WriteVectorCall(OutputFile& out, std::string_view filler, std::string_
     return ok && !out.failed ? Ok : out.failCode;
 }
 
+std::size_t FormatValues(char* text, const double* values, int count) {
+    char* p = text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            std::memcpy(p, ", ", 2);
+            p += 2;
+        }
+        const std::size_t length = FormatFixedFast(p, values[i], 4);
+        if (length == 0) return 0;
+        p += length;
+    }
+    return static_cast<std::size_t>(p - text);
+}
+
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count) {
-    bool ok = Append(out, lead, std::strlen(lead));
+    const std::size_t leadLength = std::strlen(lead);
+    // In place when the longest fast form of every value fits, as a vertex line.
+    if (!out.failed && !IsMuted(out) && count > 0 &&
+        kOutputBufferSize - out.used >= leadLength + static_cast<std::size_t>(count) * kValueRoom) {
+        char* p = out.buffer + out.used;
+        std::memcpy(p, lead, leadLength);
+        const std::size_t length = FormatValues(p + leadLength, values, count);
+        if (length != 0) {
+            out.used += leadLength + length;
+            return Ok;
+        }
+    }
+    bool ok = Append(out, lead, leadLength);
     for (int i = 0; ok && i < count; ++i) {
         ok = (i == 0 || Append(out, ", ", 2)) && AppendFixed(out, values[i], 5, 4);
     }

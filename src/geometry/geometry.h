@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "appearance/appearance.h"
@@ -69,42 +70,65 @@ ErrorCode WriteElementMaterial(Run& run, const Scope& scope, int depth, std::int
 
 // ---- vertex-array output (-va) ------------------------------------------
 
-// How a run of faces is drawn: one glDrawArrays for triangles and quads, a
-// loop over a first/count table for polygons and polylines.
+// The kinds of face of a set: triangles and quads are drawn a region of
+// rows at a time, polygons and polylines one face at a time.
 enum ArrayMode { ArrayNoRun, ArrayTriangles, ArrayQuads, ArrayPolygons, ArrayLineStrips };
+constexpr int kArrayModes = 5;
 
 // One face or line set written as an interleaved array (normal, then vertex,
 // per row; the vertex alone for lines without normals) in the data file and
-// draw calls in the code file. The arrays are begun with the first face.
-// With a material per face the runs are entries of a table (mode, first
-// row, row count, material offset) drawn by one loop when the set ends, so
-// a set whose material changes often costs no code per run.
+// draw calls in the code file. The rows are written in one pass over the
+// index arrays per kind of face present, the first face's kind first, so
+// that each kind fills one region of the array: a run of one material draws
+// its triangles with one call and its quads with another, whatever their
+// order in the file. Polygons and polylines (more than one) are drawn by a
+// loop over a first/count table; with a material per face every run and
+// kind, and every polygon or polyline, is an entry of a run table (mode,
+// first row, row count, material offset) drawn by one loop. A last pass
+// writes the table straight to the data file: nothing per face is held.
 struct ArraySet {
     int depth = 0;
-    bool withNormals = true;        // rows hold a normal before the vertex
-    bool materialPerFace = false;   // a run ends where the face material changes
-    int materialBlock = 0;          // names the material arrays of the runs
-    int number = -1;                // running number of the set's arrays; -1: none yet
-    int* setCounter = nullptr;      // sets of the translation so far; gives the number
-    ArrayMode mode = ArrayNoRun;    // of the open run
-    std::int32_t material = 0;      // of the open run
-    long rowCount = 0;              // rows written so far
-    long runFirst = 0;              // first row of the open run
-    long faceFirst = 0;             // first row of the current face
-    std::size_t runTableStart = 0;  // first table value of the open run
-    std::vector<long> table;        // first row and row count of each polygon or polyline
-    std::vector<long> runs;         // with a material per face: four values per run
+    bool withNormals = true;       // rows hold a normal before the vertex
+    bool materialPerFace = false;  // a run ends where the face material changes
+    int materialBlock = 0;         // names the material arrays of the runs
+    int number = -1;               // running number of the set's arrays; -1: none yet
+    int* setCounter = nullptr;     // sets of the translation so far; gives the number
+    long rowCount = 0;             // rows written so far
+    ArrayMode order[3] = {};       // the kinds present, in the order of their regions
+    int kindCount = 0;
+    long rows[kArrayModes] = {};   // of each kind
+    long faces[kArrayModes] = {};  // of each kind
+    long base[kArrayModes] = {};   // first row of each kind's region
+    // The table pass: rows of each kind passed so far, and at the start of
+    // the open material run.
+    long passed[kArrayModes] = {};
+    long runStart[kArrayModes] = {};
+    std::int32_t runMaterial = 0;
+    bool runOpen = false;
+    long tableEntries = 0;  // entries of the table written so far
+    // The text every row with the last normal begins with (",\n\t" and its
+    // three values): a face's rows share it.
+    std::string normalLead;
+    Point3 leadNormal = {0.0, 0.0, 0.0};
+    bool leadMade = false;
 };
 
-// Starts a face: a change of mode ends the open run (and its draw call is
-// written); with a material per face a change of material does too, and
-// every polygon or polyline is an entry of its own in the run table.
-ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode, std::int32_t material);
-// One row; `normal` is ignored for a set without normals.
+// The first pass: enters the face's kind and size. WorkArrayFull, with a
+// message, when a row number, count, table value or material offset of the
+// set would pass the range of a GLint.
+ErrorCode CountArrayFace(Run& run, ArraySet& set, ArrayMode mode, int vertexCount,
+                         std::int32_t material);
+// One row, in the pass of its face's kind; the first begins the arrays.
+// `normal` is ignored for a set without normals.
 ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point3& point);
-// Enters a polygon or polyline in the table; OutOfMemory when it cannot grow.
-ErrorCode EndArrayFace(ArraySet& set);
-// Draws the last run and closes the arrays; nothing for a set without faces.
+// Closes the array after the row passes; nothing for a set without faces.
+ErrorCode EndArrayRows(Run& run, ArraySet& set);
+// Whether a table pass follows the row passes.
+bool NeedsArrayTable(const ArraySet& set);
+// The table pass: the face's entries.
+ErrorCode AddTableFace(Run& run, ArraySet& set, ArrayMode mode, int vertexCount,
+                       std::int32_t material);
+// Closes the table and writes the draw calls.
 ErrorCode FinishArraySet(Run& run, ArraySet& set);
 
 // The primitives of one indexed set in the current scope. The readers stand

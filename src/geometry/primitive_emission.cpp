@@ -1,10 +1,12 @@
 // Primitives of indexed sets: the index arrays are read in step, one face at
 // a time, and each face is written at once, so no array is held in memory.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/run.h"
 #include "geometry/geometry.h"
@@ -30,6 +32,11 @@ const EmitterVariant kWithBoth = {"\tProcessing coordinate, material and normal 
 // Materials below this index keep their per-vertex lines for the whole node
 // (at most some 250 bytes each); the lines of others are made at each change.
 constexpr std::int32_t kKeptMaterialLines = 1024;
+
+// The passes over a set's faces under -va: the first checks and counts
+// every face and writes the rows of the first face's kind, one more pass
+// writes the rows of each other kind, and a last one the table.
+enum ArrayPass { CountingPass, RowPass, TablePass };
 
 // The open primitive: none yet, one that every next face closes, or the
 // vertex count (3 or 4) of an open run of triangles or quads.
@@ -74,7 +81,7 @@ struct Emission {
     bool linesMade = false;
     std::string keptLines;
     std::vector<KeptLines> kept;  // by material
-    ArraySet* arrays = nullptr;  // with -va: the set's arrays
+    ArraySet* arrays = nullptr;   // with -va: the set's arrays
     // Under -x, after a binding per vertex or a NormalBinding per face.
     bool materialPerVertex = false;  // one material per vertex
     bool materialsInOrder = false;   // a binding not indexed: the materials in order
@@ -86,9 +93,20 @@ struct Emission {
     // Whole-scene mode: the front-face and material lines wait for the first
     // face that is drawn, so a set that draws nothing writes none of them.
     bool openingPending = false;
+    ArrayPass pass = CountingPass;
+    ArrayMode passMode = ArrayNoRun;  // the kind whose rows the pass writes
+    // The faces of the set as the first pass read them (vertex, normal and
+    // material counts, the face material, then the indices), so that the
+    // later passes need not read the input again; given up beyond
+    // kFaceCacheValues.
+    std::vector<std::int32_t> faceCache{};
+    bool cacheGivenUp = false;
 };
 
 bool NormalsPerVertex(const Emission& e) { return e.variant.normalsPerVertex && !e.normalPerFace; }
+
+// 4 MB of indices at most: a larger set is read again from the input.
+constexpr std::size_t kFaceCacheValues = std::size_t{1} << 20;
 
 // Nouns of the index checks: in the message, then in its text.
 struct IndexNoun {
@@ -414,18 +432,27 @@ static ArrayMode FaceArrayMode(const Emission& e, int vertexCount) {
     return vertexCount == 4 ? ArrayQuads : ArrayPolygons;
 }
 
-// The face as rows of the set's arrays. Every index is checked, in the
-// order the immediate-mode lines check them, before the face is begun.
+// The face as rows of the set's arrays, in the pass of its kind. Every
+// index is checked in the first pass, in the order the immediate-mode lines
+// check them, before the face is counted.
 static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
-    const bool lineSet = e.kind == LineSetKind;
+    ArraySet& set = *e.arrays;
+    const ArrayMode mode = FaceArrayMode(e, face.vertexCount);
+    // An array run has one material: with one per vertex, the face's first.
+    const std::int32_t material = VertexMaterial(e, face, 0);
+    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, face.vertexCount, material);
+    const bool flat = e.kind != LineSetKind && !e.variant.normalsPerVertex;
     Point3 faceNormal = {0.0, 0.0, 0.0};
     ErrorCode code = Ok;
-    if (!lineSet && !e.variant.normalsPerVertex) code = ComputeFaceNormal(e, face, faceNormal);
-    for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
-    // An array run has one material: with one per vertex, the face's first.
-    if (code == Ok) {
-        code = BeginArrayFace(e.run, *e.arrays, FaceArrayMode(e, face.vertexCount),
-                              VertexMaterial(e, face, 0));
+    if (e.pass == CountingPass) {
+        if (flat) code = ComputeFaceNormal(e, face, faceNormal);
+        for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
+        if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, material);
+        if (e.passMode == ArrayNoRun) e.passMode = mode;
+        if (code != Ok || mode != e.passMode) return code;
+    } else {
+        if (mode != e.passMode) return Ok;
+        if (flat) code = ComputeFaceNormal(e, face, faceNormal);
     }
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         Point3 n = faceNormal;
@@ -433,9 +460,9 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
             n = e.scope.normals[face.normal[NormalsPerVertex(e) ? i : 0]];
             if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
         }
-        code = AddArrayRow(e.run, *e.arrays, n, e.scope.points[face.vertex[i]]);
+        code = AddArrayRow(e.run, set, n, e.scope.points[face.vertex[i]]);
     }
-    return code == Ok ? EndArrayFace(*e.arrays) : code;
+    return code;
 }
 
 // The normal that a binding per face gives the face, before its vertices.
@@ -469,14 +496,135 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     return code;
 }
 
+static void CacheFace(Emission& e, const FaceData& face) {
+    std::vector<std::int32_t>& cache = e.faceCache;
+    const std::size_t size =
+        4 + static_cast<std::size_t>(face.vertexCount) +
+        static_cast<std::size_t>(e.variant.normalsPerVertex ? face.normalCount : 0) +
+        static_cast<std::size_t>(e.materialPerVertex ? face.materialCount : 0);
+    if (e.cacheGivenUp) return;
+    if (cache.size() + size > kFaceCacheValues) {
+        e.cacheGivenUp = true;
+        std::vector<std::int32_t>().swap(cache);
+        return;
+    }
+    // A failed allocation ends the translation with OutOfMemory, as anywhere.
+    cache.insert(cache.end(),
+                 {face.vertexCount, face.normalCount, face.materialCount, face.material});
+    cache.insert(cache.end(), face.vertex.begin(), face.vertex.begin() + face.vertexCount);
+    if (e.variant.normalsPerVertex) {
+        cache.insert(cache.end(), face.normal.begin(), face.normal.begin() + face.normalCount);
+    }
+    if (e.materialPerVertex) {
+        cache.insert(cache.end(), face.materials.begin(),
+                     face.materials.begin() + face.materialCount);
+    }
+}
+
+// Reads the faces to the end of the first array to end, writing each;
+// Ok at that end.
+static ErrorCode ReadFaces(Emission& e, FaceData& face) {
+    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind,
+                                e.state.behaviours.facesGrow);
+    while (result == Found) {
+        result = ReadCompanions(e, face);
+        if (result != Found) break;
+        const ErrorCode code = WriteFace(e, face);
+        if (code != Ok) return code;
+        if (e.arrays != nullptr && e.pass == CountingPass) CacheFace(e, face);
+        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind,
+                          e.state.behaviours.facesGrow);
+    }
+    return result;
+}
+
+// The faces of the first pass once more, from the cache.
+static ErrorCode ReplayFaces(Emission& e, FaceData& face) {
+    const std::vector<std::int32_t>& cache = e.faceCache;
+    for (std::size_t at = 0; at < cache.size();) {
+        face.vertexCount = cache[at];
+        face.normalCount = cache[at + 1];
+        face.materialCount = cache[at + 2];
+        face.material = cache[at + 3];
+        at += 4;
+        std::copy(cache.begin() + at, cache.begin() + at + face.vertexCount, face.vertex.begin());
+        at += static_cast<std::size_t>(face.vertexCount);
+        if (e.variant.normalsPerVertex) {
+            std::copy(cache.begin() + at, cache.begin() + at + face.normalCount,
+                      face.normal.begin());
+            at += static_cast<std::size_t>(face.normalCount);
+        }
+        if (e.materialPerVertex) {
+            std::copy(cache.begin() + at, cache.begin() + at + face.materialCount,
+                      face.materials.begin());
+            at += static_cast<std::size_t>(face.materialCount);
+        }
+        const ErrorCode code = WriteFace(e, face);
+        if (code != Ok) return code;
+    }
+    return Ok;
+}
+
+// Where a reader stands, to read its array once more.
+struct ReaderMark {
+    FilePosition position = 0;
+    std::vector<char> line;
+    std::ptrdiff_t scan = 0;
+};
+
+static ErrorCode MarkReader(IndexReader* reader, ReaderMark& mark) {
+    if (reader == nullptr) return Ok;
+    mark.position = TellPosition(reader->cursor);
+    if (mark.position < 0) return TellFailed;
+    mark.line.assign(reader->buffer, reader->buffer + kLineBufferSize);
+    mark.scan = reader->scan - reader->buffer;
+    return Ok;
+}
+
+static ErrorCode RewindReader(IndexReader* reader, const ReaderMark& mark) {
+    if (reader == nullptr) return Ok;
+    if (!SeekPosition(reader->cursor, mark.position)) return SeekFailed;
+    std::memcpy(reader->buffer, mark.line.data(), kLineBufferSize);
+    reader->scan = reader->buffer + mark.scan;
+    return Ok;
+}
+
+// The passes of a set under -va over the same faces: from the cache, or
+// from the marks where the cache was given up (the readers then end where
+// the first pass left them).
+static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
+    ReaderMark marks[3];
+    IndexReader* readers[3] = {&e.coords, e.materials, e.normals};
+    ErrorCode code = Ok;
+    for (int r = 0; code == Ok && r < 3; ++r) code = MarkReader(readers[r], marks[r]);
+    // Materials and normals given in order are counted while read.
+    const std::int32_t firstMaterial = e.nextMaterial, firstNormal = e.nextNormal;
+    if (code == Ok) code = ReadFaces(e, face);
+    ArraySet& set = *e.arrays;
+    const auto passAgain = [&](ArrayPass pass, ArrayMode mode) {
+        e.pass = pass;
+        e.passMode = mode;
+        if (!e.cacheGivenUp) return ReplayFaces(e, face);
+        e.nextMaterial = firstMaterial;
+        e.nextNormal = firstNormal;
+        ErrorCode again = Ok;
+        for (int r = 0; again == Ok && r < 3; ++r) again = RewindReader(readers[r], marks[r]);
+        return again == Ok ? ReadFaces(e, face) : again;
+    };
+    for (int k = 1; code == Ok && k < set.kindCount; ++k) code = passAgain(RowPass, set.order[k]);
+    if (code == Ok) code = EndArrayRows(e.run, set);
+    if (code == Ok && NeedsArrayTable(set)) code = passAgain(TablePass, ArrayNoRun);
+    return code == Ok ? FinishArraySet(e.run, set) : code;
+}
+
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run.report, "%s", e.variant.progress);
     const bool wholeScene = e.run.options.wholeScene;
     const unsigned char binding = e.scope.materialPerPart;
-    e.materialPerVertex = wholeScene && e.variant.materialPerFace &&
-                          (binding == kMaterialPerVertex ||
-                           binding == kMaterialPerVertex + kIndexedBinding);
+    e.materialPerVertex =
+        wholeScene && e.variant.materialPerFace &&
+        (binding == kMaterialPerVertex || binding == kMaterialPerVertex + kIndexedBinding);
     e.materialsInOrder = wholeScene && e.variant.materialPerFace && binding >= kMaterialPerPart &&
                          binding <= kMaterialPerVertex;
     e.normalPerFace = wholeScene && e.variant.normalsPerVertex && e.scope.normalPerFace != 0;
@@ -486,31 +634,24 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     e.openingPending = e.state.behaviours.emptySetsWriteNothing;
     ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;
-    ArraySet arrays;
+    FaceData face;
+    face.material = 0;
+    face.normalCount = 0;
+    face.materialCount = 0;
     if (e.run.options.vertexArrays) {
+        ArraySet arrays;
         arrays.depth = e.depth;
         arrays.withNormals = e.kind != LineSetKind || e.variant.normalsPerVertex;
         arrays.materialPerFace = e.variant.materialPerFace;
         arrays.materialBlock = e.scope.materialBlock;
         arrays.setCounter = &e.state.vertexArrayCounter;
         e.arrays = &arrays;
+        return EmitArraySet(e, face);
     }
-    FaceData face;
-    face.material = 0;
-    face.normalCount = 0;
-    face.materialCount = 0;
-    const bool grows = e.state.behaviours.facesGrow;
-    ErrorCode result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind, grows);
-    while (result == Found) {
-        result = ReadCompanions(e, face);
-        if (result != Found) break;
-        code = WriteFace(e, face);
-        if (code != Ok) return code;
-        result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind, grows);
-    }
+    const ErrorCode result = ReadFaces(e, face);
     if (result != Ok) return result;
-    if (e.arrays != nullptr) return FinishArraySet(e.run, arrays);
-    if (e.open != kNoPrimitive) code = WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
+    if (e.open != kNoPrimitive)
+        code = WriteF(CodeOut(e.run), "%sglEnd();\n", Filler(e.run, e.depth));
     return code == Ok ? WriteClosingLines(e) : code;
 }
 

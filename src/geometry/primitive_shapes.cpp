@@ -1,9 +1,14 @@
 // Cube, Sphere, Cone and Cylinder (whole-scene mode): centred at the origin
 // of the current transformation, the outside always wound counterclockwise,
 // flat normals on flat parts and smooth ones on curved parts.
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/run.h"
 #include "geometry/geometry.h"
@@ -145,33 +150,72 @@ ErrorCode ReadShapeFields(Run& run, char* line, ShapeFields& fields) {
     return std::ferror(cursor) ? ReadError : Ok;
 }
 
+// One glBegin ... glEnd of a part gathered as rows.
+struct PartStrip {
+    const char* mode;
+    int first;
+    int count;
+};
+
+// A part's rows (normal, then vertex) gathered instead of written, for its
+// array of the data file.
+struct PartRows {
+    std::vector<double> values;  // six per row
+    std::vector<PartStrip> strips;
+    std::vector<std::pair<int, int>> marks;  // row and part where a part's material starts
+    Point3 normal = {0.0, 0.0, 0.0};
+    int rowCount = 0;
+};
+
 // What every part of one shape is written with.
 struct ShapeWriter {
     Run& run;
     const Scope& scope;
     int depth;
-    bool perPart;  // parts take successive materials
+    bool perPart;              // parts take successive materials
+    PartRows* rows = nullptr;  // gathers the rows instead of writing them
 };
 
 // No "-0.0000" in the code: a negative zero becomes a positive one.
 double Tidy(double v) { return v + 0.0; }
 
 ErrorCode Begin(ShapeWriter& w, const char* primitive) {
+    if (w.rows != nullptr) {
+        w.rows->strips.push_back({primitive, w.rows->rowCount, 0});
+        return Ok;
+    }
     return WriteF(CodeOut(w.run), "%sglBegin(%s);\n", Filler(w.run, w.depth), primitive);
 }
 
 ErrorCode End(ShapeWriter& w) {
+    if (w.rows != nullptr) {
+        PartStrip& strip = w.rows->strips.back();
+        strip.count = w.rows->rowCount - strip.first;
+        return Ok;
+    }
     return WriteF(CodeOut(w.run), "%sglEnd();\n", Filler(w.run, w.depth));
 }
 
 // An outward normal, turned over by -rn.
 ErrorCode Normal(ShapeWriter& w, const Point3& n) {
     const double sign = w.run.options.reverseNormals ? -1.0 : 1.0;
-    return WriteVectorCall(CodeOut(w.run), FillerText(w.run, w.depth + 1), "glNormal3f",
-                           Tidy(sign * n.x), Tidy(sign * n.y), Tidy(sign * n.z));
+    const Point3 turned = {Tidy(sign * n.x), Tidy(sign * n.y), Tidy(sign * n.z)};
+    if (w.rows != nullptr) {
+        w.rows->normal = turned;
+        return Ok;
+    }
+    return WriteVectorCall(CodeOut(w.run), FillerText(w.run, w.depth + 1), "glNormal3f", turned.x,
+                           turned.y, turned.z);
 }
 
 ErrorCode Vertex(ShapeWriter& w, const Point3& p) {
+    if (w.rows != nullptr) {
+        const Point3& n = w.rows->normal;
+        w.rows->values.insert(w.rows->values.end(),
+                              {n.x, n.y, n.z, Tidy(p.x), Tidy(p.y), Tidy(p.z)});
+        ++w.rows->rowCount;
+        return Ok;
+    }
     return WriteVectorCall(CodeOut(w.run), FillerText(w.run, w.depth + 1), "glVertex3f", Tidy(p.x),
                            Tidy(p.y), Tidy(p.z));
 }
@@ -185,6 +229,10 @@ ErrorCode SmoothVertex(ShapeWriter& w, const Point3& n, const Point3& p) {
 // elements when the material has fewer.
 ErrorCode PartMaterial(ShapeWriter& w, int part) {
     if (!w.perPart || w.scope.materialCount <= 0) return Ok;
+    if (w.rows != nullptr) {
+        w.rows->marks.push_back({w.rows->rowCount, part});
+        return Ok;
+    }
     return WriteElementMaterial(w.run, w.scope, w.depth, part % w.scope.materialCount);
 }
 
@@ -345,9 +393,223 @@ ErrorCode WriteShape(ShapeWriter& w, ShapeType type, const ShapeFields& f) {
     return Ok;
 }
 
+// ---- the shapes as arrays (-va) ----------------------------------------------
+
+// Each part tessellated at unit size (the default sizes: the cube's half
+// extents, the radii and the half heights are 1) is one array of the data
+// file, written where it is first drawn; a shape scales it to its size.
+enum UnitPart {
+    CubeFacesPart,
+    SpherePart,
+    CylinderSidesPart,
+    CylinderTopPart,
+    BottomDiscPart,  // the cone's and the cylinder's: the same disc at unit size
+    ConeSidesPart,
+};
+
+const char* const kPartArrayName[] = {"cubeFaces",   "sphere",     "cylinderSides",
+                                      "cylinderTop", "bottomDisc", "coneSides"};
+
+// Gathering writes nothing, so it ends Ok.
+ErrorCode GatherUnitPart(ShapeWriter& w, UnitPart part) {
+    ShapeFields unit;
+    const Circle circle = MakeCircle(0.0);
+    switch (part) {
+    case CubeFacesPart: return WriteCube(w, unit);
+    case SpherePart: return WriteSphere(w, unit);
+    case CylinderSidesPart: unit.parts = kSides; return WriteCylinder(w, unit);
+    case CylinderTopPart: return WriteDisc(w, circle, 1.0, 1.0, true, 1);
+    case BottomDiscPart: return WriteDisc(w, circle, 1.0, -1.0, false, 2);
+    case ConeSidesPart: unit.parts = kSides; return WriteCone(w, unit);
+    }
+    return Ok;
+}
+
+std::string PartArrayName(const Run& run, UnitPart part) {
+    return std::string(kPartArrayName[part]) + run.objectName;
+}
+
+ErrorCode WritePartArray(Run& run, UnitPart part, const PartRows& rows) {
+    const std::string name = PartArrayName(run, part);
+    ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat %s[];\n", name.c_str());
+    if (code == Ok) code = WriteF(DataOut(run), "GLfloat %s[]=\n{\n", name.c_str());
+    for (int i = 0; code == Ok && i < rows.rowCount; ++i) {
+        code = WriteValueRow(DataOut(run), i == 0 ? "\t" : ",\n\t", &rows.values[6 * i], 6);
+    }
+    return code == Ok ? WriteF(DataOut(run), "\n};\n") : code;
+}
+
+// The material element of a part, at the level of the draw calls.
+ErrorCode PartArrayMaterial(ShapeWriter& w, int part) {
+    if (part < 0 || !w.perPart || w.scope.materialCount <= 0) return Ok;
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "+%ld", 4L * (part % w.scope.materialCount));
+    return WriteColourArrayLines(CodeOut(w.run), Filler(w.run, w.depth), w.run.objectName,
+                                 w.scope.materialBlock, offset);
+}
+
+// The draw calls of a part's strips: one call, or a loop over strips of
+// one mode and length.
+ErrorCode WriteStripDraws(ShapeWriter& w, const PartRows& rows) {
+    const char* filler = Filler(w.run, w.depth);
+    OutputFile& out = CodeOut(w.run);
+    const PartStrip& strip = rows.strips[0];
+    if (rows.strips.size() == 1) {
+        return WriteF(out, "%sglDrawArrays(%s, %d, %d);\n", filler, strip.mode, strip.first,
+                      strip.count);
+    }
+    const char* inner = Filler(w.run, w.depth + 1);
+    return WriteF(
+        out, "%s{\n%sGLint i;\n%sfor (i = 0; i < %d; i += %d) glDrawArrays(%s, i, %d);\n%s}\n",
+        filler, inner, inner, rows.rowCount, strip.count, strip.mode, strip.count, filler);
+}
+
+// One part of a shape: its material under a per-part binding (`materialPart`
+// -1: none), the array pointers and the draw calls; the cube's faces take
+// one material each.
+ErrorCode DrawPart(ShapeWriter& w, TranslationState& state, UnitPart part, int materialPart) {
+    PartRows rows;
+    ShapeWriter gather{w.run, w.scope, w.depth, false, &rows};
+    ErrorCode code = GatherUnitPart(gather, part);
+    if (code != Ok) return code;
+    const unsigned bit = 1u << part;
+    if ((state.primitivePartArrays & bit) == 0) {
+        code = WritePartArray(w.run, part, rows);
+        if (code != Ok) return code;
+        state.primitivePartArrays |= bit;
+    }
+    code = PartArrayMaterial(w, materialPart);
+    if (code != Ok) return code;
+    code = WriteF(CodeOut(w.run), "%sglInterleavedArrays(GL_N3F_V3F, 0, %s);\n",
+                  Filler(w.run, w.depth), PartArrayName(w.run, part).c_str());
+    if (code != Ok) return code;
+    if (part != CubeFacesPart || !w.perPart || w.scope.materialCount <= 0) {
+        return WriteStripDraws(w, rows);
+    }
+    for (int face = 0; code == Ok && face < 6; ++face) {
+        code = PartArrayMaterial(w, face);
+        if (code == Ok) {
+            code = WriteF(CodeOut(w.run), "%sglDrawArrays(GL_QUADS, %d, 4);\n",
+                          Filler(w.run, w.depth), 4 * face);
+        }
+    }
+    return code;
+}
+
+// The scale that takes the unit parts to the shape's size.
+Point3 ShapeScale(ShapeType type, const ShapeFields& f) {
+    switch (type) {
+    case CubeShape: return {f.width / 2.0, f.height / 2.0, f.depth / 2.0};
+    case SphereShape: return {f.radius, f.radius, f.radius};
+    case ConeShape: return {f.bottomRadius, f.height / 2.0, f.bottomRadius};
+    case CylinderShape: return {f.radius, f.height / 2.0, f.radius};
+    }
+    return {1.0, 1.0, 1.0};
+}
+
+// A scale keeps the picture of the shape's own vertices where it turns
+// nothing over and loses nothing to the rows' four decimals; other sizes
+// (zero, negative, tiny or huge) keep the immediate-mode lines.
+bool ScalesWell(const Point3& scale) {
+    for (double v : {scale.x, scale.y, scale.z}) {
+        if (!(v >= 1e-4 && v <= 1e8)) return false;
+    }
+    return true;
+}
+
+// The shortest text that reads back as the value, with a decimal point.
+std::string ScaleText(double value) {
+    char text[40];
+    const auto result = std::to_chars(text, text + sizeof text - 3, value);
+    std::string written(text, result.ptr);
+    if (written.find_first_of(".e") == std::string::npos) written += ".0";
+    return written;
+}
+
+ErrorCode WriteShapeArrays(ShapeWriter& w, TranslationState& state, ShapeType type,
+                           const ShapeFields& f, const Point3& scale) {
+    const char* filler = Filler(w.run, w.depth);
+    OutputFile& out = CodeOut(w.run);
+    const bool scaled = scale.x != 1.0 || scale.y != 1.0 || scale.z != 1.0;
+    ErrorCode code = Ok;
+    if (scaled) {
+        code = WriteF(out, "%sglPushMatrix();\n%sglScalef(%s, %s, %s);\n", filler, filler,
+                      ScaleText(scale.x).c_str(), ScaleText(scale.y).c_str(),
+                      ScaleText(scale.z).c_str());
+    }
+    switch (type) {
+    case CubeShape:
+        if (code == Ok) code = DrawPart(w, state, CubeFacesPart, -1);
+        break;
+    case SphereShape:
+        if (code == Ok) code = DrawPart(w, state, SpherePart, -1);
+        break;
+    case ConeShape:
+        if (code == Ok && (f.parts & kSides)) code = DrawPart(w, state, ConeSidesPart, 0);
+        if (code == Ok && (f.parts & kBottom)) code = DrawPart(w, state, BottomDiscPart, 1);
+        break;
+    case CylinderShape:
+        if (code == Ok && (f.parts & kSides)) code = DrawPart(w, state, CylinderSidesPart, 0);
+        if (code == Ok && (f.parts & kTop)) code = DrawPart(w, state, CylinderTopPart, 1);
+        if (code == Ok && (f.parts & kBottom)) code = DrawPart(w, state, BottomDiscPart, 2);
+        break;
+    }
+    if (code != Ok || !scaled) return code;
+    return WriteF(out, "%sglPopMatrix();\n", filler);
+}
+
+// A shape whose size no scale carries: its own rows at its size, a set's
+// array like a face set's, and a draw call per strip, each part's material
+// before its rows.
+ErrorCode WriteOwnSizeArrays(ShapeWriter& w, TranslationState& state, ShapeType type,
+                             const ShapeFields& f) {
+    PartRows rows;
+    ShapeWriter gather{w.run, w.scope, w.depth, w.perPart, &rows};
+    ErrorCode code = WriteShape(gather, type, f);
+    if (code != Ok || rows.rowCount == 0) return code;
+    if (state.vertexArrayCounter == INT_MAX) {
+        Report(w.run.report, "Too many vertex arrays for one translation (so far: %d)\n",
+               state.vertexArrayCounter);
+        return WorkArrayFull;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "%4.4d", state.vertexArrayCounter++);
+    const std::string array = "vert" + w.run.objectName + name;
+    code = WriteF(HeaderOut(w.run), "extern GLfloat %s[];\n", array.c_str());
+    if (code == Ok) code = WriteF(DataOut(w.run), "GLfloat %s[]=\n{\n", array.c_str());
+    for (int i = 0; code == Ok && i < rows.rowCount; ++i) {
+        code = WriteValueRow(DataOut(w.run), i == 0 ? "\t" : ",\n\t", &rows.values[6 * i], 6);
+    }
+    if (code == Ok) code = WriteF(DataOut(w.run), "\n};\n");
+    const char* filler = Filler(w.run, w.depth);
+    if (code == Ok) {
+        code = WriteF(CodeOut(w.run), "%sglInterleavedArrays(GL_N3F_V3F, 0, %s);\n", filler,
+                      array.c_str());
+    }
+    std::size_t mark = 0;
+    for (const PartStrip& strip : rows.strips) {
+        for (int start = strip.first; code == Ok && start < strip.first + strip.count;) {
+            int end = strip.first + strip.count;
+            for (; mark < rows.marks.size() && rows.marks[mark].first <= start; ++mark) {
+                if (code == Ok) code = PartArrayMaterial(w, rows.marks[mark].second);
+            }
+            if (mark < rows.marks.size() && rows.marks[mark].first < end) {
+                end = rows.marks[mark].first;
+            }
+            if (code == Ok) {
+                code = WriteF(CodeOut(w.run), "%sglDrawArrays(%s, %d, %d);\n", filler, strip.mode,
+                              start, end - start);
+            }
+            start = end;
+        }
+    }
+    return code;
+}
+
 // The outside is wound counterclockwise whatever the vertex ordering in
 // force; -rf turns it over like every face.
-ErrorCode DrawShape(Run& run, const ScopeStack& stack, ShapeType type, const ShapeFields& fields) {
+ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const ShapeFields& fields) {
+    const ScopeStack& stack = state.stack;
     const Scope& scope = stack.level[stack.depth];
     const int binding = scope.materialPerPart > kIndexedBinding
                             ? scope.materialPerPart - kIndexedBinding
@@ -363,7 +625,11 @@ ErrorCode DrawShape(Run& run, const ScopeStack& stack, ShapeType type, const Sha
     } else {
         code = WriteNodeMaterial(run, scope, stack.depth);
     }
-    return code == Ok ? WriteShape(w, type, fields) : code;
+    if (code != Ok) return code;
+    const Point3 scale = ShapeScale(type, fields);
+    if (!run.options.vertexArrays) return WriteShape(w, type, fields);
+    if (ScalesWell(scale)) return WriteShapeArrays(w, state, type, fields, scale);
+    return WriteOwnSizeArrays(w, state, type, fields);
 }
 
 // Only the keyword's own node is a shape: "DEF Cone Texture2 {" names a
@@ -387,7 +653,7 @@ ErrorCode HandleShape(Run& run, TranslationState& state, NodeKind kind, char* li
     }
     ShapeFields fields;
     ErrorCode code = ReadShapeFields(run, line, fields);
-    if (code == Ok) code = DrawShape(run, stack, type, fields);
+    if (code == Ok) code = DrawShape(run, state, type, fields);
     if (code != Ok || defName == nullptr) return code;
     std::snprintf(tail, sizeof tail, "(%s) }", name);
     return WriteDefComment(run, stack.depth, "End of DEF", defName, tail);

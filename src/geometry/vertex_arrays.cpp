@@ -1,9 +1,10 @@
 // Face and line sets as vertex arrays: the rows go to the data file while
-// the faces are read, the draw calls to the code file as each run ends, so
-// nothing but the small first/count table is held in memory.
+// the faces are read, a region per kind of face, the tables while they are
+// read once more, and the draw calls to the code file when the set ends, so
+// nothing per face is held in memory.
+#include <climits>
 #include <cstdio>
-#include <initializer_list>
-#include <new>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,17 @@ namespace {
 
 const char* const kModeName[] = {"", "GL_TRIANGLES", "GL_QUADS", "GL_POLYGON", "GL_LINE_STRIP"};
 
-bool DrawnByTable(ArrayMode mode) { return mode == ArrayPolygons || mode == ArrayLineStrips; }
+constexpr long kLargestGlint = 2147483647L;
 
-// The set's arrays, their declarations and the pointer call, at its first face.
+bool DrawnByRegion(ArrayMode mode) { return mode == ArrayTriangles || mode == ArrayQuads; }
+
+// The set's arrays, their declarations and the pointer call, at its first row.
 ErrorCode BeginArrays(Run& run, ArraySet& set) {
+    if (*set.setCounter == INT_MAX) {
+        Report(run.report, "Too many vertex arrays for one translation (so far: %d)\n",
+               *set.setCounter);
+        return WorkArrayFull;
+    }
     set.number = (*set.setCounter)++;
     const char* name = run.objectName.c_str();
     ErrorCode code = WriteF(HeaderOut(run), "extern GLfloat vert%s%4.4d[];\n", name, set.number);
@@ -33,24 +41,40 @@ ErrorCode BeginArrays(Run& run, ArraySet& set) {
     return WriteF(CodeOut(run), "%sglNormal3f(0.0, 0.0, 0.0);\n", filler);
 }
 
-ErrorCode PushValues(std::vector<long>& values, std::initializer_list<long> more) {
-    try {
-        values.insert(values.end(), more);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory;
+const char* TableName(const ArraySet& set) { return set.materialPerFace ? "runs" : "prim"; }
+
+// An entry of the set's table, the table begun with the first.
+ErrorCode WriteTableEntry(Run& run, ArraySet& set, ArrayMode mode, long first, long count,
+                          std::int32_t material) {
+    const char* name = run.objectName.c_str();
+    ErrorCode code = Ok;
+    if (set.tableEntries == 0) {
+        code =
+            WriteF(HeaderOut(run), "extern GLint %s%s%4.4d[];\n", TableName(set), name, set.number);
+        if (code == Ok) {
+            code =
+                WriteF(DataOut(run), "GLint %s%s%4.4d[]=\n{\n", TableName(set), name, set.number);
+        }
+        if (code != Ok) return code;
     }
-    return Ok;
+    const char* lead = set.tableEntries == 0 ? "" : ",\n";
+    ++set.tableEntries;
+    if (!set.materialPerFace) return WriteF(DataOut(run), "%s\t%ld, %ld", lead, first, count);
+    return WriteF(DataOut(run), "%s\t%s, %ld, %ld, %ld", lead, kModeName[mode], first, count,
+                  4L * material);  // four GLfloat per element
 }
 
-// A run of a set with a material per face: triangles and quads continue
-// the last entry while the material stays; every other face starts one.
-ErrorCode BeginMaterialRun(ArraySet& set, ArrayMode mode, std::int32_t material) {
-    const bool continues =
-        !set.runs.empty() && mode == set.mode && material == set.material && !DrawnByTable(mode);
-    set.mode = mode;
-    set.material = material;
-    if (continues) return Ok;
-    return PushValues(set.runs, {mode, set.rowCount, 0, 4L * material});  // four GLfloat each
+// The triangles and quads of the open material run, one entry each.
+ErrorCode EndMaterialRun(Run& run, ArraySet& set) {
+    ErrorCode code = Ok;
+    for (int k = 0; code == Ok && set.runOpen && k < set.kindCount; ++k) {
+        const ArrayMode mode = set.order[k];
+        const long count = set.passed[mode] - set.runStart[mode];
+        if (!DrawnByRegion(mode) || count == 0) continue;
+        code = WriteTableEntry(run, set, mode, set.base[mode] + set.runStart[mode], count,
+                               set.runMaterial);
+    }
+    return code;
 }
 
 // One loop over the run table: the four material calls of each run, then
@@ -63,7 +87,7 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
     const int number = set.number;
     OutputFile& out = CodeOut(run);
     ErrorCode code = WriteF(out, "%s{\n%sGLint i;\n%sfor (i = 0; i < %ld; i += 4) {\n", filler,
-                            inner, inner, static_cast<long>(set.runs.size()));
+                            inner, inner, 4 * set.tableEntries);
     if (code != Ok) return code;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%4.4d", number);
@@ -77,104 +101,127 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
         body, name, number, name, number, name, number, inner, filler);
 }
 
-ErrorCode WriteRunTable(Run& run, const ArraySet& set) {
-    const char* name = run.objectName.c_str();
-    ErrorCode code = WriteF(HeaderOut(run), "extern GLint runs%s%4.4d[];\n", name, set.number);
-    if (code == Ok) code = WriteF(DataOut(run), "GLint runs%s%4.4d[]=\n{\n", name, set.number);
-    for (std::size_t i = 0; code == Ok && i < set.runs.size(); i += 4) {
-        code = WriteF(DataOut(run), "%s\t%s, %ld, %ld, %ld", i == 0 ? "" : ",\n",
-                      kModeName[set.runs[i]], set.runs[i + 1], set.runs[i + 2], set.runs[i + 3]);
-    }
-    if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
-    return code;
-}
-
-// Polygons and polylines: one call for a run of one, else a loop over the
-// run's part of the table.
-ErrorCode DrawTableRun(Run& run, ArraySet& set) {
+// Without a material per face: a call per region of triangles or quads; a
+// single polygon or polyline by a call, more by a loop over the table.
+ErrorCode WriteRegionDraws(Run& run, const ArraySet& set) {
     const char* filler = Filler(run, set.depth);
-    const char* mode = kModeName[set.mode];
-    const std::size_t start = set.runTableStart;
-    if (set.table.size() - start == 2) {
-        const long first = set.table[start];
-        const long count = set.table[start + 1];
-        set.table.resize(start);  // a single face needs no table entry
-        return WriteF(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", filler, mode, first, count);
-    }
-    const char* inner = Filler(run, set.depth + 1);
     const char* name = run.objectName.c_str();
-    return WriteF(CodeOut(run),
-                  "%s{\n%sGLint i;\n"
-                  "%sfor (i = %ld; i < %ld; i += 2) "
-                  "glDrawArrays(%s, prim%s%4.4d[i], prim%s%4.4d[i + 1]);\n%s}\n",
-                  filler, inner, inner, static_cast<long>(start),
-                  static_cast<long>(set.table.size()), mode, name, set.number, name, set.number,
-                  filler);
-}
-
-ErrorCode EndRun(Run& run, ArraySet& set) {
-    if (set.mode == ArrayNoRun) return Ok;
-    if (DrawnByTable(set.mode)) return DrawTableRun(run, set);
-    return WriteF(CodeOut(run), "%sglDrawArrays(%s, %ld, %ld);\n", Filler(run, set.depth),
-                  kModeName[set.mode], set.runFirst, set.rowCount - set.runFirst);
-}
-
-ErrorCode WriteTable(Run& run, const ArraySet& set) {
-    const char* name = run.objectName.c_str();
-    ErrorCode code = WriteF(HeaderOut(run), "extern GLint prim%s%4.4d[];\n", name, set.number);
-    if (code == Ok) code = WriteF(DataOut(run), "GLint prim%s%4.4d[]=\n{\n", name, set.number);
-    for (std::size_t i = 0; code == Ok && i < set.table.size(); i += 2) {
-        code = WriteF(DataOut(run), "%s\t%ld, %ld", i == 0 ? "" : ",\n", set.table[i],
-                      set.table[i + 1]);
+    OutputFile& out = CodeOut(run);
+    ErrorCode code = Ok;
+    for (int k = 0; code == Ok && k < set.kindCount; ++k) {
+        const ArrayMode mode = set.order[k];
+        const char* modeName = kModeName[mode];
+        if (DrawnByRegion(mode) || set.faces[mode] == 1) {
+            code = WriteF(out, "%sglDrawArrays(%s, %ld, %ld);\n", filler, modeName, set.base[mode],
+                          set.rows[mode]);
+            continue;
+        }
+        const char* inner = Filler(run, set.depth + 1);
+        code = WriteF(out,
+                      "%s{\n%sGLint i;\n"
+                      "%sfor (i = 0; i < %ld; i += 2) "
+                      "glDrawArrays(%s, prim%s%4.4d[i], prim%s%4.4d[i + 1]);\n%s}\n",
+                      filler, inner, inner, 2 * set.tableEntries, modeName, name, set.number, name,
+                      set.number, filler);
     }
-    if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
     return code;
 }
 
 }  // namespace
 
-ErrorCode BeginArrayFace(Run& run, ArraySet& set, ArrayMode mode, std::int32_t material) {
-    ErrorCode code = set.number < 0 ? BeginArrays(run, set) : Ok;
-    if (code != Ok) return code;
-    set.faceFirst = set.rowCount;
-    if (set.materialPerFace) return BeginMaterialRun(set, mode, material);
-    if (mode == set.mode) return Ok;
-    code = EndRun(run, set);
-    if (code != Ok) return code;
-    set.mode = mode;
-    set.runFirst = set.rowCount;
-    set.runTableStart = set.table.size();
+ErrorCode CountArrayFace(Run& run, ArraySet& set, ArrayMode mode, int vertexCount,
+                         std::int32_t material) {
+    long rows = 0, faces = 0;
+    for (int m = 0; m < kArrayModes; ++m) {
+        rows += set.rows[m];
+        faces += set.faces[m];
+    }
+    // Row numbers and counts, and the loop bound of four GLint per table
+    // entry, must stay within a GLint; so must the material offsets.
+    if (rows > kLargestGlint - vertexCount || faces >= kLargestGlint / 4 ||
+        (set.materialPerFace && material > kLargestGlint / 4)) {
+        Report(run.report, "Too many vertices for one vertex array (so far: %ld)\n", rows);
+        return WorkArrayFull;
+    }
+    if (set.faces[mode] == 0 && set.kindCount < 3) set.order[set.kindCount++] = mode;
+    ++set.faces[mode];
+    set.rows[mode] += vertexCount;
     return Ok;
 }
 
+// ",\n\t", the normal's values and ", ": what the rows of a face with one
+// normal begin with, made when a second row has the normal of the first;
+// empty when a value needs the general conversion.
+static void MakeNormalLead(ArraySet& set, const Point3& normal) {
+    const double values[3] = {normal.x, normal.y, normal.z};
+    char text[3 + 3 * kValueRoom + 3];
+    std::memcpy(text, ",\n\t", 3);
+    const std::size_t length = FormatValues(text + 3, values, 3);
+    set.normalLead.clear();
+    if (length != 0) set.normalLead.assign(text, length + 3).append(", ");
+    set.leadMade = true;
+}
+
 ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point3& point) {
-    const char* lead = set.rowCount == 0 ? "\t" : ",\n\t";
+    if (set.number < 0) {
+        ErrorCode code = BeginArrays(run, set);
+        if (code != Ok) return code;
+    }
+    const bool first = set.rowCount == 0;
+    const char* lead = first ? "\t" : ",\n\t";
     ++set.rowCount;
-    if (!set.withNormals) {
-        const double row[3] = {point.x, point.y, point.z};
-        return WriteValueRow(DataOut(run), lead, row, 3);
+    const double vertex[3] = {point.x, point.y, point.z};
+    if (!set.withNormals) return WriteValueRow(DataOut(run), lead, vertex, 3);
+    const bool repeated = !first && std::memcmp(&normal, &set.leadNormal, sizeof normal) == 0;
+    if (repeated) {
+        if (!set.leadMade) MakeNormalLead(set, normal);
+        if (!set.normalLead.empty()) {
+            return WriteValueRow(DataOut(run), set.normalLead.c_str(), vertex, 3);
+        }
+    } else {
+        set.leadNormal = normal;
+        set.leadMade = false;
     }
     const double row[6] = {normal.x, normal.y, normal.z, point.x, point.y, point.z};
     return WriteValueRow(DataOut(run), lead, row, 6);
 }
 
-ErrorCode EndArrayFace(ArraySet& set) {
-    if (set.materialPerFace) {
-        const std::size_t last = set.runs.size() - 4;
-        set.runs[last + 2] = set.rowCount - set.runs[last + 1];
-        return Ok;
+ErrorCode EndArrayRows(Run& run, ArraySet& set) {
+    if (set.number < 0) return Ok;
+    long first = 0;
+    for (int k = 0; k < set.kindCount; ++k) {
+        set.base[set.order[k]] = first;
+        first += set.rows[set.order[k]];
     }
-    if (!DrawnByTable(set.mode)) return Ok;
-    return PushValues(set.table, {set.faceFirst, set.rowCount - set.faceFirst});
+    return WriteF(DataOut(run), "\n};\n");
+}
+
+bool NeedsArrayTable(const ArraySet& set) {
+    if (set.number < 0) return false;
+    return set.materialPerFace || set.faces[ArrayPolygons] > 1 || set.faces[ArrayLineStrips] > 1;
+}
+
+ErrorCode AddTableFace(Run& run, ArraySet& set, ArrayMode mode, int vertexCount,
+                       std::int32_t material) {
+    ErrorCode code = Ok;
+    if (set.materialPerFace && (!set.runOpen || material != set.runMaterial)) {
+        code = EndMaterialRun(run, set);
+        for (int m = 0; m < kArrayModes; ++m) set.runStart[m] = set.passed[m];
+        set.runMaterial = material;
+        set.runOpen = true;
+    }
+    const long first = set.base[mode] + set.passed[mode];
+    set.passed[mode] += vertexCount;
+    if (code != Ok || DrawnByRegion(mode)) return code;
+    return WriteTableEntry(run, set, mode, first, vertexCount, material);
 }
 
 ErrorCode FinishArraySet(Run& run, ArraySet& set) {
     if (set.number < 0) return Ok;
-    ErrorCode code = set.materialPerFace ? WriteMaterialRunLoop(run, set) : EndRun(run, set);
-    if (code == Ok) code = WriteF(DataOut(run), "\n};\n");
-    if (code == Ok && !set.table.empty()) code = WriteTable(run, set);
-    if (code == Ok && !set.runs.empty()) code = WriteRunTable(run, set);
-    return code;
+    ErrorCode code = set.materialPerFace ? EndMaterialRun(run, set) : Ok;
+    if (code == Ok && set.tableEntries > 0) code = WriteF(DataOut(run), "\n};\n");
+    if (code != Ok) return code;
+    return set.materialPerFace ? WriteMaterialRunLoop(run, set) : WriteRegionDraws(run, set);
 }
 
 }  // namespace meshcode

@@ -111,6 +111,7 @@ struct TranslationState {
     int matrixCounter = 0;            // MatrixTransform matrices written so far
     int vertexArrayCounter = 0;       // face and line sets written as vertex arrays so far
     PointBounds* measured = nullptr;  // Coordinate3 points are gathered here (-c under -x)
+    unsigned primitivePartArrays = 0;  // bits of the unit primitive parts written as arrays
 };
 
 // Level 0 initialised and nothing counted; `centre` as TranslationState has it.

@@ -16,6 +16,7 @@ void StartTranslation(TranslationState& state, const double* centre) {
     state.materialBlockCounter = 0;
     state.matrixCounter = 0;
     state.vertexArrayCounter = 0;
+    state.primitivePartArrays = 0;
 }
 
 void InitRootScope(Scope& scope) {

@@ -300,6 +300,40 @@ TEST(OutputFile, MutedWritesSucceedAndLeaveNothing) {
     EXPECT_EQ(text, "before\nglNormal3f(0.0000, 0.0000, 1.0000);\n");
 }
 
+// A row of values is printf's "%5.4f" text joined by ", " after its lead,
+// whether it is written in place or, near the end of the buffer or for a
+// value beyond the fast form, piece by piece; and a muted row leaves nothing.
+TEST(WriteValueRow, MatchesPrintfInPlaceAndAcrossTheBufferEnd) {
+    const double huge = std::ldexp(1.0, 70);  // beyond the fast form
+    const std::vector<std::vector<double>> rows = {
+        {0.0, -0.0, 1.0, -0.5, 0.00005, 123456.78905},
+        {-1e-9, 2.5, 1e17},
+        {huge, -huge, 0.25},
+        {std::numeric_limits<double>::infinity(), 7.0, 0.1},
+    };
+    for (std::size_t before : {std::size_t{0}, kOutputBufferSize - 40, kOutputBufferSize - 1}) {
+        SCOPED_TRACE(before);
+        TempDir dir;
+        OutputFile out;
+        ASSERT_EQ(OpenOutputFile(out, dir.File("o.c").c_str(), DataWriteError), Ok);
+        std::string expected(before, '.');
+        ASSERT_EQ(WriteText(out, expected), Ok);
+        for (const std::vector<double>& row : rows) {
+            ASSERT_EQ(WriteValueRow(out, ",\n\t", row.data(), static_cast<int>(row.size())), Ok);
+            expected += ",\n\t";
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                char text[400];
+                std::snprintf(text, sizeof text, "%s%5.4f", i == 0 ? "" : ", ", row[i]);
+                expected += text;
+            }
+        }
+        out.mutedBy = 0;
+        ASSERT_EQ(WriteValueRow(out, "\t", rows[0].data(), 6), Ok);
+        ASSERT_EQ(CloseOutputFile(out), Ok);
+        EXPECT_EQ(ReadFile(dir.File("o.c")), expected);
+    }
+}
+
 // What WriteComment (or, before a line end, WriteCommentBeforeLineEnd)
 // writes for "[%s]" with `text`, after `before` bytes already in the buffer.
 std::string WrittenComment(const std::string& text, bool beforeLineEnd,

@@ -166,22 +166,52 @@ TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
 
 // ---- vertex arrays (-va) ---------------------------------------------------
 
-// The values of every vertex line in drawing order, and the normal current
-// at each, from immediate-mode code: "normal | vertex" per vertex. (Read
-// without std::regex, whose recursion overflows the stack on large files.)
+// The values of every vertex line, and the normal current at each, from
+// immediate-mode code: "normal | vertex" per vertex, in the order the
+// arrays hold them: set by set (each begins with its glFrontFace line), the
+// rows of each kind of primitive together, the kinds in the order they first
+// appear in the set, and the rows of a kind in drawing order. (Read without
+// std::regex, whose recursion overflows the stack on large files.)
 std::vector<std::string> ImmediateRows(const std::string& code) {
     std::vector<std::string> rows;
+    std::vector<std::pair<std::string, std::vector<std::string>>> kinds;  // of the open set
+    const auto endSet = [&]() {
+        for (const auto& kind : kinds)
+            rows.insert(rows.end(), kind.second.begin(), kind.second.end());
+        kinds.clear();
+    };
     std::string normal;
+    std::vector<std::string>* open = nullptr;
     for (std::size_t at = code.find("gl"); at != std::string::npos; at = code.find("gl", at + 1)) {
+        if (code.compare(at, 12, "glFrontFace(") == 0) {
+            endSet();
+            open = nullptr;
+            continue;
+        }
+        if (code.compare(at, 8, "glBegin(") == 0) {
+            const std::string kind = code.substr(at + 8, code.find(')', at) - at - 8);
+            open = nullptr;
+            for (auto& k : kinds) {
+                if (k.first == kind) open = &k.second;
+            }
+            if (open == nullptr) {
+                kinds.push_back({kind, {}});
+                open = &kinds.back().second;
+            }
+            continue;
+        }
         const bool isNormal = code.compare(at, 11, "glNormal3f(") == 0;
         if (!isNormal && code.compare(at, 11, "glVertex3f(") != 0) continue;
         std::string values = code.substr(at + 11, code.find(')', at) - at - 11);
         if (isNormal) {
             normal = values;
+        } else if (open != nullptr) {
+            open->push_back(normal + " | " + values);
         } else {
-            rows.push_back(normal + " | " + values);
+            rows.push_back("a vertex outside glBegin: " + values);
         }
     }
+    endSet();
     return rows;
 }
 
@@ -248,6 +278,63 @@ TEST_P(ConvertingModel, VertexArraysDrawTheSamePicture) {
         EXPECT_EQ(drawn.litPixels, expected.litPixels);
         EXPECT_EQ(drawn.image.size(), 6u * 64 * 64 * 4);
         EXPECT_TRUE(drawn.image == expected.image) << "the pictures differ";
+    }
+}
+
+// Under -x as well, -va code compiles without a warning as C89 and C99 and
+// draws the immediate-mode picture: unlit pixel for pixel; lit, a scaled
+// primitive's renormalised normal may round one colour step away in a few
+// pixels (at most one step, in at most 0.5% of the bytes).
+TEST_P(ConvertingModel, WholeSceneVertexArraysDrawTheSamePicture) {
+    const std::string& file = GetParam();
+    TempDir immediate, arrays;
+    std::vector<std::string> args = {"-x", kCorpus + "/" + file, "code.c", "head.h", "data.c"};
+    RunResult plain = RunConverter(args, immediate.path);
+    if (plain.code != 0) GTEST_SKIP() << "does not convert under -x: " << plain.err;
+    // Under -x immediate mode draws line sets unlit in their material's
+    // colour; -va draws them as arrays without that colour, so the pictures
+    // of models with lines differ by design for now.
+    if (ReadFile(immediate.File("code.c")).find("glDisable(GL_LIGHTING);") != std::string::npos) {
+        GTEST_SKIP() << "lines drawn unlit under -x, lit under -x -va";
+    }
+    args.insert(args.begin(), "-va");
+    RunResult result = RunConverter(args, arrays.path);
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string arrayCode = ReadFile(arrays.File("code.c"));
+    EXPECT_EQ(arrayCode.find("glBegin"), std::string::npos);
+    for (const char* standard : {" -std=c89", " -std=c99"}) {
+        const std::string flags =
+            std::string(kDefaultCompileFlags) + " -pedantic -Werror" + standard;
+        CompileResult compiled = CompileGenerated(arrays.path, {"code.c", "data.c"}, "cc", flags);
+        EXPECT_TRUE(compiled.ok) << standard << ": " << compiled.diagnostics;
+    }
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; no pictures";
+    const std::string function = DrawFunctionName(arrayCode);
+    for (bool lighting : {false, true}) {
+        SCOPED_TRACE(lighting ? "lit" : "unlit");
+        DrawResult expected =
+            DrawWithOsMesa(immediate.path, "code.c", "data.c", function, lighting);
+        DrawResult drawn = DrawWithOsMesa(arrays.path, "code.c", "data.c", function, lighting);
+        ASSERT_TRUE(expected.ran) << expected.diagnostics;
+        ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+        EXPECT_EQ(drawn.glError, expected.glError);
+        EXPECT_EQ(drawn.litPixels, expected.litPixels);
+        ASSERT_EQ(drawn.image.size(), expected.image.size());
+        long differing = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < drawn.image.size(); ++i) {
+            int step = static_cast<unsigned char>(drawn.image[i]) -
+                       static_cast<unsigned char>(expected.image[i]);
+            if (step < 0) step = -step;
+            if (step != 0) ++differing;
+            largest = std::max(largest, step);
+        }
+        if (!lighting) {
+            EXPECT_EQ(differing, 0) << "the unlit pictures differ";
+        } else {
+            EXPECT_LE(largest, 1);
+            EXPECT_LE(differing, static_cast<long>(drawn.image.size() / 200));
+        }
     }
 }
 

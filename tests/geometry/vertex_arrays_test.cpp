@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "geometry/geometry.h"
 #include "support/compile_check.h"
 #include "support/gl_harness.h"
 #include "support/test_support.h"
@@ -64,14 +67,16 @@ void ExpectScenes(const SceneRow* rows, std::size_t count) {
     }
 }
 
-// Faces of 3, 3, 4, 5, 5 and 3 indices: runs of one kind share a call, the
-// two pentagons one loop over their table entries, all in file order.
-TEST(VertexArrays, DrawEachRunOfOneKindWithOneCallInFileOrder) {
+// Faces of 3, 3, 4, 5, 5 and 3 indices: the rows of each kind stand
+// together, the kinds in the order they first appear, so all triangles are
+// one call, the quad another and the two pentagons one loop over their
+// table entries.
+TEST(VertexArrays, DrawEachKindWithOneCallWhateverTheOrderOfTheFaces) {
     std::string rows;
     const char* const points[] = {"0.0000, 0.0000, 0.0000", "1.0000, 0.0000, 0.0000",
                                   "1.0000, 1.0000, 0.0000", "0.0000, 1.0000, 0.0000",
                                   "0.5000, 1.5000, 0.0000"};
-    const int order[] = {0, 1, 2, 0, 2, 3, 0, 1, 2, 3, 0, 1, 2, 4, 3, 0, 1, 2, 4, 3, 2, 3, 0};
+    const int order[] = {0, 1, 2, 0, 2, 3, 2, 3, 0, 0, 1, 2, 3, 0, 1, 2, 4, 3, 0, 1, 2, 4, 3};
     for (int index : order) {
         rows += (rows.empty() ? "" : ",\n") + kTriangleRow + points[index];
     }
@@ -82,17 +87,16 @@ TEST(VertexArrays, DrawEachRunOfOneKindWithOneCallInFileOrder) {
          {},
          "\tglFrontFace(GL_CCW);\n"
          "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
-         "\tglDrawArrays(GL_TRIANGLES, 0, 6);\n"
-         "\tglDrawArrays(GL_QUADS, 6, 4);\n"
+         "\tglDrawArrays(GL_TRIANGLES, 0, 9);\n"
+         "\tglDrawArrays(GL_QUADS, 9, 4);\n"
          "\t{\n"
          "\t\tGLint i;\n"
          "\t\tfor (i = 0; i < 4; i += 2) "
          "glDrawArrays(GL_POLYGON, primScene0000[i], primScene0000[i + 1]);\n"
-         "\t}\n"
-         "\tglDrawArrays(GL_TRIANGLES, 20, 3);\n",
+         "\t}\n",
          "extern GLfloat vertScene0000[];\nextern GLint primScene0000[];\n",
          "GLfloat vertScene0000[]=\n{\n" + rows + "\n};\n"
-         "GLint primScene0000[]=\n{\n\t10, 5,\n\t15, 5\n};\n"},
+         "GLint primScene0000[]=\n{\n\t13, 5,\n\t18, 5\n};\n"},
     };
     ExpectScenes(scenes, std::size(scenes));
 }
@@ -185,6 +189,13 @@ TEST(VertexArrays, MaterialChangesSplitTheRuns) {
          "\tGL_QUADS, 0, 4, 4,\n\tGL_TRIANGLES, 4, 3, 4"},
         {"pentagons", "0, 1, 2, 4, 3, -1, 0, 1, 2, 4, 3, -1, 0, 1, 2, 4, 3, -1", "1, 1, 0",
          "\tGL_POLYGON, 0, 5, 4,\n\tGL_POLYGON, 5, 5, 4,\n\tGL_POLYGON, 10, 5, 0"},
+        // Regions: triangles rows 0-11, quads 12-19, the pentagon 20-24.
+        {"triangles, quads and a pentagon mixed in two runs",
+         "0, 1, 2, -1, 0, 1, 2, 3, -1, 0, 2, 3, -1, 0, 1, 2, 4, 3, -1, 1, 2, 3, -1,\n"
+         "  0, 1, 3, -1, 0, 1, 2, 3, -1",
+         "1, 1, 1, 1, 1, 0, 0",
+         "\tGL_POLYGON, 20, 5, 4,\n\tGL_TRIANGLES, 0, 9, 4,\n\tGL_QUADS, 12, 4, 4,\n"
+         "\tGL_TRIANGLES, 9, 3, 0,\n\tGL_QUADS, 16, 4, 0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -347,6 +358,93 @@ TEST(VertexArrays, AFailedDataFileEndsTheRun) {
     EXPECT_EQ(result.err, "Error writing to data file\nError code 9 detected - aborted\n");
     // Translation stopped: the code file has no closing frame.
     EXPECT_EQ(testing::ReadFile(dir.File("a.c")).find("glPopClientAttrib"), std::string::npos);
+}
+
+// A set too large to keep its faces for the later passes (more than a
+// million indices) is read again from the input for each: the same regions,
+// rows and draw calls as a small one, and the node still ends where it should.
+TEST(VertexArrays, ALargeSetIsReadAgainForEachKind) {
+    const int pairs = 90000;  // a triangle and a quad each: 13 cached values a pair
+    std::string faces;
+    faces.reserve(static_cast<std::size_t>(pairs) * 30);
+    for (int i = 0; i < pairs; ++i) faces += "0, 1, 2, -1, 0, 1, 2, 3, -1,\n";
+    Conversion c(kHead + kPoints + "IndexedFaceSet {\n coordIndex [\n" + faces + " ]\n}\n" +
+                     "IndexedFaceSet { coordIndex [ 0, 1, 3, -1 ] }\n",
+                 {"-va"});
+    ASSERT_EQ(c.result.code, 0) << c.result.err;
+    EXPECT_EQ(DrawingBody(c.code),
+              "\tglFrontFace(GL_CCW);\n"
+              "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
+              "\tglDrawArrays(GL_TRIANGLES, 0, 270000);\n"
+              "\tglDrawArrays(GL_QUADS, 270000, 360000);\n"
+              "\tglFrontFace(GL_CCW);\n"
+              "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0001);\n"
+              "\tglDrawArrays(GL_TRIANGLES, 0, 3);\n");
+    const std::string triangle = kTriangleRow + "0.0000, 0.0000, 0.0000,\n" + kTriangleRow +
+                                 "1.0000, 0.0000, 0.0000,\n" + kTriangleRow +
+                                 "1.0000, 1.0000, 0.0000,\n";
+    const std::string quad = triangle + kTriangleRow + "0.0000, 1.0000, 0.0000,\n";
+    std::string expected = "GLfloat vertScene0000[]=\n{\n";
+    for (int i = 0; i < pairs; ++i) expected += triangle;
+    for (int i = 0; i < pairs; ++i) expected += quad;
+    expected.replace(expected.size() - 2, 2, "\n};\nGLfloat vertScene0001[]=\n");
+    EXPECT_EQ(0u, Arrays(c.data).find(expected)) << "the rows of the large set differ";
+}
+
+// Row numbers, counts, table values and material offsets are GLint: the
+// face that would take one of them past 2^31 - 1 is refused with a message
+// and the code of a full work array; the face before it still fits.
+TEST(VertexArrays, NoValueBeyondAGlint) {
+    const long largest = 2147483647L;
+    struct Row {
+        const char* name;
+        long rows;  // triangle rows so far
+        long faces;
+        bool materialPerFace;
+        std::int32_t material;
+        ErrorCode expected;
+    };
+    const Row rows[] = {
+        {"the last rows fit", largest - 3, 1, false, 0, Ok},
+        {"one row too many", largest - 2, 1, false, 0, WorkArrayFull},
+        {"the last table entry fits", 3, largest / 4 - 1, false, 0, Ok},
+        {"one entry too many", 3, largest / 4, false, 0, WorkArrayFull},
+        {"the largest material offset", 3, 1, true, largest / 4, Ok},
+        {"a material offset too large", 3, 1, true, largest / 4 + 1, WorkArrayFull},
+        {"the material index unused without a material per face", 3, 1, false,
+         largest / 4 + 1, Ok},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::TestRun test("");
+        ArraySet set;
+        set.materialPerFace = row.materialPerFace;
+        set.rows[ArrayTriangles] = row.rows;
+        set.faces[ArrayTriangles] = row.faces;
+        EXPECT_EQ(row.expected, CountArrayFace(test.run, set, ArrayTriangles, 3, row.material));
+        const std::string message =
+            "Too many vertices for one vertex array (so far: " + std::to_string(row.rows) + ")\n";
+        EXPECT_EQ(row.expected == Ok ? "" : message, test.Err() + test.Out());
+        EXPECT_EQ(row.expected == Ok ? row.rows + 3 : row.rows, set.rows[ArrayTriangles]);
+    }
+}
+
+// The running number of the arrays cannot wrap: at its end the set is
+// refused before anything of it is written.
+TEST(VertexArrays, TheSetCounterDoesNotWrap) {
+    testing::TestRun test("IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n", Options{});
+    test.run.options.vertexArrays = true;
+    Point3 points[3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    test.state->stack.level[0].points = points;
+    test.state->stack.level[0].pointCount = 3;
+    test.state->vertexArrayCounter = INT_MAX;
+    char line[kLineBufferSize];
+    ASSERT_TRUE(testing::ReadKeywordLine(test.run, line, "IndexedFaceSet"));
+    EXPECT_EQ(WorkArrayFull, HandleIndexedSet(test.run, *test.state, FaceSetKind, line, nullptr));
+    EXPECT_EQ("Too many vertex arrays for one translation (so far: 2147483647)\n",
+              test.Err() + test.Out());
+    EXPECT_EQ(INT_MAX, test.state->vertexArrayCounter);
+    EXPECT_EQ(std::string::npos, test.Data().find("vert"));
 }
 
 // ---- in a real OpenGL context ---------------------------------------------
