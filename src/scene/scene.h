@@ -105,12 +105,12 @@ struct PointBounds {
 struct TranslationState {
     ScopeStack stack;
     NodeBehaviours behaviours;
-    const double* centre = nullptr;   // nullptr: none
-    int lodChildCounter = 0;          // children of the open LOD so far
-    int materialBlockCounter = 0;     // Materials written as arrays so far
-    int matrixCounter = 0;            // MatrixTransform matrices written so far
-    int vertexArrayCounter = 0;       // face and line sets written as vertex arrays so far
-    PointBounds* measured = nullptr;  // Coordinate3 points are gathered here (-c under -x)
+    const double* centre = nullptr;    // nullptr: none
+    int lodChildCounter = 0;           // children of the open LOD so far
+    int materialBlockCounter = 0;      // Materials written as arrays so far
+    int matrixCounter = 0;             // MatrixTransform matrices written so far
+    int vertexArrayCounter = 0;        // face and line sets written as vertex arrays so far
+    PointBounds* measured = nullptr;   // Coordinate3 points are gathered here (-c under -x)
     unsigned primitivePartArrays = 0;  // bits of the unit primitive parts written as arrays
 };
 

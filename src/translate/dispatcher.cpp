@@ -119,7 +119,8 @@ ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured) 
     // off like a Separator.
     int depth = stack.depth;
     if (scene) {
-        for (int level = 0; level <= stack.depth; ++level) depth += stack.level[level].subBraceDepth;
+        for (int level = 0; level <= stack.depth; ++level)
+            depth += stack.level[level].subBraceDepth;
     }
     ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
     ReleaseRootLevel(stack);

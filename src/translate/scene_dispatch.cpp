@@ -139,7 +139,8 @@ ErrorCode CloseTransformSeparators(Translation& t) {
 // Every node that starts directly inside an LOD is one of its children, as
 // a Separator is; only the first is drawn.
 void CountLodChild(Translation& t, const NodeEntry& row) {
-    if (row.kind == CloseBraceKind || row.kind == SeparatorKind) return;  // a Separator counts itself
+    if (row.kind == CloseBraceKind || row.kind == SeparatorKind)
+        return;  // a Separator counts itself
     const Scope& scope = Current(t.state.stack);
     if (scope.lodBraceDepth != -1 && scope.lodBraceDepth == scope.subBraceDepth) {
         ++t.state.lodChildCounter;

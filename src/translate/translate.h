@@ -39,14 +39,14 @@ struct NodeTable {
 // Switch child, a transformation without -it) the ignored-node handler
 // stands in, with its rule.
 enum class NodeEnd : unsigned char {
-    Unnamed,        // a handler the table does not name
-    OpensLevel,     // Separator: a level, closed by the "}" row; missing at the end: SyntaxError
-    OpensSubBrace,  // other grouping nodes: a sub-brace, closed by the "}" row; none missing
-                    // counts, but under -x a missing one is a SyntaxError like a level's
-    ClosesScope,    // the "}" row
-    BraceEndsLine,  // the line holding "}"; only separators may follow it; at the end: SyntaxError
-    IndexArrays,    // the same, but the index arrays end first: at the end, UnexpectedEof
-    BraceOrEnd,     // the line holding "}", or the end of the input
+    Unnamed,         // a handler the table does not name
+    OpensLevel,      // Separator: a level, closed by the "}" row; missing at the end: SyntaxError
+    OpensSubBrace,   // other grouping nodes: a sub-brace, closed by the "}" row; none missing
+                     // counts, but under -x a missing one is a SyntaxError like a level's
+    ClosesScope,     // the "}" row
+    BraceEndsLine,   // the line holding "}"; only separators may follow it; at the end: SyntaxError
+    IndexArrays,     // the same, but the index arrays end first: at the end, UnexpectedEof
+    BraceOrEnd,      // the line holding "}", or the end of the input
     BraceBeforeEnd,  // the line holding "}"; the end of the input first: UnexpectedEof
     BracesCounted,   // skipped by counting its braces; the end of the input first: SyntaxError
 };
