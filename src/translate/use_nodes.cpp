@@ -132,11 +132,14 @@ UseContext MakeUseContext(const Translation& t, const Definition& definition) {
     std::int64_t shininess = 0;
     static_assert(sizeof shininess == sizeof scope.shininess, "a double's bits");
     std::memcpy(&shininess, &scope.shininess, sizeof shininess);
-    return UseContext{definition.start,     definition.column,      sources.points,
-                      scope.pointCount,     sources.normals,        scope.normalCount,
-                      scope.materialCount,  scope.materialBlock,    shininess,
-                      scope.vertexOrdering, scope.materialPerPart,  scope.normalPerFace,
-                      scope.inLod,          t.state.lodChildCounter};
+    // A Switch inside the node with whichChild -2 takes the choice of the one around the USE.
+    const std::vector<OpenSwitch>& switches = t.scene->switches;
+    const int enclosingChoice = switches.empty() ? -1 : switches.back().whichChild;
+    return UseContext{definition.start,     definition.column,       sources.points,
+                      scope.pointCount,     sources.normals,         scope.normalCount,
+                      scope.materialCount,  scope.materialBlock,     shininess,
+                      scope.vertexOrdering, scope.materialPerPart,   scope.normalPerFace,
+                      scope.inLod,          t.state.lodChildCounter, enclosingChoice};
 }
 
 // Drawing the node by its text here would not run past the nesting limits.

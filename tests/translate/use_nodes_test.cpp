@@ -390,6 +390,11 @@ TEST(UseNodes, OneFunctionPerContextOfAUse) {
                    " IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] normalIndex [ 1, 0, 1, -1 ] }\n}\n"
                    "USE Lit\nNormalBinding { value PER_FACE_INDEXED }\nUSE Lit\n",
          2, 2},
+        {"inside Switches of other choices, where its own Switch takes theirs",
+         "DEF Part Separator {\n Switch {\n  whichChild -2\n  Cube { }\n  Sphere { }\n }\n}\n"
+         "Switch {\n whichChild 0\n USE Part\n}\nSwitch {\n whichChild 0\n USE Part\n}\n"
+         "Switch {\n whichChild 1\n Info { }\n USE Part\n}\n",
+         2, 3},
     };
     for (const ContextRow& row : rows) {
         SCOPED_TRACE(row.name);
