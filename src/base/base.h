@@ -101,6 +101,7 @@ struct OutputFile {
     // number says who muted the file (the Switch of an unchosen child).
     int mutedBy = -1;
     FILE* heldBack = nullptr;  // the real file while `file` holds text back (HoldText)
+    std::uint64_t handedOver = 0;  // bytes passed to `file` so far
     // Set while the text goes to a temporary that is to replace `target`.
     std::string temporary;
     std::string target;
@@ -141,6 +142,8 @@ std::size_t FormatValues(char* text, const double* values, int count);
 // `lead`, then `count` values as "%5.4f" separated by ", ": one row of a
 // vertex array, without its line end.
 ErrorCode WriteValueRow(OutputFile& out, const char* lead, const double* values, int count);
+// Bytes written so far, in the buffer or handed over.
+inline std::uint64_t BytesWritten(const OutputFile& out) { return out.handedOver + out.used; }
 // Flushes our buffer into the FILE; the file's code once it has failed.
 ErrorCode FlushOutput(OutputFile& out);
 // Opens `path` for writing; OpenFailed when it cannot be opened, OutOfMemory

@@ -19,6 +19,7 @@ static bool FlushBuffer(OutputFile& out) {
     if (out.file == nullptr || std::fwrite(out.buffer, 1, out.used, out.file) != out.used) {
         out.failed = true;
     }
+    out.handedOver += out.used;
     out.used = 0;
     return !out.failed;
 }

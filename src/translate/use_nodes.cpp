@@ -40,10 +40,22 @@ bool Deeper(const Translation& t, int depth, int subBraceDepth) {
     return Current(t.state.stack).subBraceDepth > subBraceDepth;
 }
 
+// What USEs drawn again write counts with what they read: a few bytes of a
+// primitive shape give thousands of lines of code each time.
+void CountWritingAgain(Translation& t) {
+    SceneState& scene = *t.scene;
+    const std::uint64_t now = BytesWritten(CodeOut(t.run));
+    if (scene.useNesting > 0 && now > scene.writtenMark) {
+        scene.readAgain += static_cast<FilePosition>(now - scene.writtenMark);
+    }
+    scene.writtenMark = now;
+}
+
 // Reading a definition again is counted: a scene whose USEs nest would
 // otherwise read its text a number of times that grows with every level.
 ErrorCode CountReadingAgain(Translation& t, const Definition& definition) {
     SceneState& scene = *t.scene;
+    CountWritingAgain(t);
     scene.readAgain += definition.end - definition.start;
     if (scene.readAgain <= scene.readAgainLimit) return Ok;
     Report(t.run.report, "USE instances would expand this scene more than %d times\n",
@@ -80,6 +92,7 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
     FILE* cursor = MainCursor(t.run);
     const FilePosition saved = TellPosition(cursor);
     if (saved < 0) return TellFailed;
+    if (t.scene->useNesting == 0) t.scene->writtenMark = BytesWritten(CodeOut(t.run));
     ++t.scene->useNesting;
     ErrorCode code = ReadDefinitionAgain(t, definition);
     --t.scene->useNesting;
@@ -205,9 +218,13 @@ ErrorCode WriteFunction(Translation& t, const Definition& definition, UseFunctio
     code = OpenTemporaryOutput(body, CodeWriteError);
     if (code != Ok) return code;
     function.number = functions.count++;
+    CountWritingAgain(t);
     std::swap(body, CodeOut(t.run));
+    t.scene->writtenMark = 0;
     code = DrawBodySafely(t, definition, function);
+    CountWritingAgain(t);
     std::swap(body, CodeOut(t.run));
+    t.scene->writtenMark = BytesWritten(CodeOut(t.run));
     if (code != Ok) {
         // Nothing written is taken back: the statements so far stay where the USE stands.
         static_cast<void>(AppendOutput(CodeOut(t.run), body));

@@ -96,6 +96,13 @@ std::string DoublingChain(const std::string& kind, int levels) {
     return text;
 }
 
+// The same with a sphere at the bottom of the chain.
+std::string SphereChain(int levels) {
+    std::string text = DoublingChain("Group", levels);
+    text.replace(text.find(kTriangle), kTriangle.size(), "Sphere { }\n");
+    return text;
+}
+
 // Chains of USEs that would give 2^levels instances: the code grows with
 // the levels, or, where the text must still be read again for each
 // instance, the run stops once it has read 100 times the input and 8 MiB.
@@ -117,7 +124,14 @@ TEST(MaliciousInput, UseChainsGiveLinearCodeOrStop) {
          0, ""},
         {"30 levels of Groups", kHeader + "Separator {\n" + DoublingChain("Group", 30) + "}\n", 3,
          "USE instances would expand this scene more than 100 times\n"
-         "at line 65 of scene.wrl\n"
+         "at line 60 of scene.wrl\n"
+         "Error code 3 detected - aborted\n"},
+        // A few bytes of a shape read again write thousands of lines each
+        // time: what is written counts with what is read.
+        {"12 levels of Groups of spheres",
+         kHeader + "Separator {\n" + SphereChain(12) + "}\n", 3,
+         "USE instances would expand this scene more than 100 times\n"
+         "at line 28 of scene.wrl\n"
          "Error code 3 detected - aborted\n"},
     };
     for (const Row& row : rows) {
