@@ -8,6 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
 jobs=${2:-1}
 build="$root/build-fuzz"
+# Reading USEs again may go on up to its bound (100 times the input and
+# 8 MiB, what is written included), which takes up to about 2.5 s under the
+# sanitizers; an input slower than this is a hang.
+timeout=3
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -35,8 +39,8 @@ done
 
 cd "$build"
 if [ "$jobs" -gt 1 ]; then
-  exec ./meshcode_fuzz -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=65536 \
+  exec ./meshcode_fuzz -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$build/findings/" -jobs="$jobs" -workers="$jobs" "$corpus"
 fi
-exec ./meshcode_fuzz -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=65536 \
+exec ./meshcode_fuzz -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=65536 \
   -artifact_prefix="$build/findings/" "$corpus"
