@@ -1,6 +1,7 @@
 // MaterialBinding (whole-scene mode): whether the parts of primitive shapes
 // take the current Material's successive values or all take the first.
 #include <cstring>
+#include <string>
 
 #include "appearance/appearance.h"
 #include "base/run.h"
@@ -34,30 +35,30 @@ static unsigned char NormalBindingOfLine(const char* line, unsigned char perFace
     return perFace;
 }
 
-ErrorCode HandleNormalBinding(Run& run, TranslationState& state, NodeKind, char* line,
-                              const char* defName) {
-    ScopeStack& stack = state.stack;
-    Progress(run.report, "NormalBinding Found!\n");
+// Both binding nodes: the DEF comment, then the value, which a node without
+// one sets back to none (the default binding).
+static ErrorCode ReadBindingNode(Run& run, TranslationState& state, char* line, const char* defName,
+                                 const char* node, LineValue ofLine, unsigned char& value) {
+    Progress(run.report, "%s Found!\n", node);
     if (defName != nullptr) {
-        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(NormalBinding)");
+        const std::string kind = std::string("(") + node + ")";
+        ErrorCode code = WriteDefComment(run, state.stack.depth, "DEF", defName, kind.c_str());
         if (code != Ok) return code;
     }
-    Scope& scope = Current(stack);
-    scope.normalPerFace = 0;
-    return ReadNodeValue(run, line, NormalBindingOfLine, scope.normalPerFace);
+    value = 0;
+    return ReadNodeValue(run, line, ofLine, value);
+}
+
+ErrorCode HandleNormalBinding(Run& run, TranslationState& state, NodeKind, char* line,
+                              const char* defName) {
+    return ReadBindingNode(run, state, line, defName, "NormalBinding", NormalBindingOfLine,
+                           Current(state.stack).normalPerFace);
 }
 
 ErrorCode HandleMaterialBinding(Run& run, TranslationState& state, NodeKind, char* line,
                                 const char* defName) {
-    ScopeStack& stack = state.stack;
-    Progress(run.report, "MaterialBinding Found!\n");
-    if (defName != nullptr) {
-        ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(MaterialBinding)");
-        if (code != Ok) return code;
-    }
-    Scope& scope = Current(stack);
-    scope.materialPerPart = 0;  // a node without a value has the default binding
-    return ReadNodeValue(run, line, BindingOfLine, scope.materialPerPart);
+    return ReadBindingNode(run, state, line, defName, "MaterialBinding", BindingOfLine,
+                           Current(state.stack).materialPerPart);
 }
 
 }  // namespace meshcode
