@@ -13,7 +13,7 @@ namespace {
 
 ErrorCode NextLine(Run& run, char* line) {
     if (ReadLine(line, MainCursor(run))) return Ok;
-    return std::feof(MainCursor(run)) ? UnexpectedEof : ReadError;
+    return InputEnded(MainCursor(run)) ? UnexpectedEof : ReadError;
 }
 
 // Only a real line end goes: a final line feed, with a carriage return

@@ -110,7 +110,7 @@ ErrorCode ReadFields(Run& run, char* line, Scope& scope, MaterialLists& lists) {
         if (code != Ok) return code;
         if (std::strchr(line, '}') != nullptr || !ReadLine(line, MainCursor(run))) break;
     }
-    return std::ferror(MainCursor(run)) ? ReadError : Ok;
+    return InputFailed(MainCursor(run)) ? ReadError : Ok;
 }
 
 int ElementCount(const MaterialLists& lists) {

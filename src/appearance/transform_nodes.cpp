@@ -244,7 +244,7 @@ ErrorCode ReadNodeLines(Run& run, const TransformNodeRow& row, const char* fille
         if (code != Ok) return code;
         if (std::strchr(line, '}') != nullptr) return Ok;
         if (!ReadLine(line, MainCursor(run))) {
-            return std::feof(MainCursor(run)) ? UnexpectedEof : ReadError;
+            return InputEnded(MainCursor(run)) ? UnexpectedEof : ReadError;
         }
     }
 }

@@ -100,7 +100,7 @@ struct OutputFile {
     // -1: writes go out; otherwise they are accepted and dropped, and the
     // number says who muted the file (the Switch of an unchosen child).
     int mutedBy = -1;
-    FILE* heldBack = nullptr;  // the real file while `file` holds text back (HoldText)
+    FILE* heldBack = nullptr;      // the real file while `file` holds text back (HoldText)
     std::uint64_t handedOver = 0;  // bytes passed to `file` so far
     // Set while the text goes to a temporary that is to replace `target`.
     std::string temporary;
@@ -225,6 +225,69 @@ FilePosition TellPosition(FILE* stream);
 bool SeekPosition(FILE* stream, FilePosition position);
 // Moves by `offset` from the current position; false when the stream cannot.
 bool SeekRelative(FILE* stream, FilePosition offset);
+
+// ---- input cursors ------------------------------------------------------
+
+// The input is read in blocks of up to kInputBlockSize bytes. After a move
+// away from what a cursor holds, the first read takes kInputFirstRead bytes
+// and each further one twice as many, so a short visit elsewhere (a USE
+// read again) reads little, and a long run of lines reads large blocks.
+constexpr std::size_t kInputBlockSize = 1 << 18;
+constexpr std::size_t kInputFirstRead = 1 << 12;
+// At least this many bytes (or the rest of the input) lie in one piece
+// ahead of a line's start: a line piece and a look at the token after it.
+constexpr std::size_t kInputLookAhead = 512;
+
+// Bytes of the input from `start` on, as read.
+struct InputBlock {
+    std::unique_ptr<char[]> bytes;  // kInputBlockSize + kInputLookAhead, made when first used
+    FilePosition start = -1;        // -1: holds nothing
+    std::size_t used = 0;
+    std::size_t nextRead = kInputFirstRead;
+    bool reachedEnd = false;  // a read found the end of the input right after `used`
+};
+
+// One read handle on the input. It keeps two blocks: a move to a position
+// in either costs no read, so going back after a visit elsewhere is free.
+struct InputCursor {
+    FILE* file = nullptr;
+    bool seekable = false;          // false for a pipe: no position, no moves
+    bool ended = false;             // the last line read found the end of the input
+    bool failed = false;            // a read failed
+    FilePosition filePosition = 0;  // where `file` stands
+    InputBlock block[2];
+    int current = 0;
+    std::size_t next = 0;  // the reading position in the current block
+};
+
+// A fresh cursor reading `file` (which it closes) from where it stands;
+// nullptr when `file` is nullptr or no memory is left (the file is then
+// closed). The cursor buffers: `file` may as well be unbuffered.
+InputCursor* OpenInputCursor(FILE* file);
+void CloseInputCursor(InputCursor* cursor);
+// Makes at least `wanted` bytes (fewer only at the end of the input or
+// after a failed read) lie in one piece from the reading position, and
+// returns how many do.
+std::size_t InputAhead(InputCursor* cursor, std::size_t wanted);
+inline const char* InputText(const InputCursor* cursor) {
+    return cursor->block[cursor->current].bytes.get() + cursor->next;
+}
+// The next piece of a line as fgets reads it: up to 255 bytes, ending after
+// the first line feed, with a terminator; its length, 0 at the end of the
+// input (then `ended` is set) or after a failed read (the buffer is empty).
+std::size_t ReadLinePiece(InputCursor* cursor, char* buffer);
+inline bool InputEnded(const InputCursor* cursor) { return cursor->ended; }
+inline bool InputFailed(const InputCursor* cursor) { return cursor->failed; }
+// Line feeds among the next `count` bytes, which are read; fewer are read
+// at the end of the input.
+std::int64_t CountLineFeeds(InputCursor* cursor, FilePosition count);
+// The input's size; the cursor keeps its position. -1 when it cannot tell.
+FilePosition InputSize(InputCursor* cursor);
+// The position of the next byte read, or -1 for a pipe.
+FilePosition TellPosition(const InputCursor* cursor);
+// Moves to `position` from the start, which clears `ended`; false when the
+// cursor cannot move (a pipe).
+bool SeekPosition(InputCursor* cursor, FilePosition position);
 
 // A new empty file, open for writing and reading, that no other file names;
 // `path` receives its name, to open it again and to remove it. nullptr when

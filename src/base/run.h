@@ -15,7 +15,7 @@ namespace meshcode {
 // In whole-scene mode they read a laid-out copy of the input instead, whose
 // lines `lines` leads back to the input's.
 struct InputCursors {
-    FILE* cursor[3] = {nullptr, nullptr, nullptr};
+    InputCursor* cursor[3] = {nullptr, nullptr, nullptr};
     std::string scratchPath;  // the copy's name while it must be removed at the end
     LineMarks lines;
 };
@@ -48,6 +48,6 @@ ErrorCode PrepareRun(Run& run, bool listsGrow, bool vrmlLists);
 inline OutputFile& CodeOut(Run& run) { return run.output.file[CodeFile]; }
 inline OutputFile& HeaderOut(Run& run) { return run.output.file[HeaderFile]; }
 inline OutputFile& DataOut(Run& run) { return run.output.file[DataFile]; }
-inline FILE* MainCursor(Run& run) { return run.input.cursor[0]; }
+inline InputCursor* MainCursor(Run& run) { return run.input.cursor[0]; }
 
 }  // namespace meshcode

@@ -9,21 +9,28 @@
 namespace meshcode {
 
 ErrorCode OpenInputCursors(Run& run, const char* path) {
-    for (FILE*& cursor : run.input.cursor) {
+    for (InputCursor*& cursor : run.input.cursor) {
         // Binary mode: a position taken on one cursor is valid on the others.
-        cursor = std::fopen(path, "rb");
-        if (cursor == nullptr) {
+        FILE* file = std::fopen(path, "rb");
+        if (file == nullptr) {
             Report(run.report, "Error opening input file %s\n", path);
             CloseInputCursors(run);
             return OpenFailed;
+        }
+        // The cursor reads in blocks of its own.
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        cursor = OpenInputCursor(file);
+        if (cursor == nullptr) {
+            CloseInputCursors(run);
+            return OutOfMemory;
         }
     }
     return Ok;
 }
 
 void CloseInputCursors(Run& run) {
-    for (FILE*& cursor : run.input.cursor) {
-        if (cursor != nullptr) std::fclose(cursor);
+    for (InputCursor*& cursor : run.input.cursor) {
+        CloseInputCursor(cursor);
         cursor = nullptr;
     }
     if (!run.input.scratchPath.empty()) std::remove(run.input.scratchPath.c_str());
@@ -47,8 +54,10 @@ ErrorCode OpenScratchCopy(Run& run, FILE* (&files)[3], std::string& path) {
         Report(run.report, "Could not create a scratch file for the laid-out input\n");
         return OpenFailed;
     }
-    files[1] = std::fopen(path.c_str(), "rb");
-    files[2] = std::fopen(path.c_str(), "rb");
+    for (int i = 1; i <= 2; ++i) {
+        files[i] = std::fopen(path.c_str(), "rb");
+        if (files[i] != nullptr) std::setvbuf(files[i], nullptr, _IONBF, 0);
+    }
 #if !defined(_WIN32)
     std::remove(path.c_str());
     path.clear();
@@ -62,9 +71,10 @@ ErrorCode OpenScratchCopy(Run& run, FILE* (&files)[3], std::string& path) {
 
 // The layout keeps what it reads in strings, which may run out of memory.
 ErrorCode WriteLayout(Run& run, FILE* copy) {
-    if (!SeekPosition(MainCursor(run), 0)) return SeekFailed;
+    FILE* input = MainCursor(run)->file;
+    if (!SeekPosition(input, 0)) return SeekFailed;
     try {
-        return LayOutScene(run.report, MainCursor(run), copy, run.input.lines);
+        return LayOutScene(run.report, input, copy, run.input.lines);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }
@@ -87,12 +97,14 @@ ErrorCode LayOutInput(Run& run) {
         return code;
     }
     // The cursors move from the input to the copy.
+    CloseInputCursors(run);
     for (int i = 0; i < 3; ++i) {
-        std::fclose(run.input.cursor[i]);
-        run.input.cursor[i] = files[i];
+        run.input.cursor[i] = OpenInputCursor(files[i]);
+        files[i] = nullptr;
+        if (run.input.cursor[i] == nullptr) code = OutOfMemory;
     }
     run.input.scratchPath = path;
-    return Ok;
+    return code;
 }
 
 bool IsInputFault(ErrorCode code) {
@@ -102,18 +114,14 @@ bool IsInputFault(ErrorCode code) {
 
 void ReportInputLine(Run& run, const char* inputPath) {
     std::int64_t line = 1;
-    FILE* cursor = MainCursor(run);
+    InputCursor* cursor = MainCursor(run);
     // Without the copy (a refused header) the fault is on the first line.
     const bool laidOut = !run.input.lines.marks.empty();
     FilePosition position = cursor != nullptr && laidOut ? TellPosition(cursor) : -1;
-    FILE* counter = run.input.cursor[1];
+    InputCursor* counter = run.input.cursor[1];
     if (position > 0 && counter != nullptr && SeekPosition(counter, 0)) {
         // The line of the last byte read.
-        for (FilePosition i = 0; i + 1 < position; ++i) {
-            const int c = std::fgetc(counter);
-            if (c == EOF) break;
-            if (c == '\n') ++line;
-        }
+        line += CountLineFeeds(counter, position - 1);
         line = OriginalLine(run.input.lines, line);
     }
     Report(run.report, "at line %lld of %s\n", static_cast<long long>(line), inputPath);
@@ -121,7 +129,7 @@ void ReportInputLine(Run& run, const char* inputPath) {
 
 ErrorCode CheckVrmlHeader(Run& run) {
     char line[kLineBufferSize];
-    if (std::fgets(line, sizeof line, MainCursor(run)) == nullptr) return ReadError;
+    if (ReadLinePiece(MainCursor(run), line) == 0) return ReadError;
     if (std::strstr(line, "VRML V1.0 ascii") != nullptr) return Ok;
     if (std::strstr(line, "#VRML V") != nullptr) {
         Report(run.report, "VRML versions other than V1.0 are not supported\n");

@@ -45,7 +45,7 @@ const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
 
 // Reading state over one index array.
 struct IndexReader {
-    FILE* cursor;
+    InputCursor* cursor;
     char* buffer;      // kLineBufferSize bytes
     const char* scan;  // read position in buffer
 };

@@ -54,7 +54,7 @@ static ErrorCode LocateIndexArray(Run& run, IndexReader& reader, const char* fie
             return SyntaxError;
         }
         if (!ReadLine(reader.buffer, reader.cursor)) {
-            return std::feof(reader.cursor) ? UnexpectedEof : ReadError;
+            return InputEnded(reader.cursor) ? UnexpectedEof : ReadError;
         }
     }
 }

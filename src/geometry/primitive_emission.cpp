@@ -126,7 +126,7 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index) {
     while (start == nullptr) {
         if (std::strchr(reader.buffer, ']') != nullptr) return Ok;
         if (!ReadLine(reader.buffer, reader.cursor)) {
-            return std::ferror(reader.cursor) ? ReadError : UnexpectedEof;
+            return InputFailed(reader.cursor) ? ReadError : UnexpectedEof;
         }
         reader.scan = reader.buffer;
         start = FindNumberStart(reader.scan);

@@ -87,7 +87,7 @@ const char* ReadParts(const char* scan, const char* limit, bool continued, bool&
 // The number after a size field, on its line or a later one, but before
 // the node's closing brace.
 ErrorCode ReadSize(Run& run, char* line, const char*& scan, const char* name, double& value) {
-    FILE* cursor = MainCursor(run);
+    InputCursor* cursor = MainCursor(run);
     for (;;) {
         const char* brace = std::strchr(scan, '}');
         const char* number = FindNumberStart(scan);
@@ -95,7 +95,7 @@ ErrorCode ReadSize(Run& run, char* line, const char*& scan, const char* name, do
             return ReadNumber(run.report, line, scan, cursor, value);
         }
         if (brace != nullptr) break;
-        if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : UnexpectedEof;
+        if (!ReadLine(line, cursor)) return InputFailed(cursor) ? ReadError : UnexpectedEof;
         scan = line;
     }
     Report(run.report, "Expected a number after %s\n", name);
@@ -119,7 +119,7 @@ bool NextField(const char* scan, const char* limit, int& row, const char*& at) {
 
 // Reads the node's fields up to the line holding its closing brace.
 ErrorCode ReadShapeFields(Run& run, char* line, ShapeFields& fields) {
-    FILE* cursor = MainCursor(run);
+    InputCursor* cursor = MainCursor(run);
     const char* scan = line;
     bool partsOpen = false;  // inside a "(" of the parts value
     for (;;) {
@@ -147,7 +147,7 @@ ErrorCode ReadShapeFields(Run& run, char* line, ShapeFields& fields) {
         if (brace != nullptr || !ReadLine(line, cursor)) break;
         scan = line;
     }
-    return std::ferror(cursor) ? ReadError : Ok;
+    return InputFailed(cursor) ? ReadError : Ok;
 }
 
 // One glBegin ... glEnd of a part gathered as rows.

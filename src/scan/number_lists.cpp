@@ -110,7 +110,7 @@ ErrorCode MakeRoom(WorkArray& work, int position, int count) {
 // array from `position` on, line by line, until a line ends it. Never stores
 // at or beyond the array's capacity.
 ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& work, int position,
-                   FILE* cursor, ListKind kind, CentreOverflow* overflow = nullptr) {
+                   InputCursor* cursor, ListKind kind, CentreOverflow* overflow = nullptr) {
     count = 0;
     if (work.vrmlLists && HoldsEmptyList(buffer)) return Ok;
     const ErrorCode seek = SeekNumber(buffer, cursor);
@@ -141,7 +141,7 @@ ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& 
             break;
         }
     }
-    return std::ferror(cursor) ? ReadError : Ok;
+    return InputFailed(cursor) ? ReadError : Ok;
 }
 
 }  // namespace
@@ -166,12 +166,12 @@ int ReadLineNumbers(const char* text, double* destination, int room, int& stored
 }
 
 ErrorCode ReadNumberArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
-                          int position, FILE* cursor) {
+                          int position, InputCursor* cursor) {
     return ReadList(report, buffer, count, work, position, cursor, ListKind::Numbers);
 }
 
 ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
-                          int position, Point3*& records, FILE* cursor) {
+                          int position, Point3*& records, InputCursor* cursor) {
     const ErrorCode code =
         ReadList(report, buffer, count, work, position, cursor, ListKind::Triples);
     if (code != Ok) return code;
@@ -182,7 +182,8 @@ ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, Work
 }
 
 ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
-                         int position, Point3*& records, FILE* cursor, const double* subtract) {
+                         int position, Point3*& records, InputCursor* cursor,
+                         const double* subtract) {
     CentreOverflow overflow;
     overflow.centre = subtract;
     const ErrorCode code =

@@ -118,20 +118,20 @@ ErrorCode CheckComputedValue(const Reporter& report, double value, const char* l
     return ReportOutOfRange(report, start, static_cast<int>(end - start));
 }
 
-ErrorCode SeekNumber(char* buffer, FILE* cursor) {
+ErrorCode SeekNumber(char* buffer, InputCursor* cursor) {
     while (FindNumberStart(buffer) == nullptr) {
-        if (!ReadLine(buffer, cursor)) return std::ferror(cursor) ? ReadError : Ok;
+        if (!ReadLine(buffer, cursor)) return InputFailed(cursor) ? ReadError : Ok;
     }
     return Found;
 }
 
-ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor,
+ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, InputCursor* cursor,
                      double& value) {
     const char* start = FindNumberStart(scan);
     while (start == nullptr) {
         // A "]" anywhere in the line closes the bracketed list being read.
         if (std::strchr(buffer, ']') != nullptr) return Ok;
-        if (!ReadLine(buffer, cursor)) return std::ferror(cursor) ? ReadError : UnexpectedEof;
+        if (!ReadLine(buffer, cursor)) return InputFailed(cursor) ? ReadError : UnexpectedEof;
         scan = buffer;
         start = FindNumberStart(scan);
     }
@@ -143,7 +143,7 @@ ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FI
 }
 
 ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, double v[3],
-                      FILE* cursor) {
+                      InputCursor* cursor) {
     for (int i = 0; i < 3; ++i) {
         const ErrorCode code = ReadNumber(report, buffer, scan, cursor, v[i]);
         if (code == Found) continue;
@@ -158,7 +158,7 @@ ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, d
 }
 
 ErrorCode ReadVector4(const Reporter& report, char* buffer, const char*& scan, double v[4],
-                      FILE* cursor, bool* brokeOff) {
+                      InputCursor* cursor, bool* brokeOff) {
     for (int i = 0; i < 4; ++i) {
         const ErrorCode code = ReadNumber(report, buffer, scan, cursor, v[i]);
         if (code == Found) continue;

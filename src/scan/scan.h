@@ -27,8 +27,8 @@ struct Point3 {
 
 // Next line (or next 255-character piece of a longer one) with everything
 // from the first "#" removed. False at end of input or on a read error; the
-// caller tells them apart with ferror/feof on the cursor.
-bool ReadLine(char* buffer, FILE* cursor);
+// caller tells them apart with InputFailed/InputEnded on the cursor.
+bool ReadLine(char* buffer, InputCursor* cursor);
 
 // Code at most 32 when taken as a signed byte: controls, blank, bytes 128-255.
 inline bool IsSeparatorChar(char c) { return static_cast<signed char>(c) <= 32; }
@@ -95,19 +95,19 @@ ErrorCode CheckComputedValue(const Reporter& report, double value, const char* l
 
 // Found (1) when the buffer, or a line read after it, holds a number start;
 // Ok (0) when the input ends first; ReadError (7).
-ErrorCode SeekNumber(char* buffer, FILE* cursor);
+ErrorCode SeekNumber(char* buffer, InputCursor* cursor);
 // Found with the value; Ok when no number follows and the buffer holds "]";
 // ReadError; UnexpectedEof.
-ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, FILE* cursor,
+ErrorCode ReadNumber(const Reporter& report, char* buffer, const char*& scan, InputCursor* cursor,
                      double& value);
 // Found when all three were read; Ok/7/12 silently when the first is
 // missing; SyntaxError with a message when a later one is missing.
 ErrorCode ReadVector3(const Reporter& report, char* buffer, const char*& scan, double v[3],
-                      FILE* cursor);
+                      InputCursor* cursor);
 // Found when all four were read; SyntaxError with a message when any is missing
 // (then `brokeOff`, when given, is set) or a number is out of range.
 ErrorCode ReadVector4(const Reporter& report, char* buffer, const char*& scan, double v[4],
-                      FILE* cursor, bool* brokeOff = nullptr);
+                      InputCursor* cursor, bool* brokeOff = nullptr);
 
 // ---- number lists -------------------------------------------------------
 
@@ -125,11 +125,11 @@ enum class ListKind { Points, Numbers, Triples };
 // places up to the array's capacity, or, when the array grows, double it
 // (the array moves; the numbers keep their position in it).
 ErrorCode ReadNumberArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
-                          int position, FILE* cursor);
+                          int position, InputCursor* cursor);
 ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
-                          int position, Point3*& records, FILE* cursor);
+                          int position, Point3*& records, InputCursor* cursor);
 ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
-                         int position, Point3*& records, FILE* cursor,
+                         int position, Point3*& records, InputCursor* cursor,
                          const double* subtract);  // nullptr: none
 // New block of count / 3 records (each minus `subtract` when given), or
 // nullptr when no memory is left. Release with ReleasePoints.

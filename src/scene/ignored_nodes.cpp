@@ -32,41 +32,41 @@ static void CountBraces(const char* line, int& count, bool& seen) {
     }
 }
 
-ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount) {
+ErrorCode SkipNode(Run& run, char* line, InputCursor* cursor, int startCount) {
     int count = startCount;
     bool seen = startCount != 0;
     CountBraces(line, count, seen);
     while (count != 0 && ReadLine(line, cursor)) CountBraces(line, count, seen);
     if (count == 0) Progress(run.report, "\tClose Parent Brace found!\n");
-    if (std::feof(cursor) && count != 0) {
+    if (InputEnded(cursor) && count != 0) {
         Report(run.report,
                "Unexpected end of file found (%d generic parent close braces are missing)\n",
                count);
         return SyntaxError;
     }
-    return std::ferror(cursor) ? ReadError : Ok;
+    return InputFailed(cursor) ? ReadError : Ok;
 }
 
 ErrorCode ReadNodeValue(Run& run, char* line, LineValue ofLine, unsigned char& value) {
-    FILE* cursor = MainCursor(run);
+    InputCursor* cursor = MainCursor(run);
     unsigned char read = value;
     for (;;) {
         read = ofLine(line, read);
         if (std::strchr(line, '}') != nullptr || !ReadLine(line, cursor)) break;
     }
     value = read;
-    return std::ferror(cursor) ? ReadError : Ok;
+    return InputFailed(cursor) ? ReadError : Ok;
 }
 
-ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor) {
+ErrorCode ExpectCloseBrace(Run& run, char* line, InputCursor* cursor) {
     const char* brace = std::strchr(line, '}');
     while (brace == nullptr) {
         if (!ReadLine(line, cursor)) {
-            if (std::feof(cursor)) {
+            if (InputEnded(cursor)) {
                 Report(run.report, "Expected closing brace ('%c') prior to end of file\n", '}');
                 return SyntaxError;
             }
-            return std::ferror(cursor) ? ReadError : Ok;
+            return InputFailed(cursor) ? ReadError : Ok;
         }
         brace = std::strchr(line, '}');
     }
@@ -78,7 +78,7 @@ ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor) {
         return SyntaxError;
     }
     Progress(run.report, "Close Brace found!\n");
-    return std::ferror(cursor) ? ReadError : Ok;
+    return InputFailed(cursor) ? ReadError : Ok;
 }
 
 }  // namespace meshcode

@@ -185,9 +185,9 @@ ErrorCode HandleIgnoredNode(Run& run, TranslationState& state, NodeKind kind, ch
                             const char* defName);
 
 // Skips by brace counting; startCount is 1 when the opening brace was seen.
-ErrorCode SkipNode(Run& run, char* line, FILE* cursor, int startCount);
+ErrorCode SkipNode(Run& run, char* line, InputCursor* cursor, int startCount);
 // Finds and consumes the closing brace of a translated node.
-ErrorCode ExpectCloseBrace(Run& run, char* line, FILE* cursor);
+ErrorCode ExpectCloseBrace(Run& run, char* line, InputCursor* cursor);
 // Reads the node's lines from `line` to its closing brace (or the end of the
 // input), letting each line update `value`; ReadError after a failed read.
 using LineValue = unsigned char (*)(const char* line, unsigned char value);

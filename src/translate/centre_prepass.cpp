@@ -55,7 +55,7 @@ void TakePoint(BoxScan& scan, const double point[3]) {
 
 // The first point of the whole pass must be there; later lists may be empty.
 ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
-    FILE* cursor = MainCursor(run);
+    InputCursor* cursor = MainCursor(run);
     double point[3] = {0.0, 0.0, 0.0};
     if (scan.firstPoint) {
         ErrorCode code = ReadVector3(run.report, scan.line, start, point, cursor);
@@ -79,7 +79,7 @@ ErrorCode ReadPoints(Run& run, BoxScan& scan, const char* start) {
 // Only a new line left by the readers is examined again, so no brace is
 // counted twice.
 ErrorCode ReadCoordinates(Run& run, BoxScan& scan, const char* start) {
-    FILE* cursor = MainCursor(run);
+    InputCursor* cursor = MainCursor(run);
     const FilePosition keywordLineEnd = TellPosition(cursor);
     if (keywordLineEnd < 0) return TellFailed;
     if (FindNumberStart(scan.line) == nullptr) {

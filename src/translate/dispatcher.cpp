@@ -74,7 +74,7 @@ namespace {
 // Only whole-scene mode needs to know where each line starts.
 ErrorCode ReadAndDispatch(Translation& t) {
     char line[kLineBufferSize];
-    FILE* cursor = MainCursor(t.run);
+    InputCursor* cursor = MainCursor(t.run);
     ErrorCode code = Ok;
     for (;;) {
         FilePosition lineStart = 0;
@@ -83,7 +83,7 @@ ErrorCode ReadAndDispatch(Translation& t) {
         code = DispatchLine(t, line, lineStart);
         if (code != Ok) return code;
     }
-    return std::ferror(cursor) ? ReadError : Ok;
+    return InputFailed(cursor) ? ReadError : Ok;
 }
 
 // Handlers keep what they read in strings and containers, which may run out

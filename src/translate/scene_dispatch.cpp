@@ -83,11 +83,11 @@ ErrorCode ReuseMaterial(Translation& t, char* line, const MaterialRecord& record
     scope.materialCount = record.materialCount;
     scope.materialBlock = record.materialBlock;
     scope.shininess = record.shininess;
-    FILE* cursor = MainCursor(t.run);
+    InputCursor* cursor = MainCursor(t.run);
     // Consumed as the Material handler reads it: up to a line holding "}".
     while (std::strchr(line, '}') == nullptr && ReadLine(line, cursor)) {
     }
-    return std::ferror(cursor) ? ReadError : Ok;
+    return InputFailed(cursor) ? ReadError : Ok;
 }
 
 // The first reading: a named node's text is recorded for later USEs.

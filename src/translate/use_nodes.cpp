@@ -66,10 +66,10 @@ ErrorCode CountReadingAgain(Translation& t, const Definition& definition) {
 // Reads the definition's text from its keyword to the end of the node.
 ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
     if (ErrorCode code = CountReadingAgain(t, definition); code != Ok) return code;
-    FILE* cursor = MainCursor(t.run);
+    InputCursor* cursor = MainCursor(t.run);
     if (!SeekPosition(cursor, definition.start)) return SeekFailed;
     char line[kLineBufferSize];
-    if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : Ok;
+    if (!ReadLine(line, cursor)) return InputFailed(cursor) ? ReadError : Ok;
     // The DEF in front of the keyword is not given again.
     std::memset(line, ' ', static_cast<std::size_t>(definition.column));
     const int depth = t.state.stack.depth;
@@ -80,7 +80,7 @@ ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
     while (code == Ok && Deeper(t, depth, subBraceDepth)) {
         const FilePosition lineStart = TellPosition(cursor);
         if (lineStart < 0) return TellFailed;
-        if (!ReadLine(line, cursor)) return std::ferror(cursor) ? ReadError : Ok;
+        if (!ReadLine(line, cursor)) return InputFailed(cursor) ? ReadError : Ok;
         code = DispatchLine(t, line, lineStart);
     }
     return code;
@@ -89,7 +89,7 @@ ErrorCode ReadDefinitionAgain(Translation& t, const Definition& definition) {
 // Only cursor 0 comes back: a USE is never drawn while an index array is
 // read, and every indexed set moves cursors 1 and 2 itself.
 ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) {
-    FILE* cursor = MainCursor(t.run);
+    InputCursor* cursor = MainCursor(t.run);
     const FilePosition saved = TellPosition(cursor);
     if (saved < 0) return TellFailed;
     if (t.scene->useNesting == 0) t.scene->writtenMark = BytesWritten(CodeOut(t.run));
@@ -318,13 +318,10 @@ void NoteArraySources(Translation& t, const NodeEntry& row, int depthBefore, boo
 
 ErrorCode StartScene(Translation& t) {
     // Cursor 2 is free until the first indexed set moves it.
-    FILE* cursor = t.run.input.cursor[2];
-    const FilePosition position = TellPosition(cursor);
-    if (position < 0) return TellFailed;
-    if (std::fseek(cursor, 0, SEEK_END) != 0) return SeekFailed;
-    const FilePosition size = TellPosition(cursor);
+    InputCursor* cursor = t.run.input.cursor[2];
+    if (TellPosition(cursor) < 0) return TellFailed;
+    const FilePosition size = InputSize(cursor);
     if (size < 0) return TellFailed;
-    if (!SeekPosition(cursor, position)) return SeekFailed;
     t.scene->readAgainLimit = size * kExpansionFactor + kExpansionAllowance;
     return Ok;
 }

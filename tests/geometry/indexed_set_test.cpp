@@ -662,8 +662,10 @@ void UsePipe(TestRun& test, int cursor, const std::string& content) {
     ASSERT_EQ(0, pipe(ends));
     ASSERT_EQ(static_cast<ssize_t>(content.size()), write(ends[1], content.data(), content.size()));
     close(ends[1]);
-    std::fclose(test.run.input.cursor[cursor]);
-    test.run.input.cursor[cursor] = fdopen(ends[0], "rb");
+    CloseInputCursor(test.run.input.cursor[cursor]);
+    FILE* file = fdopen(ends[0], "rb");
+    ASSERT_NE(nullptr, file);
+    test.run.input.cursor[cursor] = OpenInputCursor(file);
     ASSERT_NE(nullptr, test.run.input.cursor[cursor]);
 }
 

@@ -18,7 +18,7 @@ using testing::TestRun;
 // A reader on `cursor` whose buffer holds line `lineNumber` (from 1) of the
 // input, as the indexed-set handler leaves it.
 IndexReader ReaderOnLine(TestRun& test, int cursor, int lineNumber, char* buffer) {
-    FILE* file = test.run.input.cursor[cursor];
+    InputCursor* file = test.run.input.cursor[cursor];
     for (int i = 0; i < lineNumber; ++i) {
         if (!ReadLine(buffer, file)) ADD_FAILURE() << "input has no line " << lineNumber;
     }

@@ -19,14 +19,15 @@ using testing::WriteFile;
 std::vector<std::string> AllLines(const std::string& input, bool& endOfFile, bool& readError) {
     TempDir dir;
     WriteFile(dir.File("in.wrl"), input);
-    FILE* cursor = std::fopen(dir.File("in.wrl").c_str(), "rb");
+    InputCursor* cursor = OpenInputCursor(std::fopen(dir.File("in.wrl").c_str(), "rb"));
     EXPECT_NE(cursor, nullptr);
     std::vector<std::string> lines;
+    if (cursor == nullptr) return lines;
     char buffer[kLineBufferSize];
     while (ReadLine(buffer, cursor)) lines.emplace_back(buffer);
-    endOfFile = std::feof(cursor) != 0;
-    readError = std::ferror(cursor) != 0;
-    std::fclose(cursor);
+    endOfFile = InputEnded(cursor);
+    readError = InputFailed(cursor);
+    CloseInputCursor(cursor);
     return lines;
 }
 
@@ -104,13 +105,13 @@ TEST(ReadLine, PipeCutsLongLinesWherePiecesEnd) {
     // The line fits the pipe's buffer, so it is written whole before reading.
     ASSERT_EQ(write(ends[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
     close(ends[1]);
-    FILE* cursor = fdopen(ends[0], "rb");
+    InputCursor* cursor = OpenInputCursor(fdopen(ends[0], "rb"));
     ASSERT_NE(cursor, nullptr);
     std::vector<std::string> lines;
     char buffer[kLineBufferSize];
     while (ReadLine(buffer, cursor)) lines.emplace_back(buffer);
-    EXPECT_FALSE(std::ferror(cursor));
-    std::fclose(cursor);
+    EXPECT_FALSE(InputFailed(cursor));
+    CloseInputCursor(cursor);
     EXPECT_EQ(lines, (std::vector<std::string>{line.substr(0, 255), line.substr(255)}));
 }
 
@@ -118,14 +119,14 @@ TEST(ReadLine, PipeCutsLongLinesWherePiecesEnd) {
 // the error indicator and an empty, terminated buffer.
 TEST(ReadLine, ReadErrorGivesNoLineAndSetsTheErrorIndicator) {
     TempDir dir;
-    FILE* cursor = std::fopen(dir.path.c_str(), "rb");
+    InputCursor* cursor = OpenInputCursor(std::fopen(dir.path.c_str(), "rb"));
     ASSERT_NE(cursor, nullptr);
     char buffer[kLineBufferSize];
     std::fill(buffer, buffer + kLineBufferSize, 'x');
     EXPECT_FALSE(ReadLine(buffer, cursor));
-    EXPECT_TRUE(std::ferror(cursor));
+    EXPECT_TRUE(InputFailed(cursor));
     EXPECT_EQ(std::string(buffer), "");
-    std::fclose(cursor);
+    CloseInputCursor(cursor);
 }
 
 }  // namespace

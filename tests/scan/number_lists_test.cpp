@@ -342,8 +342,8 @@ TEST(NumberLists, ReadErrorIsCodeSeven) {
         SCOPED_TRACE(row.name);
         StringScan test("");
         TempDir dir;
-        std::fclose(test.cursor);
-        test.cursor = std::fopen(dir.path.c_str(), "rb");
+        CloseInputCursor(test.cursor);
+        test.cursor = OpenInputCursor(std::fopen(dir.path.c_str(), "rb"));
         ASSERT_NE(test.cursor, nullptr);
         char buffer[kLineBufferSize];
         std::snprintf(buffer, sizeof buffer, "%s", row.firstLine);

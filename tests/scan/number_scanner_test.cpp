@@ -262,7 +262,7 @@ TEST(NumberScanner, ReadVector4ResultsAndMessages) {
 TEST(NumberScanner, ReadErrorIsCodeSevenEverywhere) {
     testing::StringScan test("");
     TempDir dir;
-    FILE* cursor = std::fopen(dir.path.c_str(), "rb");
+    InputCursor* cursor = OpenInputCursor(std::fopen(dir.path.c_str(), "rb"));
     ASSERT_NE(cursor, nullptr);
     char buffer[kLineBufferSize] = "no number here";
     const char* position = buffer;
@@ -278,7 +278,7 @@ TEST(NumberScanner, ReadErrorIsCodeSevenEverywhere) {
     position = buffer;
     EXPECT_EQ(ReadVector4(test.report, buffer, position, v, cursor), ReadError);
     EXPECT_EQ(test.Err(), "");
-    std::fclose(cursor);
+    CloseInputCursor(cursor);
 }
 
 }  // namespace

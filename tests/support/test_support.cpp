@@ -206,7 +206,12 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     run.options = options;
     run.report.out = open_memstream(&outText, &outSize);
     run.report.err = open_memstream(&errText, &errSize);
-    for (FILE*& cursor : run.input.cursor) cursor = std::fopen(dir.File("scene.wrl").c_str(), "rb");
+    for (InputCursor*& cursor : run.input.cursor) {
+        FILE* file = std::fopen(dir.File("scene.wrl").c_str(), "rb");
+        if (file == nullptr || (cursor = OpenInputCursor(file)) == nullptr) {
+            throw std::runtime_error("cannot open the test input");
+        }
+    }
     const char* const names[3] = {"code.c", "head.h", "data.c"};
     const ErrorCode failCodes[3] = {CodeWriteError, HeaderWriteError, DataWriteError};
     for (int i = 0; i < 3; ++i) {
@@ -229,9 +234,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
 TestRun::~TestRun() {
     for (OutputFile& file : run.output.file) static_cast<void>(CloseOutputFile(file));
     static_cast<void>(CloseOutputFile(run.useFunctions.definitions));
-    for (FILE* cursor : run.input.cursor) {
-        if (cursor != nullptr) std::fclose(cursor);
-    }
+    for (InputCursor* cursor : run.input.cursor) CloseInputCursor(cursor);
     run.report.progress = false;
     ReleaseFillers(run);
     std::fclose(run.report.out);
@@ -272,7 +275,8 @@ bool ReadKeywordLine(Run& run, char* line, const char* keyword) {
 
 StringScan::StringScan(const std::string& input, int capacity, bool grows) : text(input) {
     // fmemopen refuses an empty buffer; an empty temporary file reads the same.
-    cursor = text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
+    FILE* file = text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
+    if (file != nullptr) cursor = OpenInputCursor(file);
     report.out = open_memstream(&outText, &outSize);
     report.err = open_memstream(&errText, &errSize);
     report.progress = true;
@@ -285,7 +289,8 @@ StringScan::StringScan(const std::string& input, int capacity, bool grows) : tex
 }
 
 StringScan::~StringScan() {
-    for (FILE* file : {cursor, report.out, report.err}) {
+    CloseInputCursor(cursor);
+    for (FILE* file : {report.out, report.err}) {
         if (file != nullptr) std::fclose(file);
     }
     std::free(outText);

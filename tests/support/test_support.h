@@ -100,7 +100,7 @@ struct TestRun {
 bool ReadKeywordLine(Run& run, char* line, const char* keyword);
 
 // What the scanner works with, and no run or file: `input` read from memory
-// on one cursor (fmemopen), diagnostics and progress lines to memory, and a
+// on one cursor (over fmemopen), diagnostics and progress lines to memory, and a
 // work array of exactly `capacity` numbers (a heap block of that size, so
 // the address sanitizer sees a store beyond it) that grows when asked.
 struct StringScan {
@@ -112,7 +112,7 @@ struct StringScan {
     std::string Out();
     std::string Err();
     Reporter report;
-    FILE* cursor = nullptr;
+    InputCursor* cursor = nullptr;
     WorkArray work;
 
   private:

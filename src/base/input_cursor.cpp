@@ -1,0 +1,168 @@
+// Read handles on the input that read it in large blocks.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "base/base.h"
+
+namespace meshcode {
+
+namespace {
+
+constexpr std::size_t kBlockRoom = kInputBlockSize + kInputLookAhead;
+constexpr std::size_t kPieceLength = 255;  // what fgets reads into 256 bytes
+
+// An empty block that starts at `position`; its first read is a short one.
+void StartBlock(InputBlock& block, FilePosition position) {
+    block.start = position;
+    block.used = 0;
+    block.nextRead = kInputFirstRead;
+    block.reachedEnd = false;
+}
+
+// Reads the block's next bytes after `used`; false when none came.
+bool FillBlock(InputCursor* cursor, InputBlock& block) {
+    const FilePosition at = block.start + static_cast<FilePosition>(block.used);
+    if (cursor->seekable && cursor->filePosition != at) {
+        if (!SeekPosition(cursor->file, at)) {
+            cursor->failed = true;
+            return false;
+        }
+        cursor->filePosition = at;
+    }
+    const std::size_t room = std::min(block.nextRead, kBlockRoom - block.used);
+    const std::size_t got = std::fread(block.bytes.get() + block.used, 1, room, cursor->file);
+    block.used += got;
+    cursor->filePosition += static_cast<FilePosition>(got);
+    block.nextRead = std::min(block.nextRead * 2, kInputBlockSize);
+    if (got < room) {
+        if (std::ferror(cursor->file)) {
+            cursor->failed = true;
+        } else {
+            block.reachedEnd = true;
+        }
+    }
+    return got > 0;
+}
+
+bool HoldsPosition(const InputBlock& block, FilePosition position) {
+    return block.start >= 0 && position >= block.start &&
+           position <= block.start + static_cast<FilePosition>(block.used);
+}
+
+}  // namespace
+
+InputCursor* OpenInputCursor(FILE* file) {
+    if (file == nullptr) return nullptr;
+    InputCursor* cursor = new (std::nothrow) InputCursor;
+    if (cursor != nullptr) {
+        for (InputBlock& block : cursor->block)
+            block.bytes.reset(new (std::nothrow) char[kBlockRoom]);
+    }
+    if (cursor == nullptr || cursor->block[0].bytes == nullptr ||
+        cursor->block[1].bytes == nullptr) {
+        delete cursor;
+        std::fclose(file);
+        return nullptr;
+    }
+    cursor->file = file;
+    const FilePosition position = TellPosition(file);
+    cursor->seekable = position >= 0;
+    cursor->filePosition = cursor->seekable ? position : 0;
+    StartBlock(cursor->block[0], cursor->filePosition);
+    return cursor;
+}
+
+void CloseInputCursor(InputCursor* cursor) {
+    if (cursor == nullptr) return;
+    if (cursor->file != nullptr) std::fclose(cursor->file);
+    delete cursor;
+}
+
+std::size_t InputAhead(InputCursor* cursor, std::size_t wanted) {
+    InputBlock& block = cursor->block[cursor->current];
+    std::size_t ahead = block.used - cursor->next;
+    if (ahead >= wanted || block.reachedEnd || cursor->failed) return ahead;
+    // The bytes behind stay for cheap moves back until room runs short.
+    if (block.used + block.nextRead > kBlockRoom) {
+        std::memmove(block.bytes.get(), block.bytes.get() + cursor->next, ahead);
+        block.start += static_cast<FilePosition>(cursor->next);
+        block.used = ahead;
+        cursor->next = 0;
+    }
+    while (ahead < wanted && !block.reachedEnd && !cursor->failed) {
+        if (!FillBlock(cursor, block)) break;
+        ahead = block.used - cursor->next;
+    }
+    return ahead;
+}
+
+std::size_t ReadLinePiece(InputCursor* cursor, char* buffer) {
+    const std::size_t ahead = InputAhead(cursor, kInputLookAhead);
+    if (ahead == 0) {
+        // As after fgets: an empty text after a failed read, the last text
+        // kept at the end of the input.
+        if (cursor->failed) {
+            buffer[0] = '\0';
+        } else {
+            cursor->ended = true;
+        }
+        return 0;
+    }
+    const char* text = InputText(cursor);
+    std::size_t length = std::min(ahead, kPieceLength);
+    if (const void* feed = std::memchr(text, '\n', length)) {
+        length = static_cast<std::size_t>(static_cast<const char*>(feed) - text) + 1;
+    }
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    cursor->next += length;
+    return length;
+}
+
+std::int64_t CountLineFeeds(InputCursor* cursor, FilePosition count) {
+    std::int64_t feeds = 0;
+    while (count > 0) {
+        const std::size_t ahead = InputAhead(cursor, 1);
+        if (ahead == 0) break;
+        const std::size_t take =
+            static_cast<std::size_t>(std::min(count, static_cast<FilePosition>(ahead)));
+        const char* text = InputText(cursor);
+        feeds += std::count(text, text + take, '\n');
+        cursor->next += take;
+        count -= static_cast<FilePosition>(take);
+    }
+    return feeds;
+}
+
+FilePosition InputSize(InputCursor* cursor) {
+    if (!cursor->seekable || std::fseek(cursor->file, 0, SEEK_END) != 0) return -1;
+    const FilePosition size = TellPosition(cursor->file);
+    cursor->filePosition = size;
+    return size;
+}
+
+FilePosition TellPosition(const InputCursor* cursor) {
+    if (!cursor->seekable) return -1;
+    return cursor->block[cursor->current].start + static_cast<FilePosition>(cursor->next);
+}
+
+bool SeekPosition(InputCursor* cursor, FilePosition position) {
+    if (!cursor->seekable || position < 0) return false;
+    cursor->ended = false;
+    for (int i = 0; i < 2; ++i) {
+        const int which = (cursor->current + i) % 2;
+        if (HoldsPosition(cursor->block[which], position)) {
+            cursor->current = which;
+            cursor->next = static_cast<std::size_t>(position - cursor->block[which].start);
+            return true;
+        }
+    }
+    // The block left stays: a move back to it costs no read.
+    cursor->current = 1 - cursor->current;
+    StartBlock(cursor->block[cursor->current], position);
+    cursor->next = 0;
+    return true;
+}
+
+}  // namespace meshcode
