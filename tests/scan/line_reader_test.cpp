@@ -37,6 +37,18 @@ std::string Repeat(const std::string& text, int times) {
     return all;
 }
 
+std::vector<std::string> Repeat(const std::vector<std::string>& lines, int times) {
+    std::vector<std::string> all;
+    for (int i = 0; i < times; ++i) all.insert(all.end(), lines.begin(), lines.end());
+    return all;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first,
+                                   const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 TEST(ReadLine, ReturnsLinesWithCommentsCutAndLongLinesInPieces) {
     const std::string a100(100, 'a');
     const std::string b155(155, 'b');
@@ -84,6 +96,14 @@ TEST(ReadLine, ReturnsLinesWithCommentsCutAndLongLinesInPieces) {
         {"several cuts in one line", Repeat("12345 ", 100) + "\n",
          {Repeat("12345 ", 42), Repeat("12345 ", 42), Repeat("12345 ", 16) + "\n"}},
         {"a NUL byte ends the line's text", std::string("1 2\0 3 ]\n4\n", 11), {"1 2", "4\n"}},
+        // The first read takes 4096 bytes: the cut and the token after it
+        // lie beyond it, and later cuts fall across every later read.
+        {"a number across a cut beyond the first read",
+         Repeat(std::string(99, 'p') + "\n", 40) + std::string(249, 'x') + " 1.2345\n",
+         Repeat(std::vector<std::string>{std::string(99, 'p') + "\n"}, 40) +
+             std::vector<std::string>{std::string(249, 'x') + " ", "1.2345\n"}},
+        {"cuts in many lines over several reads", Repeat(Repeat("12345 ", 100) + "\n", 2000),
+         Repeat({Repeat("12345 ", 42), Repeat("12345 ", 42), Repeat("12345 ", 16) + "\n"}, 2000)},
         {"empty input", "", {}},
     };
     for (const Row& row : rows) {

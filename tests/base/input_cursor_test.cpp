@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/base.h"
+#include "support/test_support.h"
+
+namespace meshcode {
+namespace {
+
+// Lines of every length from 0 to 600 bytes in a fixed random order, some
+// with NUL bytes and carriage returns, about `size` bytes in all.
+std::string MixedLines(std::size_t size) {
+    std::mt19937 random(24);
+    std::string text;
+    while (text.size() < size) {
+        const std::size_t length = random() % 601;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + random() % 26);
+        if (length > 3 && random() % 8 == 0) text[text.size() - 2] = '\0';
+        if (length > 3 && random() % 8 == 0) text[text.size() - 3] = '\r';
+        text += '\n';
+    }
+    return text;
+}
+
+// The input in memory as a stream that counts the bytes read from it.
+struct CountedInput {
+    std::string text;
+    std::size_t at = 0;
+    std::size_t bytesRead = 0;
+};
+
+ssize_t ReadCounted(void* cookie, char* to, std::size_t size) {
+    CountedInput& input = *static_cast<CountedInput*>(cookie);
+    const std::size_t count =
+        std::min(size, input.text.size() - std::min(input.at, input.text.size()));
+    std::memcpy(to, input.text.data() + input.at, count);
+    input.at += count;
+    input.bytesRead += count;
+    return static_cast<ssize_t>(count);
+}
+
+int SeekCounted(void* cookie, off64_t* offset, int whence) {
+    CountedInput& input = *static_cast<CountedInput*>(cookie);
+    const off64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? static_cast<off64_t>(input.at)
+                                              : static_cast<off64_t>(input.text.size());
+    if (base + *offset < 0) return -1;
+    input.at = static_cast<std::size_t>(base + *offset);
+    *offset = static_cast<off64_t>(input.at);
+    return 0;
+}
+
+InputCursor* OpenCounted(CountedInput& input) {
+    FILE* file = fopencookie(&input, "rb", {ReadCounted, nullptr, SeekCounted, nullptr});
+    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    return OpenInputCursor(file);
+}
+
+// Each piece as fgets would read it, at the position it was read from,
+// through blocks and their refills; every position read again later, in a
+// random order, gives the same piece.
+TEST(InputCursor, PiecesAndPositionsHoldAcrossBlocks) {
+    CountedInput input;
+    input.text = MixedLines(3 * kInputBlockSize);
+    InputCursor* cursor = OpenCounted(input);
+    ASSERT_NE(cursor, nullptr);
+    std::vector<FilePosition> positions;
+    std::vector<std::string> pieces;
+    char buffer[256];
+    for (;;) {
+        const FilePosition position = TellPosition(cursor);
+        const std::size_t length = ReadLinePiece(cursor, buffer);
+        if (length == 0) break;
+        positions.push_back(position);
+        pieces.emplace_back(buffer, length);
+    }
+    EXPECT_TRUE(InputEnded(cursor));
+    EXPECT_FALSE(InputFailed(cursor));
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(positions[i], static_cast<FilePosition>(joined.size()));
+        const std::string& piece = pieces[i];
+        EXPECT_TRUE(piece.size() == 255 || piece.back() == '\n' || i + 1 == pieces.size()) << i;
+        EXPECT_GE(piece.find('\n'), piece.size() - 1) << i;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, input.text);
+    // The whole input was read once, in blocks.
+    EXPECT_EQ(input.bytesRead, input.text.size());
+
+    std::vector<std::size_t> order(pieces.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    order.resize(400);
+    for (std::size_t i : order) {
+        ASSERT_TRUE(SeekPosition(cursor, positions[i]));
+        EXPECT_FALSE(InputEnded(cursor));
+        ASSERT_EQ(ReadLinePiece(cursor, buffer), pieces[i].size()) << i;
+        EXPECT_EQ(std::string(buffer, pieces[i].size()), pieces[i]) << i;
+        EXPECT_EQ(TellPosition(cursor), positions[i] + static_cast<FilePosition>(pieces[i].size()));
+    }
+    CloseInputCursor(cursor);
+}
+
+// A USE read again: the cursor goes back to an early line and returns to
+// where it was. The visit reads one short block, the way back and a second
+// visit read nothing.
+TEST(InputCursor, AVisitElsewhereReadsLittleAndTheWayBackNothing) {
+    CountedInput input;
+    input.text = MixedLines(2 * kInputBlockSize);
+    InputCursor* cursor = OpenCounted(input);
+    ASSERT_NE(cursor, nullptr);
+    char buffer[256];
+    std::vector<std::string> firstLines;
+    std::vector<FilePosition> firstPositions;
+    for (int i = 0; i < 4; ++i) {
+        firstPositions.push_back(TellPosition(cursor));
+        const std::size_t length = ReadLinePiece(cursor, buffer);
+        ASSERT_NE(length, 0u);
+        firstLines.emplace_back(buffer, length);
+    }
+    const FilePosition early = firstPositions[3];
+    // Past the first block's reads, into the large ones.
+    while (TellPosition(cursor) <
+           static_cast<FilePosition>(kInputBlockSize + kInputBlockSize / 2)) {
+        ASSERT_NE(ReadLinePiece(cursor, buffer), 0u);
+    }
+    const FilePosition here = TellPosition(cursor);
+    const std::string lineHere(buffer, ReadLinePiece(cursor, buffer));
+    ASSERT_FALSE(lineHere.empty());
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        const std::size_t before = input.bytesRead;
+        ASSERT_TRUE(SeekPosition(cursor, early));
+        EXPECT_EQ(std::string(buffer, ReadLinePiece(cursor, buffer)), firstLines[3]);
+        ASSERT_TRUE(SeekPosition(cursor, here));
+        EXPECT_EQ(std::string(buffer, ReadLinePiece(cursor, buffer)), lineHere);
+        EXPECT_LE(input.bytesRead - before, visit == 0 ? kInputFirstRead : 0u);
+    }
+    // A move to a position no block holds starts a short read again.
+    const std::size_t before = input.bytesRead;
+    ASSERT_TRUE(SeekPosition(cursor, 0));
+    EXPECT_EQ(std::string(buffer, ReadLinePiece(cursor, buffer)), firstLines[0]);
+    EXPECT_EQ(input.bytesRead - before, kInputFirstRead);
+    // Telling the size keeps the position.
+    EXPECT_EQ(InputSize(cursor), static_cast<FilePosition>(input.text.size()));
+    EXPECT_EQ(std::string(buffer, ReadLinePiece(cursor, buffer)), firstLines[1]);
+    CloseInputCursor(cursor);
+}
+
+// A pipe has no position and cannot move; it is read through all the same.
+TEST(InputCursor, PipeReadsOnButTellsAndMovesNot) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string text = "one\ntwo\n";
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    InputCursor* cursor = OpenInputCursor(fdopen(ends[0], "rb"));
+    ASSERT_NE(cursor, nullptr);
+    char buffer[256];
+    EXPECT_EQ(TellPosition(cursor), -1);
+    EXPECT_FALSE(SeekPosition(cursor, 0));
+    EXPECT_EQ(InputSize(cursor), -1);
+    EXPECT_EQ(ReadLinePiece(cursor, buffer), 4u);
+    EXPECT_EQ(std::string(buffer), "one\n");
+    EXPECT_EQ(CountLineFeeds(cursor, 100), 1);
+    EXPECT_EQ(ReadLinePiece(cursor, buffer), 0u);
+    EXPECT_TRUE(InputEnded(cursor));
+    // The last text stays in the buffer at the end, as after fgets.
+    EXPECT_EQ(std::string(buffer), "one\n");
+    CloseInputCursor(cursor);
+}
+
+}  // namespace
+}  // namespace meshcode
