@@ -232,7 +232,7 @@ bool SeekRelative(FILE* stream, FilePosition offset);
 // away from what a cursor holds, the first read takes kInputFirstRead bytes
 // and each further one twice as many, so a short visit elsewhere (a USE
 // read again) reads little, and a long run of lines reads large blocks.
-constexpr std::size_t kInputBlockSize = 1 << 18;
+constexpr std::size_t kInputBlockSize = 1 << 17;
 constexpr std::size_t kInputFirstRead = 1 << 12;
 // At least this many bytes (or the rest of the input) lie in one piece
 // ahead of a line's start: a line piece and a look at the token after it.
