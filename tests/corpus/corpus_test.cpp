@@ -3,6 +3,7 @@
 // gives it, and the files of every successful run must compile without a
 // warning and draw in a real OpenGL context without a GL error.
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -122,7 +123,8 @@ TEST_P(CorpusModel, ConvertsToItsExpectedCodeAndCompiles) {
 // Successful output drawn in a real OpenGL context.
 TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
     const std::string& file = GetParam();
-    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable())
+        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
     for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"-it"}}) {
         SCOPED_TRACE(switches.empty() ? "no switch" : "-it");
         TempDir dir;
@@ -146,9 +148,8 @@ TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
 TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
     const std::string& file = GetParam();
     TempDir dir;
-    RunResult result = RunConverter({"-x", "-it", kCorpus + "/" + file, "code.c", "head.h",
-                                     "data.c"},
-                                    dir.path);
+    RunResult result =
+        RunConverter({"-x", "-it", kCorpus + "/" + file, "code.c", "head.h", "data.c"}, dir.path);
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.err, "");
     CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
@@ -215,8 +216,32 @@ std::vector<std::string> ImmediateRows(const std::string& code) {
     return rows;
 }
 
-// The rows of the vertex arrays in the data file, in the same form; the
-// arrays of lines without normals carry the zero normal of immediate mode.
+// The rows an index array that follows a vertex array at `at` names, in
+// its order; the array's rows themselves where no index array follows.
+std::vector<std::string> IndexedRows(const std::string& data, std::size_t at,
+                                     const std::vector<std::string>& arrayRows) {
+    at = data.find_first_not_of("\n", at);
+    bool indexed = false;
+    for (const char* type : {"GLubyte elem", "GLushort elem", "GLuint elem"}) {
+        indexed =
+            indexed || (at != std::string::npos && data.compare(at, std::strlen(type), type) == 0);
+    }
+    if (!indexed) return arrayRows;
+    std::vector<std::string> rows;
+    const std::size_t end = data.find("\n};", at);
+    for (std::size_t p = data.find("{\n", at) + 2; p < end;) {
+        p = data.find_first_of("0123456789", p);
+        if (p >= end) break;
+        const std::size_t index = std::stoul(data.substr(p, 12));
+        rows.push_back(index < arrayRows.size() ? arrayRows[index] : "an index past the rows");
+        p = data.find_first_not_of("0123456789", p);
+    }
+    return rows;
+}
+
+// The rows of the vertex arrays in the data file, in the same form, an
+// indexed array's as its indices name them; the arrays of lines without
+// normals carry the zero normal of immediate mode.
 std::vector<std::string> ArrayRows(const std::string& data) {
     std::vector<std::string> rows;
     const std::string head = "GLfloat vert";
@@ -224,6 +249,7 @@ std::vector<std::string> ArrayRows(const std::string& data) {
         const std::size_t end = data.find("\n};", at);
         std::size_t line = data.find("{\n", at) + 2;
         at = end;
+        std::vector<std::string> arrayRows;
         while (line < end) {
             std::size_t lineEnd = std::min(data.find('\n', line), end);
             std::string values = data.substr(line + 1, lineEnd - line - 1);  // past the TAB
@@ -236,10 +262,12 @@ std::vector<std::string> ArrayRows(const std::string& data) {
             }
             if (parts.size() == 3) parts.insert(parts.begin(), {"0.0", "0.0", "0.0"});
             if (parts.size() != 6) return {"a row of " + std::to_string(parts.size()) + " values"};
-            rows.push_back(parts[0] + ", " + parts[1] + ", " + parts[2] + " | " + parts[3] +
-                           ", " + parts[4] + ", " + parts[5]);
+            arrayRows.push_back(parts[0] + ", " + parts[1] + ", " + parts[2] + " | " + parts[3] +
+                                ", " + parts[4] + ", " + parts[5]);
             line = lineEnd + 1;
         }
+        const std::vector<std::string> setRows = IndexedRows(data, end + 3, arrayRows);
+        rows.insert(rows.end(), setRows.begin(), setRows.end());
     }
     return rows;
 }
@@ -338,15 +366,16 @@ TEST_P(ConvertingModel, WholeSceneVertexArraysDrawTheSamePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel,
-                         ::testing::ValuesIn(CorpusCases(CorpusFiles())), TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusCases(CorpusFiles())),
+                         TestName);
 INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel,
                          ::testing::ValuesIn(CorpusCases(ConvertingFiles())), TestName);
 
 // The harness itself: it must see pixels of a quad and a GL error of a
 // misplaced call, or the checks above could never fail.
 TEST(GlHarness, CountsPixelsOfAQuadAndReportsAMisplacedCall) {
-    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable())
+        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
     struct Row {
         const char* name;
         const char* body;
