@@ -90,6 +90,7 @@ struct ArraySet {
     int depth = 0;
     bool withNormals = true;       // rows hold a normal before the vertex
     bool materialPerFace = false;  // a run ends where the face material changes
+    bool unlitColour = false;      // each run also sets its diffuse colour (unlit lines)
     int materialBlock = 0;         // names the material arrays of the runs
     int number = -1;               // running number of the set's arrays; -1: none yet
     int* setCounter = nullptr;     // sets of the translation so far; gives the number

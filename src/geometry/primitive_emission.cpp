@@ -657,8 +657,8 @@ static ErrorCode EmitIndexedSet(Emission& e) {
                          binding <= kMaterialPerVertex;
     e.normalPerFace = wholeScene && e.variant.normalsPerVertex && e.scope.normalPerFace != 0;
     e.normalsInOrder = e.normalPerFace && e.scope.normalPerFace == kNormalPerFace;
-    // Under -va a run's material is written by the array loop, without a colour.
-    e.unlitLines = wholeScene && e.kind == LineSetKind && !e.run.options.vertexArrays;
+    // Under -va a run's colour is written by the array loop.
+    e.unlitLines = wholeScene && e.kind == LineSetKind;
     e.openingPending = e.state.behaviours.emptySetsWriteNothing;
     ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;
@@ -671,11 +671,13 @@ static ErrorCode EmitIndexedSet(Emission& e) {
         arrays.depth = e.depth;
         arrays.withNormals = e.kind != LineSetKind || e.variant.normalsPerVertex;
         arrays.materialPerFace = e.variant.materialPerFace;
+        arrays.unlitColour = e.unlitLines;
         arrays.materialBlock = e.scope.materialBlock;
         arrays.setCounter = &e.state.vertexArrayCounter;
         arrays.indexCandidate = e.kind != LineSetKind && NormalsPerVertex(e);
         e.arrays = &arrays;
-        return EmitArraySet(e, face);
+        code = EmitArraySet(e, face);
+        return code == Ok ? WriteClosingLines(e) : code;
     }
     const ErrorCode result = ReadFaces(e, face);
     if (result != Ok) return result;

@@ -156,6 +156,11 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
     std::snprintf(digits, sizeof digits, "%4.4d", number);
     const std::string offset = " + runs" + run.objectName + digits + "[i + 3]";
     code = WriteColourArrayLines(out, body, run.objectName, set.materialBlock, offset);
+    if (code == Ok && set.unlitColour) {
+        const std::string diffuse =
+            ColourArrayName(run.objectName, DiffuseArray, set.materialBlock);
+        code = WriteF(out, "%sglColor4fv(%s%s);\n", body, diffuse.c_str(), offset.c_str());
+    }
     if (code != Ok) return code;
     const std::string elements = set.indexed ? ElementsName(run, set) : std::string();
     const char* type = SetIndexType(set).glName;

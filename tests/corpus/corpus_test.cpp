@@ -123,8 +123,7 @@ TEST_P(CorpusModel, ConvertsToItsExpectedCodeAndCompiles) {
 // Successful output drawn in a real OpenGL context.
 TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
     const std::string& file = GetParam();
-    if (!OsMesaAvailable())
-        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
     for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"-it"}}) {
         SCOPED_TRACE(switches.empty() ? "no switch" : "-it");
         TempDir dir;
@@ -148,8 +147,9 @@ TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
 TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
     const std::string& file = GetParam();
     TempDir dir;
-    RunResult result =
-        RunConverter({"-x", "-it", kCorpus + "/" + file, "code.c", "head.h", "data.c"}, dir.path);
+    RunResult result = RunConverter({"-x", "-it", kCorpus + "/" + file, "code.c", "head.h",
+                                     "data.c"},
+                                    dir.path);
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.err, "");
     CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
@@ -319,12 +319,6 @@ TEST_P(ConvertingModel, WholeSceneVertexArraysDrawTheSamePicture) {
     std::vector<std::string> args = {"-x", kCorpus + "/" + file, "code.c", "head.h", "data.c"};
     RunResult plain = RunConverter(args, immediate.path);
     if (plain.code != 0) GTEST_SKIP() << "does not convert under -x: " << plain.err;
-    // Under -x immediate mode draws line sets unlit in their material's
-    // colour; -va draws them as arrays without that colour, so the pictures
-    // of models with lines differ by design for now.
-    if (ReadFile(immediate.File("code.c")).find("glDisable(GL_LIGHTING);") != std::string::npos) {
-        GTEST_SKIP() << "lines drawn unlit under -x, lit under -x -va";
-    }
     args.insert(args.begin(), "-va");
     RunResult result = RunConverter(args, arrays.path);
     ASSERT_EQ(result.code, 0) << result.err;
@@ -366,16 +360,15 @@ TEST_P(ConvertingModel, WholeSceneVertexArraysDrawTheSamePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusCases(CorpusFiles())),
-                         TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel,
+                         ::testing::ValuesIn(CorpusCases(CorpusFiles())), TestName);
 INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel,
                          ::testing::ValuesIn(CorpusCases(ConvertingFiles())), TestName);
 
 // The harness itself: it must see pixels of a quad and a GL error of a
 // misplaced call, or the checks above could never fail.
 TEST(GlHarness, CountsPixelsOfAQuadAndReportsAMisplacedCall) {
-    if (!OsMesaAvailable())
-        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
     struct Row {
         const char* name;
         const char* body;
