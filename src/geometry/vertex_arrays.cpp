@@ -293,15 +293,19 @@ ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point
 
 void CountArrayRow(ArraySet& set, std::int32_t vertex, std::int32_t normal) {
     if (set.uniqueGivenUp) return;
-    if (2 * (set.uniqueKeys.size() + 1) > set.uniqueSlots.size()) GrowSlots(set);
+    if (set.uniqueSlots.empty()) GrowSlots(set);
     const std::uint64_t key = RowKey(vertex, normal);
-    const std::size_t slot = FindSlot(set, key);
+    std::size_t slot = FindSlot(set, key);
     if (set.uniqueSlots[slot] != 0) return;
     if (static_cast<long>(set.uniqueKeys.size()) == kUniqueRowCeiling) {
         GiveUpUniqueRows(set);
         return;
     }
     // A failed allocation ends the translation with OutOfMemory, as anywhere.
+    if (2 * (set.uniqueKeys.size() + 1) > set.uniqueSlots.size()) {
+        GrowSlots(set);
+        slot = FindSlot(set, key);
+    }
     set.uniqueKeys.push_back(key);
     set.uniqueSlots[slot] = static_cast<std::int32_t>(set.uniqueKeys.size());
 }

@@ -326,6 +326,8 @@ TEST(IndexedArrays, TheUniqueRowTableHasACeiling) {
         EXPECT_EQ(set.uniqueGivenUp, extra != 0);
         EXPECT_EQ(static_cast<long>(set.uniqueKeys.size()), extra == 0 ? unique : 0L);
         EXPECT_EQ(ChooseIndexedForm(set), extra == 0);
+        // At most two slots per row: 4 MB of slots and 4 MB of keys.
+        EXPECT_LE(set.uniqueSlots.size(), 2u * static_cast<std::size_t>(kUniqueRowCeiling));
         if (extra != 0) {
             EXPECT_EQ(set.uniqueSlots.capacity(), 0u);
         }
