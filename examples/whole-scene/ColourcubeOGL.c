@@ -22,6 +22,7 @@ void DrawColourcube(void)
 		glPushAttrib(GL_ALL_ATTRIB_BITS);
 		glPushMatrix();
 		glFrontFace(GL_CCW);
+		glDisable(GL_CULL_FACE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 38.4000);
 		glBegin(GL_QUADS);
 			glNormal3f(0.0000, 0.0000, 1.0000);

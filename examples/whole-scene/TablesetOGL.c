@@ -29,6 +29,7 @@ void DrawTableset(void)
 			glPushMatrix();
 			glTranslatef(0.0000, 1.0000, 0.0000);
 			glFrontFace(GL_CCW);
+			glEnable(GL_CULL_FACE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);
@@ -73,6 +74,7 @@ void DrawTableset(void)
 			glPushMatrix();
 			glTranslatef(0.9000, 0.5000, 0.4000);
 			glFrontFace(GL_CCW);
+			glEnable(GL_CULL_FACE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);
@@ -290,6 +292,7 @@ void DrawTableset(void)
 			glPushMatrix();
 			glTranslatef(0.0000, 0.0000, 1.0000);
 			glFrontFace(GL_CCW);
+			glEnable(GL_CULL_FACE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -328,6 +331,7 @@ void DrawTableset(void)
 				glVertex3f(-0.2500, -0.0250, 0.2500);
 			glEnd();
 			glFrontFace(GL_CCW);
+			glDisable(GL_CULL_FACE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -368,6 +372,7 @@ static void DrawTablesetUse0000(void)
 		glPushMatrix();
 		glTranslatef(0.0000, 0.0000, 1.0000);
 		glFrontFace(GL_CCW);
+		glEnable(GL_CULL_FACE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -406,6 +411,7 @@ static void DrawTablesetUse0000(void)
 			glVertex3f(-0.2500, -0.0250, 0.2500);
 		glEnd();
 		glFrontFace(GL_CCW);
+		glDisable(GL_CULL_FACE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -428,6 +434,7 @@ static void DrawTablesetUse0001(void)
 		glPushMatrix();
 		glTranslatef(0.9000, 0.5000, 0.4000);
 		glFrontFace(GL_CCW);
+		glEnable(GL_CULL_FACE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);

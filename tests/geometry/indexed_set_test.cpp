@@ -260,9 +260,13 @@ TEST(IndexedLineSet, UnderWholeSceneModeLinesAreUnlitInTheirMaterialsColour) {
         std::string body;
     };
     const Row rows[] = {
-        {"without a material", points + lines, {"-x"},
+        {"without a material",
+         points + lines,
+         {"-x"},
          unlit + "\tglColor3f(0.8000, 0.8000, 0.8000);\n" + strip + "\tglPopAttrib();\n"},
-        {"with a material", "Material { diffuseColor 1 0 0 }\n" + points + lines, {"-x"},
+        {"with a material",
+         "Material { diffuseColor 1 0 0 }\n" + points + lines,
+         {"-x"},
          unlit + "\tglColor4fv(diffMatScene0000);\n" +
              "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
              "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000);\n"
@@ -335,7 +339,8 @@ TEST(IndexedFaceSet, WholeSceneSetsThatDrawNothingWriteNothing) {
         {"a set that draws",
          "IndexedFaceSet { coordIndex [ 0, 1, -1, 0, 1, 2, -1 ] }\n",
          {"-x"},
-         "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
+         "glFrontFace(GL_CCW); glDisable(GL_CULL_FACE); "
+         "glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
          "glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000); "
          "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000); "
          "glMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000); "

@@ -11,14 +11,21 @@ inline const std::string kPoints = "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] 
 inline const std::string kFace = "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n";
 
 // The face set kFace over the points (0 0 0, s 0 0, 0 s 0), written at the
-// depth whose filler is `f`, with the material calls `materials`.
-inline std::string Face(const std::string& f, const std::string& s = "1.0000",
-                        const std::string& materials = "") {
-    return f + "glFrontFace(GL_CCW);\n" + materials + f + "glBegin(GL_TRIANGLES);\n" + f +
+// depth whose filler is `f`, with the material calls `materials`, as the
+// classic translation writes it.
+inline std::string ClassicFace(const std::string& f, const std::string& s = "1.0000",
+                               const std::string& materials = "", const std::string& sides = "") {
+    return f + "glFrontFace(GL_CCW);\n" + sides + materials + f + "glBegin(GL_TRIANGLES);\n" + f +
            "\tglNormal3f(0.0000, 0.0000, 1.0000);\n" + f +
            "\tglVertex3f(0.0000, 0.0000, 0.0000);\n" + f + "\tglVertex3f(" + s +
            ", 0.0000, 0.0000);\n" + f + "\tglVertex3f(0.0000, " + s + ", 0.0000);\n" + f +
            "glEnd();\n";
+}
+
+// The same under -x: without ShapeHints it is drawn from both sides.
+inline std::string Face(const std::string& f, const std::string& s = "1.0000",
+                        const std::string& materials = "") {
+    return ClassicFace(f, s, materials, f + "glDisable(GL_CULL_FACE);\n");
 }
 
 inline std::string Push(const std::string& f) {
@@ -29,10 +36,9 @@ inline std::string Pop(const std::string& f) {
     return f + "glPopMatrix();\n" + f + "glPopAttrib();\n";
 }
 
-inline std::string Use(const std::string& f, const std::string& name,
-                       const std::string& content) {
-    return f + "/*** Start of USE: " + name + " { ***/\n" + content + f + "/*** End of USE: " +
-           name + " } ***/\n";
+inline std::string Use(const std::string& f, const std::string& name, const std::string& content) {
+    return f + "/*** Start of USE: " + name + " { ***/\n" + content + f +
+           "/*** End of USE: " + name + " } ***/\n";
 }
 
 inline std::string Materials(const std::string& f, const std::string& block,
@@ -50,8 +56,7 @@ inline std::string DefSeparator(const std::string& f, const std::string& name,
            "/*** End of DEF: " + name + " } ***/\n";
 }
 
-inline std::string DefFace(const std::string& f, const std::string& name,
-                           const std::string& face) {
+inline std::string DefFace(const std::string& f, const std::string& name, const std::string& face) {
     return f + "/*** Start of DEF: " + name + " (IndexedFaceSet) { ***/\n" + face + f +
            "/*** End of DEF: " + name + " (IndexedFaceSet) } ***/\n";
 }
