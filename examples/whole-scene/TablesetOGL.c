@@ -30,6 +30,7 @@ void DrawTableset(void)
 			glTranslatef(0.0000, 1.0000, 0.0000);
 			glFrontFace(GL_CCW);
 			glEnable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);
@@ -75,6 +76,7 @@ void DrawTableset(void)
 			glTranslatef(0.9000, 0.5000, 0.4000);
 			glFrontFace(GL_CCW);
 			glEnable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);
@@ -293,6 +295,7 @@ void DrawTableset(void)
 			glTranslatef(0.0000, 0.0000, 1.0000);
 			glFrontFace(GL_CCW);
 			glEnable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -332,6 +335,7 @@ void DrawTableset(void)
 			glEnd();
 			glFrontFace(GL_CCW);
 			glDisable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -373,6 +377,7 @@ static void DrawTablesetUse0000(void)
 		glTranslatef(0.0000, 0.0000, 1.0000);
 		glFrontFace(GL_CCW);
 		glEnable(GL_CULL_FACE);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -412,6 +417,7 @@ static void DrawTablesetUse0000(void)
 		glEnd();
 		glFrontFace(GL_CCW);
 		glDisable(GL_CULL_FACE);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -435,6 +441,7 @@ static void DrawTablesetUse0001(void)
 		glTranslatef(0.9000, 0.5000, 0.4000);
 		glFrontFace(GL_CCW);
 		glEnable(GL_CULL_FACE);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);

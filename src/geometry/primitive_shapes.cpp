@@ -627,7 +627,9 @@ ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const Sha
     ShapeWriter w{run, scope, stack.depth, perPart};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));
-    if (code == Ok) code = WriteFaceSides(run, stack.depth, IsClosed(type, fields));
+    if (code == Ok) {
+        code = WriteFaceSides(run, stack.depth, IsClosed(type, fields), BothSidesLit(scope));
+    }
     if (code != Ok) return code;
     if (w.perPart && scope.materialCount > 0) {
         code = WriteShininessLine(run, scope, stack.depth);

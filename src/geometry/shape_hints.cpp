@@ -57,14 +57,18 @@ ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind, char* li
     return code;
 }
 
-ErrorCode WriteFaceSides(Run& run, int depth, bool culled) {
+ErrorCode WriteFaceSides(Run& run, int depth, bool culled, bool twoSided) {
     if (!run.options.wholeScene) return Ok;
-    return WriteF(CodeOut(run), "%sgl%s(GL_CULL_FACE);\n", Filler(run, depth),
-                  culled ? "Enable" : "Disable");
+    const char* filler = Filler(run, depth);
+    return WriteF(CodeOut(run),
+                  "%sgl%s(GL_CULL_FACE);\n%sglLightModeli(GL_LIGHT_MODEL_TWO_SIDE, %s);\n", filler,
+                  culled ? "Enable" : "Disable", filler, twoSided ? "GL_TRUE" : "GL_FALSE");
 }
 
 bool FacesCulled(const Scope& scope) {
     return scope.faceHints == (kHintsKnownOrdering | kHintsSolid);
 }
+
+bool BothSidesLit(const Scope& scope) { return scope.faceHints == kHintsKnownOrdering; }
 
 }  // namespace meshcode

@@ -21,18 +21,10 @@ namespace meshcode::testing {
 namespace {
 
 // Words of the nodes that -x draws differently.
-const char* const kWholeSceneWords[] = {"USE",
-                                        "Switch",
-                                        "Cube",
-                                        "Sphere",
-                                        "Cone",
-                                        "Cylinder",
-                                        "MaterialBinding",
-                                        "NormalBinding",
-                                        "WWWAnchor",
-                                        "scaleOrientation",
-                                        "TransformSeparator",
-                                        "LOD"};
+const char* const kWholeSceneWords[] = {"USE",      "Switch",          "Cube",
+                                        "Sphere",   "Cone",            "Cylinder",
+                                        "MaterialBinding", "NormalBinding", "WWWAnchor",
+                                        "scaleOrientation", "TransformSeparator", "LOD"};
 
 std::vector<std::string> Models() {
     std::vector<std::string> files;

@@ -260,13 +260,9 @@ TEST(IndexedLineSet, UnderWholeSceneModeLinesAreUnlitInTheirMaterialsColour) {
         std::string body;
     };
     const Row rows[] = {
-        {"without a material",
-         points + lines,
-         {"-x"},
+        {"without a material", points + lines, {"-x"},
          unlit + "\tglColor3f(0.8000, 0.8000, 0.8000);\n" + strip + "\tglPopAttrib();\n"},
-        {"with a material",
-         "Material { diffuseColor 1 0 0 }\n" + points + lines,
-         {"-x"},
+        {"with a material", "Material { diffuseColor 1 0 0 }\n" + points + lines, {"-x"},
          unlit + "\tglColor4fv(diffMatScene0000);\n" +
              "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
              "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000);\n"
@@ -340,6 +336,7 @@ TEST(IndexedFaceSet, WholeSceneSetsThatDrawNothingWriteNothing) {
          "IndexedFaceSet { coordIndex [ 0, 1, -1, 0, 1, 2, -1 ] }\n",
          {"-x"},
          "glFrontFace(GL_CCW); glDisable(GL_CULL_FACE); "
+         "glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE); "
          "glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
          "glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000); "
          "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000); "

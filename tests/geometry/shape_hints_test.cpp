@@ -56,7 +56,8 @@ TEST(HandleShapeHints, SetsTheOrderingOfTheCurrentLevel) {
          "ShapeHints {\n vertexOrdering COUNTERCLOCKWISE\n shapeType SOLID\n"
          " vertexOrdering CLOCKWISE\n faceType CONVEX\n}\nX\n",
          1, 0, "X\n"},
-        {"word on the closing line", "ShapeHints {\n vertexOrdering CLOCKWISE }\nX\n", 1, 0, "X\n"},
+        {"word on the closing line", "ShapeHints {\n vertexOrdering CLOCKWISE }\nX\n", 1, 0,
+         "X\n"},
         {"lines after the brace not examined", "ShapeHints { }\nvertexOrdering CLOCKWISE\n", 1, 1,
          "vertexOrdering CLOCKWISE\n"},
         {"word in a comment ignored", "ShapeHints { # CLOCKWISE\n}\nX\n", 1, 1, "X\n"},
@@ -208,6 +209,75 @@ TEST(FaceSides, OnlySolidShapesLoseTheirBackFacesUnderWholeSceneMode) {
             ASSERT_GT(front, 0);
             EXPECT_NEAR(static_cast<double>(back) / front, row.visible, 0.05)
                 << back << " of " << front << " pixels";
+        }
+    }
+}
+
+// The mean red of the covered pixels of one view.
+double MeanRed(const std::string& image, int view) {
+    constexpr std::size_t kViewBytes = 64 * 64 * 4;
+    double sum = 0;
+    long covered = 0;
+    for (std::size_t i = view * kViewBytes; i < (view + 1) * kViewBytes && i < image.size();
+         i += 4) {
+        if (image[i] == 0 && image[i + 1] == 0 && image[i + 2] == 0) continue;
+        sum += static_cast<unsigned char>(image[i]);
+        ++covered;
+    }
+    return covered > 0 ? sum / covered : 0;
+}
+
+// Under -x the back faces are lit as fronts (two-sided lighting) where the
+// ShapeHints give a known ordering and no solid shape type, as Coin3D
+// lights them; elsewhere they are lit with the front's normals, turned away
+// from the light. Drawn lit in OSMesa with the light at the eye: a back
+// lit as a front is as bright as the front.
+TEST(FaceSides, BackFacesAreLitAsFrontsAfterAKnownOrderingOfNoSolidShape) {
+    if (!testing::OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing";
+    const std::string square =
+        "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+        "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n";
+    const std::string known = "ShapeHints { vertexOrdering COUNTERCLOCKWISE }\n";
+    struct Row {
+        const char* name;
+        std::string body;
+        int front, back;  // the views that see the outside and the inside
+        bool twoSided;
+    };
+    const Row rows[] = {
+        {"a face set after a known ordering", known + square, 0, 2, true},
+        {"a face set after a clockwise ordering",
+         "ShapeHints { vertexOrdering CLOCKWISE shapeType UNKNOWN_SHAPE_TYPE }\n"
+         "Coordinate3 { point [ 0 0 0, 0 1 0, 1 1 0, 1 0 0 ] }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n",
+         0, 2, true},
+        {"a face set without hints", square, 0, 2, false},
+        {"a face set with an unknown ordering",
+         "ShapeHints { vertexOrdering UNKNOWN_ORDERING }\n" + square, 0, 2, false},
+        {"an open Cone after a known ordering", known + "Cone { parts SIDES }\n", 4, 5, true},
+        {"an open Cone without hints", "Cone { parts SIDES }\n", 4, 5, false},
+    };
+    for (const std::vector<std::string>& switches :
+         {std::vector<std::string>{"-x"}, std::vector<std::string>{"-x", "-va"}}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (switches.size() > 1 ? " with -va" : ""));
+            testing::Conversion c("#VRML V1.0 ascii\n" + row.body, switches);
+            ASSERT_EQ(c.result.code, 0) << c.result.err;
+            const std::string line = std::string("glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, ") +
+                                     (row.twoSided ? "GL_TRUE" : "GL_FALSE") + ");";
+            EXPECT_NE(c.code.find(line), std::string::npos) << line;
+            testing::DrawResult drawn =
+                testing::DrawWithOsMesa(c.dir.path, "code.c", "data.c", "DrawScene", true);
+            ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+            EXPECT_EQ(drawn.glError, 0u);
+            const double front = MeanRed(drawn.image, row.front);
+            const double back = MeanRed(drawn.image, row.back);
+            ASSERT_GT(front, 0);
+            if (row.twoSided) {
+                EXPECT_GT(back / front, 0.9) << back << " against " << front;
+            } else {
+                EXPECT_LT(back / front, 0.5) << back << " against " << front;
+            }
         }
     }
 }

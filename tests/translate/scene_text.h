@@ -22,12 +22,14 @@ inline std::string ClassicFace(const std::string& f, const std::string& s = "1.0
            "glEnd();\n";
 }
 
-// The same under -x: without ShapeHints it is drawn from both sides.
+// The same under -x: without ShapeHints it is drawn from both sides, its
+// back lit as Coin3D lights it, with the front's normals.
 inline std::string Face(const std::string& f, const std::string& s = "1.0000",
                         const std::string& materials = "") {
-    return ClassicFace(f, s, materials, f + "glDisable(GL_CULL_FACE);\n");
+    return ClassicFace(f, s, materials,
+                       f + "glDisable(GL_CULL_FACE);\n" + f +
+                           "glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);\n");
 }
-
 inline std::string Push(const std::string& f) {
     return f + "glPushAttrib(GL_ALL_ATTRIB_BITS);\n" + f + "glPushMatrix();\n";
 }
@@ -36,9 +38,10 @@ inline std::string Pop(const std::string& f) {
     return f + "glPopMatrix();\n" + f + "glPopAttrib();\n";
 }
 
-inline std::string Use(const std::string& f, const std::string& name, const std::string& content) {
-    return f + "/*** Start of USE: " + name + " { ***/\n" + content + f +
-           "/*** End of USE: " + name + " } ***/\n";
+inline std::string Use(const std::string& f, const std::string& name,
+                       const std::string& content) {
+    return f + "/*** Start of USE: " + name + " { ***/\n" + content + f + "/*** End of USE: " +
+           name + " } ***/\n";
 }
 
 inline std::string Materials(const std::string& f, const std::string& block,
@@ -56,7 +59,8 @@ inline std::string DefSeparator(const std::string& f, const std::string& name,
            "/*** End of DEF: " + name + " } ***/\n";
 }
 
-inline std::string DefFace(const std::string& f, const std::string& name, const std::string& face) {
+inline std::string DefFace(const std::string& f, const std::string& name,
+                           const std::string& face) {
     return f + "/*** Start of DEF: " + name + " (IndexedFaceSet) { ***/\n" + face + f +
            "/*** End of DEF: " + name + " (IndexedFaceSet) } ***/\n";
 }

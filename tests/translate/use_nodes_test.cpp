@@ -58,9 +58,10 @@ TEST(UseNodes, DrawTheNamedNodeWhereTheyStand) {
         {"two USEs on one line are both drawn", kPoints + "DEF Tri " + kFace + "USE Tri USE Tri\n",
          DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
         {"a USE after a keyword on its line is drawn, as any two nodes on a line are",
-         kPoints + "DEF Tri " + kFace + "Separator { USE Tri\n}\n",
-         DefFace(t1, "Tri", Face(t1)) + Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2)},
-        {"the name is made safe for the comment", kPoints + "DEF a*/b " + kFace + "USE a*/b\n",
+         kPoints + "DEF Tri " + kFace + "Separator { USE Tri\n}\n", DefFace(t1, "Tri", Face(t1)) +
+             Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2)},
+        {"the name is made safe for the comment",
+         kPoints + "DEF a*/b " + kFace + "USE a*/b\n",
          DefFace(t1, "a* /b", Face(t1)) + Use(t1, "a* /b", Face(t1))},
         {"the last line may end without a line end", kPoints + "DEF Tri " + kFace + "USE Tri",
          DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
