@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "appearance/appearance.h"
 #include "base/run.h"
 #include "translate/translate.h"
 
@@ -134,6 +135,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured) 
     std::unique_ptr<TranslationState> state(new (std::nothrow) TranslationState);
     if (!state) return OutOfMemory;
     StartTranslation(*state, centre);
+    StartMaterial(state->stack.level[0]);
     state->measured = measured;
     state->behaviours = ChooseBehaviours(run.options);
     ScopeStack& stack = state->stack;
