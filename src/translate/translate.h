@@ -148,6 +148,7 @@ struct SceneState {
     // Every definition of a name in input order: a USE takes the last one
     // before it, also for a USE met again inside a USE'd node.
     std::unordered_map<std::string, std::vector<Definition>> definitions;
+    long definitionCount = 0;                                    // of all names
     std::unordered_map<FilePosition, MaterialRecord> materials;  // by the Material's line
     std::vector<OpenDefinition> openDefinitions;
     std::vector<OpenSwitch> switches;
