@@ -49,6 +49,21 @@ constexpr const char* kRendererFlags[] = {
 }  // namespace meshcode
 " @ONLY)
 
+# The tests link hundreds of renderers against OSMesa, which takes the
+# default linker most of a second each and gold a few hundredths; they ask
+# for gold where it links such a program.
+include(CheckCSourceCompiles)
+set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=gold)
+set(CMAKE_REQUIRED_LIBRARIES PkgConfig::MESHCODE_OSMESA)
+check_c_source_compiles("#include <GL/osmesa.h>
+int main(void) { return OSMesaGetCurrentContext() != 0; }" MESHCODE_GOLD_LINKS_OSMESA)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+unset(CMAKE_REQUIRED_LIBRARIES)
+set(MESHCODE_TEST_RENDERER_LINK_FLAG "")
+if(MESHCODE_GOLD_LINKS_OSMESA)
+  set(MESHCODE_TEST_RENDERER_LINK_FLAG "-fuse-ld=gold")
+endif()
+
 add_custom_command(
   OUTPUT ${MESHCODE_PREVIEW_GENERATED}/preview/renderer_source.h
   COMMAND ${CMAKE_COMMAND}

@@ -3,7 +3,8 @@
  *
  * Compiled together with the generated code and data files. The include
  * shim that the generated files see routes glBegin, glVertex3f,
- * glInterleavedArrays and glDrawArrays through the Preview functions below,
+ * glInterleavedArrays, glDrawArrays and glDrawElements through the Preview
+ * functions below,
  * so a first pass can record the bounding
  * box of every vertex as the modelview matrix places it. The second pass
  * frames that box with a perspective camera and a headlight, draws with
@@ -18,7 +19,7 @@
  * when LIGHTING is 1, writes their RGBA bytes one after the other and
  * prints "glError E litPixels N": the first OpenGL error of the draws and
  * the count of pixels that are not black. Vertex arrays drawn with
- * glDrawArrays are measured as well as glVertex3f.
+ * glDrawArrays or glDrawElements are measured as well as glVertex3f.
  *
  * No name here starts with Draw, ambMat, diffMat, specMat, emissMat or
  * matrix: those belong to the generated files.
@@ -41,6 +42,7 @@ void PreviewBegin(GLenum mode);
 void PreviewVertex(GLfloat x, GLfloat y, GLfloat z);
 void PreviewInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer);
 void PreviewDrawArrays(GLenum mode, GLint first, GLsizei count);
+void PreviewDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
 
 /* Each picture pixel is the mean of SUPERSAMPLE x SUPERSAMPLE samples. */
 #define SUPERSAMPLE 2
@@ -111,6 +113,25 @@ void PreviewDrawArrays(GLenum mode, GLint first, GLsizei count) {
         }
     }
     glDrawArrays(mode, first, count);
+}
+
+/* The row an index array names, by its index type. */
+static GLuint ElementAt(GLenum type, const GLvoid* indices, GLsizei i) {
+    if (type == GL_UNSIGNED_BYTE) return ((const GLubyte*)indices)[i];
+    if (type == GL_UNSIGNED_SHORT) return ((const GLushort*)indices)[i];
+    return ((const GLuint*)indices)[i];
+}
+
+void PreviewDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+    GLsizei i;
+    if (bounds.measuring && rowFloats != 0) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, bounds.matrix);
+        for (i = 0; i < count; ++i) {
+            const GLfloat* v = arrayRows + ElementAt(type, indices, i) * rowFloats + vertexOffset;
+            RecordVertex(v[0], v[1], v[2]);
+        }
+    }
+    glDrawElements(mode, count, type, indices);
 }
 
 static const char* GlErrorName(GLenum error) {

@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Included by the generated files in place of <gl\gl.h>. The renderer
-// defines the four functions; they let it see every vertex it draws.
+// defines the five functions; they let it see every vertex it draws.
 constexpr const char* kHookedShim =
     "#ifndef MESHCODE_RENDERER_SHIM\n"
     "#define MESHCODE_RENDERER_SHIM\n"
@@ -32,11 +32,14 @@ constexpr const char* kHookedShim =
     "void PreviewVertex(GLfloat x, GLfloat y, GLfloat z);\n"
     "void PreviewInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer);\n"
     "void PreviewDrawArrays(GLenum mode, GLint first, GLsizei count);\n"
+    "void PreviewDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);\n"
     "#define glBegin(mode) PreviewBegin(mode)\n"
     "#define glVertex3f(x, y, z) PreviewVertex(x, y, z)\n"
     "#define glInterleavedArrays(format, stride, pointer) "
     "PreviewInterleavedArrays(format, stride, pointer)\n"
     "#define glDrawArrays(mode, first, count) PreviewDrawArrays(mode, first, count)\n"
+    "#define glDrawElements(mode, count, type, indices) "
+    "PreviewDrawElements(mode, count, type, indices)\n"
     "#endif\n";
 
 // This process's environment with `settings` (NAME=value) replacing or added.

@@ -12,6 +12,7 @@
 namespace meshcode {
 
 constexpr double kDegreesPerRadian = 57.295779513082195;
+constexpr double kDefaultShininess = 25.6;  // VRML's 0.2 on the OpenGL scale
 
 // ---- colour arrays ------------------------------------------------------
 
@@ -37,8 +38,16 @@ std::string ColourArrayLineStart(const std::string& objectName, ColourArray arra
 ErrorCode WriteColourArrayLines(OutputFile& out, const char* filler, const std::string& objectName,
                                 int block, const std::string& after);
 
+// The material in force before any Material node: no colour arrays, the
+// default shininess. The root level starts with it.
+void StartMaterial(Scope& root);
 ErrorCode HandleMaterial(Run& run, TranslationState& state, NodeKind kind, char* line,
                          const char* defName);
+// A Material read again for a USE, whose first reading wrote its arrays as
+// `block`: its fields are read as then, to the same end, and the current
+// scope takes that reading's element count and shininess and its arrays;
+// nothing is written, no progress shown.
+ErrorCode ReadMaterialAgain(Run& run, TranslationState& state, char* line, int block);
 ErrorCode HandleTransform(Run& run, TranslationState& state, NodeKind kind, char* line,
                           const char* defName);
 ErrorCode HandleTranslation(Run& run, TranslationState& state, NodeKind kind, char* line,

@@ -1,6 +1,7 @@
 // The Material node: six fields read line by line, four colour arrays
 // written, and the element count, block number and shininess kept in the
-// current scope for the shapes that follow.
+// current scope for the shapes that follow. A Material read again for a USE
+// is read the same way and names the arrays of its first reading.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -47,10 +48,11 @@ void ReleaseLists(MaterialLists& lists) {
     lists.padded = nullptr;
 }
 
-ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field) {
+ErrorCode ReadColourField(Run& run, const Reporter& report, char* line, MaterialLists& lists,
+                          int field) {
     int count = 0;
     Point3* colours = nullptr;
-    ErrorCode code = ReadTripleArray(run.report, line, count, run.work, lists.workPosition, colours,
+    ErrorCode code = ReadTripleArray(report, line, count, run.work, lists.workPosition, colours,
                                      MainCursor(run));
     if (code != Ok) return code;
     ReleasePoints(lists.colours[field]);
@@ -61,25 +63,25 @@ ErrorCode ReadColourField(Run& run, char* line, MaterialLists& lists, int field)
 
 // A read error or the end of input while looking for the value leaves the
 // shininess as it was; the end of the node then shows it.
-ErrorCode ReadShininess(Run& run, char* line, Scope& scope) {
+ErrorCode ReadShininess(Run& run, const Reporter& report, char* line, Scope& scope) {
     const char* scan = line;
     double value = 0.0;
-    ErrorCode code = ReadNumber(run.report, line, scan, MainCursor(run), value);
+    ErrorCode code = ReadNumber(report, line, scan, MainCursor(run), value);
     if (code == Found) {
         scope.shininess = value * 128.0;
-        return CheckComputedValue(run.report, scope.shininess, line, scan);
+        return CheckComputedValue(report, scope.shininess, line, scan);
     }
     if (code == ReadError || code == UnexpectedEof) return Ok;
     if (code == SyntaxError) return code;  // a number out of range, already reported
-    Report(run.report, "Could not find shininess value after shininess specifier\n");
+    Report(report, "Could not find shininess value after shininess specifier\n");
     return SyntaxError;
 }
 
 // Later reads of the node start behind the transparency values kept.
-ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
+ErrorCode ReadTransparency(Run& run, const Reporter& report, char* line, MaterialLists& lists) {
     int count = 0;
     ErrorCode code =
-        ReadNumberArray(run.report, line, count, run.work, lists.workPosition, MainCursor(run));
+        ReadNumberArray(report, line, count, run.work, lists.workPosition, MainCursor(run));
     if (code != Ok) return code;
     lists.transparencyStart = lists.workPosition;
     lists.transparencyCount = count;
@@ -89,35 +91,42 @@ ErrorCode ReadTransparency(Run& run, char* line, MaterialLists& lists) {
 
 // One pass over the line; a reader may leave a later line in the buffer,
 // and each following search looks at what the buffer holds then.
-ErrorCode ExamineLine(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+ErrorCode ExamineLine(Run& run, const Reporter& report, char* line, Scope& scope,
+                      MaterialLists& lists) {
     for (int field = 0; field < kColourArrays; ++field) {
         if (std::strstr(line, kColourFieldRows[field].fieldName) == nullptr) continue;
-        ErrorCode code = ReadColourField(run, line, lists, field);
+        ErrorCode code = ReadColourField(run, report, line, lists, field);
         if (code != Ok) return code;
     }
     if (std::strstr(line, "shininess") != nullptr) {
-        ErrorCode code = ReadShininess(run, line, scope);
+        ErrorCode code = ReadShininess(run, report, line, scope);
         if (code != Ok) return code;
     }
-    if (std::strstr(line, "transparency") != nullptr) return ReadTransparency(run, line, lists);
+    if (std::strstr(line, "transparency") != nullptr) {
+        return ReadTransparency(run, report, line, lists);
+    }
     return Ok;
 }
 
 // Reads to the line with the closing brace, or to the end of the input.
-ErrorCode ReadFields(Run& run, char* line, Scope& scope, MaterialLists& lists) {
+ErrorCode ReadFields(Run& run, const Reporter& report, char* line, Scope& scope,
+                     MaterialLists& lists) {
+    scope.shininess = kDefaultShininess;
     for (;;) {
-        ErrorCode code = ExamineLine(run, line, scope, lists);
+        ErrorCode code = ExamineLine(run, report, line, scope, lists);
         if (code != Ok) return code;
         if (std::strchr(line, '}') != nullptr || !ReadLine(line, MainCursor(run))) break;
     }
     return std::ferror(MainCursor(run)) ? ReadError : Ok;
 }
 
-int ElementCount(const MaterialLists& lists) {
+// In whole-scene mode a Material without values still sets its defaults.
+int ElementCount(const Run& run, const MaterialLists& lists) {
     int count = lists.transparencyCount;
     for (int colourCount : lists.colourCount) {
         if (colourCount > count) count = colourCount;
     }
+    if (count == 0 && run.options.wholeScene) count = 1;
     return count;
 }
 
@@ -148,9 +157,7 @@ ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount, in
 
 // A Material that writes arrays takes the next block number.
 ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists, int& blockCounter) {
-    int elementCount = ElementCount(lists);
-    // In whole-scene mode a Material without values still sets its defaults.
-    if (elementCount == 0 && run.options.wholeScene) elementCount = 1;
+    int elementCount = ElementCount(run, lists);
     Progress(run.report, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
     if (elementCount == 0) return Ok;
@@ -173,26 +180,56 @@ ErrorCode TranslateMaterial(Run& run, TranslationState& state, char* line, const
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, tail.c_str());
         if (code != Ok) return code;
     }
-    scope.shininess = kDefaultShininess;
-    ErrorCode code = ReadFields(run, line, scope, lists);
+    ErrorCode code = ReadFields(run, run.report, line, scope, lists);
     if (code != Ok) return code;
     return FinishMaterial(run, scope, lists, state.materialBlockCounter);
 }
 
-}  // namespace
+// The same text gives the same element count and shininess as the first
+// reading; that reading showed its progress and wrote the arrays.
+ErrorCode ReadAgain(Run& run, TranslationState& state, char* line, int block,
+                    MaterialLists& lists) {
+    Reporter quiet = run.report;
+    quiet.progress = false;
+    Scope& scope = Current(state.stack);
+    ErrorCode code = ReadFields(run, quiet, line, scope, lists);
+    if (code != Ok) return code;
+    scope.materialCount = ElementCount(run, lists);
+    scope.materialBlock = block;
+    return Ok;
+}
 
-ErrorCode HandleMaterial(Run& run, TranslationState& state, NodeKind, char* line,
-                         const char* defName) {
+// `writtenBlock` -1: the first reading.
+ErrorCode ReadMaterial(Run& run, TranslationState& state, char* line, const char* defName,
+                       int writtenBlock) {
     MaterialLists lists;
     ErrorCode code = OutOfMemory;
     // The lists hold blocks of their own, given back on every way out.
     try {
-        code = TranslateMaterial(run, state, line, defName, lists);
+        code = writtenBlock < 0 ? TranslateMaterial(run, state, line, defName, lists)
+                                : ReadAgain(run, state, line, writtenBlock, lists);
     } catch (const std::bad_alloc&) {
         code = OutOfMemory;
     }
     ReleaseLists(lists);
     return code;
+}
+
+}  // namespace
+
+void StartMaterial(Scope& root) {
+    root.materialCount = 0;
+    root.materialBlock = 0;
+    root.shininess = kDefaultShininess;
+}
+
+ErrorCode HandleMaterial(Run& run, TranslationState& state, NodeKind, char* line,
+                         const char* defName) {
+    return ReadMaterial(run, state, line, defName, -1);
+}
+
+ErrorCode ReadMaterialAgain(Run& run, TranslationState& state, char* line, int block) {
+    return ReadMaterial(run, state, line, nullptr, block);
 }
 
 }  // namespace meshcode

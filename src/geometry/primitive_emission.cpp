@@ -35,8 +35,11 @@ constexpr std::int32_t kKeptMaterialLines = 1024;
 
 // The passes over a set's faces under -va: the first checks and counts
 // every face and writes the rows of the first face's kind, one more pass
-// writes the rows of each other kind, and a last one the table.
-enum ArrayPass { CountingPass, RowPass, TablePass };
+// writes the rows of each other kind, and a last one the table. A set that
+// may be indexed writes no rows in the first pass; indexed, one pass writes
+// its triangles' unique rows, one per other kind its rows, one the
+// triangles' indices.
+enum ArrayPass { CountingPass, RowPass, UniquePass, IndexPass, TablePass };
 
 // The open primitive: none yet, one that every next face closes, or the
 // vertex count (3 or 4) of an open run of triangles or quads.
@@ -480,6 +483,11 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
         for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
         if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, material);
+        if (code == Ok && set.indexCandidate) {
+            for (int i = 0; mode == ArrayTriangles && i < face.vertexCount; ++i)
+                CountArrayRow(set, face.vertex[i], face.normal[i]);
+            return Ok;
+        }
         if (e.passMode == ArrayNoRun) e.passMode = mode;
         if (code != Ok || mode != e.passMode) return code;
     } else {
@@ -487,12 +495,20 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
     }
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
+        // Index candidates have a normal per vertex.
+        if (e.pass == IndexPass) {
+            code = AddArrayIndex(e.run, set, face.vertex[i], face.normal[i]);
+            continue;
+        }
         Point3 n = faceNormal;
         if (e.variant.normalsPerVertex) {
             n = e.scope.normals[face.normal[NormalsPerVertex(e) ? i : 0]];
             if (e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
         }
-        code = AddArrayRow(e.run, set, n, e.scope.points[face.vertex[i]]);
+        const Point3& point = e.scope.points[face.vertex[i]];
+        code = e.pass == UniquePass
+                   ? AddUniqueRow(e.run, set, face.vertex[i], face.normal[i], n, point)
+                   : AddArrayRow(e.run, set, n, point);
     }
     return code;
 }
@@ -674,7 +690,19 @@ static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
         for (int r = 0; again == Ok && r < 3; ++r) again = RewindReader(readers[r], marks[r]);
         return again == Ok ? ReadFaces(e, face) : again;
     };
-    for (int k = 1; code == Ok && k < set.kindCount; ++k) code = passAgain(RowPass, set.order[k]);
+    if (code == Ok && set.indexCandidate && ChooseIndexedForm(set)) {
+        code = passAgain(UniquePass, ArrayTriangles);
+        for (int k = 0; code == Ok && k < set.kindCount; ++k) {
+            if (set.order[k] != ArrayTriangles) code = passAgain(RowPass, set.order[k]);
+        }
+        if (code == Ok) code = EndVertexRows(e.run, set);
+        if (code == Ok) code = passAgain(IndexPass, ArrayTriangles);
+    } else {
+        // A candidate wrote no rows in the first pass.
+        const int first = set.indexCandidate ? 0 : 1;
+        for (int k = first; code == Ok && k < set.kindCount; ++k)
+            code = passAgain(RowPass, set.order[k]);
+    }
     if (code == Ok) code = EndArrayRows(e.run, set);
     if (code == Ok && NeedsArrayTable(set)) code = passAgain(TablePass, ArrayNoRun);
     return code == Ok ? FinishArraySet(e.run, set) : code;
@@ -699,8 +727,8 @@ static ErrorCode EmitIndexedSet(Emission& e) {
     e.materialPerSegment =
         wholeScene && e.variant.materialPerFace && e.kind == LineSetKind &&
         (binding == kMaterialPerPart || binding == kMaterialPerPart + kIndexedBinding);
-    // Under -va a run's material is written by the array loop, without a colour.
-    e.unlitLines = wholeScene && e.kind == LineSetKind && !e.run.options.vertexArrays;
+    // Under -va a run's colour is written by the array loop.
+    e.unlitLines = wholeScene && e.kind == LineSetKind;
     e.openingPending = e.state.behaviours.emptySetsWriteNothing;
     ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;
@@ -713,10 +741,13 @@ static ErrorCode EmitIndexedSet(Emission& e) {
         arrays.depth = e.depth;
         arrays.withNormals = e.kind != LineSetKind || e.variant.normalsPerVertex;
         arrays.materialPerFace = e.variant.materialPerFace;
+        arrays.unlitColour = e.unlitLines;
         arrays.materialBlock = e.scope.materialBlock;
         arrays.setCounter = &e.state.vertexArrayCounter;
+        arrays.indexCandidate = e.kind != LineSetKind && NormalsPerVertex(e);
         e.arrays = &arrays;
-        return EmitArraySet(e, face);
+        code = EmitArraySet(e, face);
+        return code == Ok ? WriteClosingLines(e) : code;
     }
     const ErrorCode result = ReadFaces(e, face);
     if (result != Ok) return result;

@@ -467,6 +467,26 @@ ErrorCode WriteStripDraws(ShapeWriter& w, const PartRows& rows) {
         filler, inner, inner, rows.rowCount, strip.count, strip.mode, strip.count, filler);
 }
 
+// The cube's faces under a per-part binding: one loop sets each face's
+// element (cycling through the materials) and draws the face.
+ErrorCode WriteCubeFaceLoop(ShapeWriter& w) {
+    const char* filler = Filler(w.run, w.depth);
+    const char* inner = Filler(w.run, w.depth + 1);
+    const char* body = Filler(w.run, w.depth + 2);
+    OutputFile& out = CodeOut(w.run);
+    ErrorCode code =
+        WriteF(out, "%s{\n%sGLint i;\n%sfor (i = 0; i < 6; ++i) {\n", filler, inner, inner);
+    if (code != Ok) return code;
+    const std::int32_t count = w.scope.materialCount;
+    // Four GLfloat per element.
+    const std::string offset = count == 1   ? std::string()
+                               : count >= 6 ? std::string(" + 4 * i")
+                                            : " + 4 * (i % " + std::to_string(count) + ")";
+    code = WriteColourArrayLines(out, body, w.run.objectName, w.scope.materialBlock, offset);
+    if (code != Ok) return code;
+    return WriteF(out, "%sglDrawArrays(GL_QUADS, 4 * i, 4);\n%s}\n%s}\n", body, inner, filler);
+}
+
 // One part of a shape: its material under a per-part binding (`materialPart`
 // -1: none), the array pointers and the draw calls; the cube's faces take
 // one material each.
@@ -489,14 +509,7 @@ ErrorCode DrawPart(ShapeWriter& w, TranslationState& state, UnitPart part, int m
     if (part != CubeFacesPart || !w.perPart || w.scope.materialCount <= 0) {
         return WriteStripDraws(w, rows);
     }
-    for (int face = 0; code == Ok && face < 6; ++face) {
-        code = PartArrayMaterial(w, face);
-        if (code == Ok) {
-            code = WriteF(CodeOut(w.run), "%sglDrawArrays(GL_QUADS, %d, 4);\n",
-                          Filler(w.run, w.depth), 4 * face);
-        }
-    }
-    return code;
+    return WriteCubeFaceLoop(w);
 }
 
 // The scale that takes the unit parts to the shape's size.

@@ -1,7 +1,9 @@
 // Face and line sets as vertex arrays: the rows go to the data file while
 // the faces are read, a region per kind of face, the tables while they are
 // read once more, and the draw calls to the code file when the set ends, so
-// nothing per face is held in memory.
+// nothing per face is held in memory (an indexed set holds its unique rows,
+// up to a ceiling).
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,67 @@ const char* const kModeName[] = {"", "GL_TRIANGLES", "GL_QUADS", "GL_POLYGON", "
 constexpr long kLargestGlint = 2147483647L;
 
 bool DrawnByRegion(ArrayMode mode) { return mode == ArrayTriangles || mode == ArrayQuads; }
+
+// The index types, the smallest that holds the row numbers first.
+struct IndexType {
+    const char* cType;
+    const char* glName;
+    long bytes;
+};
+const IndexType kIndexTypes[] = {{"GLubyte", "GL_UNSIGNED_BYTE", 1},
+                                 {"GLushort", "GL_UNSIGNED_SHORT", 2},
+                                 {"GLuint", "GL_UNSIGNED_INT", 4}};
+
+const IndexType& SetIndexType(const ArraySet& set) {
+    const long unique = static_cast<long>(set.uniqueKeys.size());
+    if (unique <= 256) return kIndexTypes[0];
+    return unique <= 65536 ? kIndexTypes[1] : kIndexTypes[2];
+}
+
+constexpr long kIndicesPerLine = 16;
+constexpr long kRowBytes = 6 * sizeof(float);  // a normal and a vertex
+
+std::uint64_t RowKey(std::int32_t vertex, std::int32_t normal) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(vertex)) << 32 |
+           static_cast<std::uint32_t>(normal);
+}
+
+// The slot of the key, or of the free place it would take.
+std::size_t FindSlot(const ArraySet& set, std::uint64_t key) {
+    const std::size_t mask = set.uniqueSlots.size() - 1;
+    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    for (;;) {
+        const std::int32_t entry = set.uniqueSlots[slot];
+        if (entry == 0 || set.uniqueKeys[static_cast<std::size_t>(entry - 1)] == key) return slot;
+        slot = (slot + 1) & mask;
+    }
+}
+
+// Twice the slots, the rows entered again: the table stays at most half full.
+void GrowSlots(ArraySet& set) {
+    const std::size_t size = set.uniqueSlots.empty() ? 1024 : 2 * set.uniqueSlots.size();
+    std::vector<std::int32_t>(size, 0).swap(set.uniqueSlots);
+    for (std::size_t row = 0; row < set.uniqueKeys.size(); ++row) {
+        set.uniqueSlots[FindSlot(set, set.uniqueKeys[row])] = static_cast<std::int32_t>(row + 1);
+    }
+}
+
+// The row number of an entered row.
+long UniqueRow(const ArraySet& set, std::int32_t vertex, std::int32_t normal) {
+    return set.uniqueSlots[FindSlot(set, RowKey(vertex, normal))] - 1L;
+}
+
+void GiveUpUniqueRows(ArraySet& set) {
+    set.uniqueGivenUp = true;
+    std::vector<std::uint64_t>().swap(set.uniqueKeys);
+    std::vector<std::int32_t>().swap(set.uniqueSlots);
+}
+
+std::string ElementsName(const Run& run, const ArraySet& set) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%4.4d", set.number);
+    return "elem" + run.objectName + digits;
+}
 
 // The set's arrays, their declarations and the pointer call, at its first row.
 ErrorCode BeginArrays(Run& run, ArraySet& set) {
@@ -93,12 +156,52 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
     std::snprintf(digits, sizeof digits, "%4.4d", number);
     const std::string offset = " + runs" + run.objectName + digits + "[i + 3]";
     code = WriteColourArrayLines(out, body, run.objectName, set.materialBlock, offset);
+    if (code == Ok && set.unlitColour) {
+        const std::string diffuse =
+            ColourArrayName(run.objectName, DiffuseArray, set.materialBlock);
+        code = WriteF(out, "%sglColor4fv(%s%s);\n", body, diffuse.c_str(), offset.c_str());
+    }
     if (code != Ok) return code;
+    const std::string elements = set.indexed ? ElementsName(run, set) : std::string();
+    const char* type = SetIndexType(set).glName;
+    if (set.indexed && set.faces[ArrayQuads] + set.faces[ArrayPolygons] == 0) {
+        return WriteF(out,
+                      "%sglDrawElements((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 2], %s, "
+                      "%s + runs%s%4.4d[i + 1]);\n%s}\n%s}\n",
+                      body, name, number, name, number, type, elements.c_str(), name, number, inner,
+                      filler);
+    }
+    if (set.indexed) {
+        // Only the triangles are indexed: the other runs draw their rows.
+        code = WriteF(out,
+                      "%sif (runs%s%4.4d[i] == GL_TRIANGLES) glDrawElements(GL_TRIANGLES, "
+                      "runs%s%4.4d[i + 2], %s, %s + runs%s%4.4d[i + 1]);\n",
+                      body, name, number, name, number, type, elements.c_str(), name, number);
+        if (code != Ok) return code;
+        return WriteF(out,
+                      "%selse glDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], "
+                      "runs%s%4.4d[i + 2]);\n%s}\n%s}\n",
+                      body, name, number, name, number, name, number, inner, filler);
+    }
     return WriteF(
         out,
         "%sglDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], runs%s%4.4d[i + 2]);\n"
         "%s}\n%s}\n",
         body, name, number, name, number, name, number, inner, filler);
+}
+
+// The indexed form's call for `count` rows from `first`.
+ErrorCode WriteElementsCall(Run& run, const ArraySet& set, const char* modeName, long first,
+                            long count) {
+    const std::string elements = ElementsName(run, set);
+    const char* filler = Filler(run, set.depth);
+    const char* type = SetIndexType(set).glName;
+    if (first == 0) {
+        return WriteF(CodeOut(run), "%sglDrawElements(%s, %ld, %s, %s);\n", filler, modeName, count,
+                      type, elements.c_str());
+    }
+    return WriteF(CodeOut(run), "%sglDrawElements(%s, %ld, %s, %s + %ld);\n", filler, modeName,
+                  count, type, elements.c_str(), first);
 }
 
 // Without a material per face: a call per region of triangles or quads; a
@@ -112,8 +215,10 @@ ErrorCode WriteRegionDraws(Run& run, const ArraySet& set) {
         const ArrayMode mode = set.order[k];
         const char* modeName = kModeName[mode];
         if (DrawnByRegion(mode) || set.faces[mode] == 1) {
-            code = WriteF(out, "%sglDrawArrays(%s, %ld, %ld);\n", filler, modeName, set.base[mode],
-                          set.rows[mode]);
+            code = set.indexed && mode == ArrayTriangles
+                       ? WriteElementsCall(run, set, modeName, set.base[mode], set.rows[mode])
+                       : WriteF(out, "%sglDrawArrays(%s, %ld, %ld);\n", filler, modeName,
+                                set.base[mode], set.rows[mode]);
             continue;
         }
         const char* inner = Filler(run, set.depth + 1);
@@ -186,12 +291,79 @@ ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point
     return WriteValueRow(DataOut(run), lead, row, 6);
 }
 
+void CountArrayRow(ArraySet& set, std::int32_t vertex, std::int32_t normal) {
+    if (set.uniqueGivenUp) return;
+    if (set.uniqueSlots.empty()) GrowSlots(set);
+    const std::uint64_t key = RowKey(vertex, normal);
+    std::size_t slot = FindSlot(set, key);
+    if (set.uniqueSlots[slot] != 0) return;
+    if (static_cast<long>(set.uniqueKeys.size()) == kUniqueRowCeiling) {
+        GiveUpUniqueRows(set);
+        return;
+    }
+    // A failed allocation ends the translation with OutOfMemory, as anywhere.
+    if (2 * (set.uniqueKeys.size() + 1) > set.uniqueSlots.size()) {
+        GrowSlots(set);
+        slot = FindSlot(set, key);
+    }
+    set.uniqueKeys.push_back(key);
+    set.uniqueSlots[slot] = static_cast<std::int32_t>(set.uniqueKeys.size());
+}
+
+bool ChooseIndexedForm(ArraySet& set) {
+    long rows = 0;
+    for (long count : set.rows) rows += count;
+    const long unique = static_cast<long>(set.uniqueKeys.size());
+    // The data as the program holds it: rows of six GLfloat, indices.
+    const long triangleRows = set.rows[ArrayTriangles];
+    const long flatBytes = rows * kRowBytes;
+    const long indexedBytes = unique * kRowBytes + triangleRows * SetIndexType(set).bytes +
+                              (rows - triangleRows) * kRowBytes;
+    set.indexed =
+        set.indexCandidate && !set.uniqueGivenUp && unique > 0 && 5 * indexedBytes <= 4 * flatBytes;
+    if (!set.indexed) GiveUpUniqueRows(set);
+    return set.indexed;
+}
+
+ErrorCode AddUniqueRow(Run& run, ArraySet& set, std::int32_t vertex, std::int32_t normal,
+                       const Point3& normalValue, const Point3& point) {
+    if (UniqueRow(set, vertex, normal) != set.rowCount) return Ok;  // written before
+    return AddArrayRow(run, set, normalValue, point);
+}
+
+ErrorCode EndVertexRows(Run& run, ArraySet&) { return WriteF(DataOut(run), "\n};\n"); }
+
+ErrorCode AddArrayIndex(Run& run, ArraySet& set, std::int32_t vertex, std::int32_t normal) {
+    OutputFile& out = DataOut(run);
+    if (set.indexCount == 0) {
+        const std::string elements = ElementsName(run, set);
+        const char* type = SetIndexType(set).cType;
+        ErrorCode code = WriteF(HeaderOut(run), "extern %s %s[];\n", type, elements.c_str());
+        if (code == Ok) code = WriteF(out, "%s %s[]=\n{\n", type, elements.c_str());
+        if (code != Ok) return code;
+    }
+    char text[24];
+    const char* lead = set.indexCount == 0                     ? "\t"
+                       : set.indexCount % kIndicesPerLine == 0 ? ",\n\t"
+                                                               : ", ";
+    ++set.indexCount;
+    const std::size_t leadLength = std::strlen(lead);
+    std::memcpy(text, lead, leadLength);
+    char* end =
+        std::to_chars(text + leadLength, text + sizeof text, UniqueRow(set, vertex, normal)).ptr;
+    return WriteText(out, std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
 ErrorCode EndArrayRows(Run& run, ArraySet& set) {
     if (set.number < 0) return Ok;
-    long first = 0;
+    // Indexed, the triangles' region is in the index array, the other
+    // kinds' rows follow the unique rows.
+    long first = set.indexed ? static_cast<long>(set.uniqueKeys.size()) : 0;
     for (int k = 0; k < set.kindCount; ++k) {
-        set.base[set.order[k]] = first;
-        first += set.rows[set.order[k]];
+        const ArrayMode mode = set.order[k];
+        if (set.indexed && mode == ArrayTriangles) continue;
+        set.base[mode] = first;
+        first += set.rows[mode];
     }
     return WriteF(DataOut(run), "\n};\n");
 }

@@ -13,7 +13,6 @@ namespace meshcode {
 
 constexpr int kScopeLevels = 100;
 constexpr int kDefEntries = 50;
-constexpr double kDefaultShininess = 25.6;  // VRML's 0.2 on the OpenGL scale
 
 // Carried by each table row and passed to its handler. Kinds below
 // FirstGroupingKind are content nodes.
@@ -69,6 +68,9 @@ struct Scope {
     Point3* normals;
     std::int32_t pointCount;
     std::int32_t normalCount;
+    // The Material in force, as appearance reads it and starts the root level
+    // (StartMaterial): its element count (0: none), the block number of its
+    // arrays, its shininess.
     std::int32_t materialCount;
     std::int32_t materialBlock;
     double shininess;               // OpenGL scale, 0 to 128
@@ -119,6 +121,7 @@ struct TranslationState {
 };
 
 // Level 0 initialised and nothing counted; `centre` as TranslationState has it.
+// The material in force is appearance's to start (StartMaterial).
 void StartTranslation(TranslationState& state, const double* centre);
 
 // Whether the current level lies in the second or a later child of the open

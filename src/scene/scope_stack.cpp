@@ -29,9 +29,10 @@ void InitRootScope(Scope& scope) {
     scope.normals = nullptr;
     scope.pointCount = 0;
     scope.normalCount = 0;
+    // No Material in force yet; the default shininess is appearance's to set.
     scope.materialCount = 0;
     scope.materialBlock = 0;
-    scope.shininess = kDefaultShininess;
+    scope.shininess = 0.0;
     scope.vertexOrdering = 1;
     scope.materialPerPart = 0;
     scope.normalPerFace = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "appearance/appearance.h"
 #include "base/run.h"
 #include "translate/translate.h"
 
@@ -103,6 +104,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured) 
     std::unique_ptr<TranslationState> state(new (std::nothrow) TranslationState);
     if (!state) return OutOfMemory;
     StartTranslation(*state, centre);
+    StartMaterial(state->stack.level[0]);
     state->measured = measured;
     state->behaviours = ChooseBehaviours(run.options);
     ScopeStack& stack = state->stack;

@@ -4,6 +4,7 @@
 // that a later USE can read it again.
 #include <cstring>
 
+#include "appearance/appearance.h"
 #include "base/run.h"
 #include "translate/translate.h"
 
@@ -21,8 +22,8 @@ struct Recording {
     std::vector<Definition>* list = nullptr;
     int depth = 0;
     int subBraceDepth = 0;
-    int materialBlockCounter = 0;
-    bool refused = false;  // one DEF more than a scene may record
+    bool readsMaterial = false;  // a Material row where content is drawn
+    bool refused = false;        // one DEF more than a scene may record
 };
 
 // The name before the keyword, or the one a "DEF name" line gave just before.
@@ -32,7 +33,7 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
     Recording rec;
     rec.depth = t.state.stack.depth;
     rec.subBraceDepth = Current(t.state.stack).subBraceDepth;
-    rec.materialBlockCounter = t.state.materialBlockCounter;
+    rec.readsMaterial = IsMaterialRow(row) && !SkipsContent(t);
     const std::size_t prefix = static_cast<std::size_t>(keyword - line);
     std::string name = FirstDefName(std::string_view(line, prefix));
     if (name.empty() && row.kind != CloseBraceKind) name.swap(scene.pendingName);
@@ -48,18 +49,15 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
     return rec;
 }
 
-// A Material that has just written arrays: a USE that reads it again names them.
-void NoteMaterialArrays(Translation& t, const NodeEntry& row, int counterBefore,
-                        FilePosition lineStart) {
-    if (!IsMaterialRow(row) || t.state.materialBlockCounter == counterBefore) return;
+// A Material just read is the one in force; where it wrote arrays, a USE
+// that reads it again names them.
+void NoteMaterialArrays(Translation& t, FilePosition lineStart) {
     const Scope& scope = Current(t.state.stack);
-    t.scene->materials[lineStart] =
-        MaterialRecord{scope.materialCount, scope.materialBlock, scope.shininess};
+    if (scope.materialCount > 0) t.scene->materialBlocks[lineStart] = scope.materialBlock;
 }
 
 // A node that opened a brace ends when it closes; any other ends here.
-ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry& row,
-                          FilePosition lineStart) {
+ErrorCode FinishRecording(Translation& t, const Recording& rec, FilePosition lineStart) {
     SceneState& scene = *t.scene;
     const FilePosition position = TellPosition(MainCursor(t.run));
     if (position < 0) return TellFailed;
@@ -79,21 +77,8 @@ ErrorCode FinishRecording(Translation& t, const Recording& rec, const NodeEntry&
         (*open.list)[open.index].end = position;
         scene.openDefinitions.pop_back();
     }
-    NoteMaterialArrays(t, row, rec.materialBlockCounter, lineStart);
+    if (rec.readsMaterial) NoteMaterialArrays(t, lineStart);
     return Ok;
-}
-
-// A Material read again for a USE names the arrays written the first time.
-ErrorCode ReuseMaterial(Translation& t, char* line, const MaterialRecord& record) {
-    Scope& scope = Current(t.state.stack);
-    scope.materialCount = record.materialCount;
-    scope.materialBlock = record.materialBlock;
-    scope.shininess = record.shininess;
-    FILE* cursor = MainCursor(t.run);
-    // Consumed as the Material handler reads it: up to a line holding "}".
-    while (std::strchr(line, '}') == nullptr && ReadLine(line, cursor)) {
-    }
-    return std::ferror(cursor) ? ReadError : Ok;
 }
 
 // The first reading: a named node's text is recorded for later USEs.
@@ -107,24 +92,24 @@ ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, 
     }
     ErrorCode code = CallRow(t, line, row, keyword);
     if (code != Ok) return code;
-    return FinishRecording(t, rec, row, lineStart);
+    return FinishRecording(t, rec, lineStart);
 }
 
-// Read again for a USE: a Material that wrote arrays the first time names them.
+// Read again for a USE: a Material that wrote arrays the first time reads
+// its fields and names them.
 ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                           FilePosition lineStart) {
-    SceneState& scene = *t.scene;
-    const bool skipped = MutedBy(t) >= 0 || InSkippedLodChild(t.state);
-    auto material = scene.materials.find(lineStart);
-    if (row.kind >= FirstGroupingKind || skipped || material == scene.materials.end()) {
+    if (!IsMaterialRow(row) || SkipsContent(t)) return CallRow(t, line, row, keyword);
+    const std::unordered_map<FilePosition, int>& written = t.scene->materialBlocks;
+    auto block = written.find(lineStart);
+    if (block == written.end()) {
         // First read here (it was skipped where it stands): later USEs reuse its arrays.
-        const int counterBefore = t.state.materialBlockCounter;
         ErrorCode code = CallRow(t, line, row, keyword);
-        if (code == Ok) NoteMaterialArrays(t, row, counterBefore, lineStart);
+        if (code == Ok) NoteMaterialArrays(t, lineStart);
         return code;
     }
     std::memset(line, ' ', static_cast<std::size_t>(keyword - line) + row.length);
-    return ReuseMaterial(t, line, material->second);
+    return ReadMaterialAgain(t.run, t.state, line, block->second);
 }
 
 // A TransformSeparator keeps what its children set, except the matrix: it

@@ -113,13 +113,6 @@ struct UseFunction {
     int depthNeed;
 };
 
-// What a Material that wrote arrays left in its scope; a USE of it takes these.
-struct MaterialRecord {
-    std::int32_t materialCount;
-    std::int32_t materialBlock;
-    double shininess;
-};
-
 // A DEF'd grouping node still open: it ends when the depth and sub-brace
 // depth fall below the ones it opened.
 struct OpenDefinition {
@@ -148,8 +141,9 @@ struct SceneState {
     // Every definition of a name in input order: a USE takes the last one
     // before it, also for a USE met again inside a USE'd node.
     std::unordered_map<std::string, std::vector<Definition>> definitions;
-    long definitionCount = 0;                                    // of all names
-    std::unordered_map<FilePosition, MaterialRecord> materials;  // by the Material's line
+    long definitionCount = 0;  // of all names
+    // The block of a Material's first arrays, by its line: a USE names them.
+    std::unordered_map<FilePosition, int> materialBlocks;
     std::vector<OpenDefinition> openDefinitions;
     std::vector<OpenSwitch> switches;
     std::vector<OpenMatrixScope> transformSeparators;  // each keeps the matrix it found

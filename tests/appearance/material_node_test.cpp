@@ -281,6 +281,54 @@ TEST(MaterialNode, ReportsItsElementCountWithTheDebugSwitch) {
     EXPECT_EQ(call.test.Out(), "Material Found!\n\tmaterialElementCount=0\n");
 }
 
+// Read again for a USE, a Material reads its fields as its first reading
+// did and ends where it ended, but writes nothing and shows no progress:
+// the scope takes the first reading's element count and shininess and the
+// block number it is given.
+TEST(MaterialNode, ReadAgainTakesTheFirstReadingsValuesAndWritesNothing) {
+    struct Row {
+        const char* name;
+        const char* input;
+        int elements;
+        double shininess;
+    };
+    const Row rows[] = {
+        {"one colour", "Material { diffuseColor 1 0 0 }\nnext\n", 1, 25.6},
+        {"the longest list counts, shininess",
+         "Material {\n diffuseColor [ 1 0 0, 0 1 0 ]\n transparency [ 0, 0.5, 0.25 ]\n"
+         " shininess 0.5\n}\nnext\n",
+         3, 64.0},
+        {"no values: the defaults as one element", "Material {\n}\nnext\n", 1, 25.6},
+        {"a value sought past the line with the brace",
+         "Material {\n diffuseColor\n }\n point [ 0 0 1, 1 0 1 ] }\nnext\n", 2, 25.6},
+        {"the input ends in the node", "Material {\n shininess 0.25\n", 1, 32.0},
+    };
+    Options options;
+    options.wholeScene = true;
+    options.debugOutput = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MaterialCall first(row.input, options);
+        ASSERT_EQ(first.Call(), Ok);
+        ASSERT_NE(first.test.Data(), "");
+        MaterialCall again(row.input, options);
+        char line[kLineBufferSize] = {};
+        ASSERT_TRUE(testing::ReadKeywordLine(again.test.run, line, "Material"));
+        ASSERT_EQ(ReadMaterialAgain(again.test.run, *again.test.state, line, 5), Ok);
+        EXPECT_EQ(again.scope().materialCount, row.elements);
+        EXPECT_EQ(first.scope().materialCount, row.elements);
+        EXPECT_EQ(again.scope().materialBlock, 5);
+        EXPECT_DOUBLE_EQ(again.scope().shininess, row.shininess);
+        EXPECT_DOUBLE_EQ(first.scope().shininess, row.shininess);
+        EXPECT_EQ(TellPosition(MainCursor(again.test.run)),
+                  TellPosition(MainCursor(first.test.run)));
+        EXPECT_EQ(again.test.state->materialBlockCounter, 0);
+        EXPECT_EQ(again.test.Code() + again.test.Header() + again.test.Data(), "");
+        EXPECT_EQ(again.test.Out(), "");
+        EXPECT_EQ(again.test.Err(), "");
+    }
+}
+
 const std::string kHeader = "#VRML V1.0 ascii\n";
 
 TEST(MaterialNode, NodesWithValuesAreNumberedThroughTheRun) {

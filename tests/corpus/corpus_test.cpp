@@ -3,6 +3,7 @@
 // gives it, and the files of every successful run must compile without a
 // warning and draw in a real OpenGL context without a GL error.
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -215,8 +216,32 @@ std::vector<std::string> ImmediateRows(const std::string& code) {
     return rows;
 }
 
-// The rows of the vertex arrays in the data file, in the same form; the
-// arrays of lines without normals carry the zero normal of immediate mode.
+// The rows an index array that follows a vertex array at `at` names, in
+// its order; the array's rows themselves where no index array follows.
+std::vector<std::string> IndexedRows(const std::string& data, std::size_t at,
+                                     const std::vector<std::string>& arrayRows) {
+    at = data.find_first_not_of("\n", at);
+    bool indexed = false;
+    for (const char* type : {"GLubyte elem", "GLushort elem", "GLuint elem"}) {
+        indexed =
+            indexed || (at != std::string::npos && data.compare(at, std::strlen(type), type) == 0);
+    }
+    if (!indexed) return arrayRows;
+    std::vector<std::string> rows;
+    const std::size_t end = data.find("\n};", at);
+    for (std::size_t p = data.find("{\n", at) + 2; p < end;) {
+        p = data.find_first_of("0123456789", p);
+        if (p >= end) break;
+        const std::size_t index = std::stoul(data.substr(p, 12));
+        rows.push_back(index < arrayRows.size() ? arrayRows[index] : "an index past the rows");
+        p = data.find_first_not_of("0123456789", p);
+    }
+    return rows;
+}
+
+// The rows of the vertex arrays in the data file, in the same form, an
+// indexed array's as its indices name them; the arrays of lines without
+// normals carry the zero normal of immediate mode.
 std::vector<std::string> ArrayRows(const std::string& data) {
     std::vector<std::string> rows;
     const std::string head = "GLfloat vert";
@@ -224,6 +249,7 @@ std::vector<std::string> ArrayRows(const std::string& data) {
         const std::size_t end = data.find("\n};", at);
         std::size_t line = data.find("{\n", at) + 2;
         at = end;
+        std::vector<std::string> arrayRows;
         while (line < end) {
             std::size_t lineEnd = std::min(data.find('\n', line), end);
             std::string values = data.substr(line + 1, lineEnd - line - 1);  // past the TAB
@@ -236,10 +262,12 @@ std::vector<std::string> ArrayRows(const std::string& data) {
             }
             if (parts.size() == 3) parts.insert(parts.begin(), {"0.0", "0.0", "0.0"});
             if (parts.size() != 6) return {"a row of " + std::to_string(parts.size()) + " values"};
-            rows.push_back(parts[0] + ", " + parts[1] + ", " + parts[2] + " | " + parts[3] +
-                           ", " + parts[4] + ", " + parts[5]);
+            arrayRows.push_back(parts[0] + ", " + parts[1] + ", " + parts[2] + " | " + parts[3] +
+                                ", " + parts[4] + ", " + parts[5]);
             line = lineEnd + 1;
         }
+        const std::vector<std::string> setRows = IndexedRows(data, end + 3, arrayRows);
+        rows.insert(rows.end(), setRows.begin(), setRows.end());
     }
     return rows;
 }
@@ -291,12 +319,6 @@ TEST_P(ConvertingModel, WholeSceneVertexArraysDrawTheSamePicture) {
     std::vector<std::string> args = {"-x", kCorpus + "/" + file, "code.c", "head.h", "data.c"};
     RunResult plain = RunConverter(args, immediate.path);
     if (plain.code != 0) GTEST_SKIP() << "does not convert under -x: " << plain.err;
-    // Under -x immediate mode draws line sets unlit in their material's
-    // colour; -va draws them as arrays without that colour, so the pictures
-    // of models with lines differ by design for now.
-    if (ReadFile(immediate.File("code.c")).find("glDisable(GL_LIGHTING);") != std::string::npos) {
-        GTEST_SKIP() << "lines drawn unlit under -x, lit under -x -va";
-    }
     args.insert(args.begin(), "-va");
     RunResult result = RunConverter(args, arrays.path);
     ASSERT_EQ(result.code, 0) << result.err;

@@ -2,6 +2,7 @@
 // offsets inside lines, must end with a documented code and message: a
 // model cut short is the commonest broken input there is. Most useful in
 // the sanitizer build, where a read past a buffer stops the test.
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,11 +17,6 @@ namespace meshcode::testing {
 namespace {
 
 const std::string kSource = MESHCODE_SOURCE_DIR;
-
-struct Model {
-    const char* name;
-    std::string path;
-};
 
 // Cut positions: after every line end, and every `step` bytes.
 std::vector<std::size_t> CutPositions(const std::string& text, std::size_t step) {
@@ -44,55 +40,80 @@ void ConvertEveryPrefix(const std::string& text, const std::vector<std::string>&
     }
 }
 
-TEST(Prefixes, EveryPrefixOfARealModelEndsWithADocumentedCodeAndMessage) {
-    const std::string corpus = kCorpus + "/";
-    std::vector<Model> models = {{"sample cube", kSource + "/examples/cube.wrl"}};
-    if (CorpusPresent() && FileExists(corpus + "cube.wrl")) {
-        for (const char* file : {"cube.wrl", "indexedlineset.wrl", "lod.wrl", "info.wrl",
-                                 "matrixtransform.wrl", "transform.wrl", "material_state.wrl",
-                                 "normals.wrl", "def.wrl", "test_switch.wrl"}) {
-            models.push_back({file, corpus + file});
-        }
-    } else {
+// The example cube, and the corpus models cut; each model is a test of its
+// own so that they run side by side.
+const char* const kExampleCube = "examples/cube.wrl";
+const char* const kRealModels[] = {
+    "cube.wrl",      "indexedlineset.wrl", "lod.wrl",     "info.wrl", "matrixtransform.wrl",
+    "transform.wrl", "material_state.wrl", "normals.wrl", "def.wrl",  "test_switch.wrl"};
+
+std::vector<std::string> RealModels() {
+    std::vector<std::string> models = {kExampleCube};
+    if (CorpusPresent() && FileExists(kCorpus + "/cube.wrl")) {
+        models.insert(models.end(), std::begin(kRealModels), std::end(kRealModels));
+    }
+    return models;
+}
+
+class RealModel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RealModel, EveryPrefixEndsWithADocumentedCodeAndMessage) {
+    const std::string& model = GetParam();
+    const bool example = model == kExampleCube;
+    if (example && !(CorpusPresent() && FileExists(kCorpus + "/cube.wrl"))) {
         std::printf("%s; only the sample cube is cut\n", CorpusMissing().c_str());
     }
-    const std::vector<std::vector<std::string>> switchSets = {{}, {"-it", "-c"}, {"-it", "-rf", "-rn"}};
-    for (const Model& model : models) {
-        SCOPED_TRACE(model.name);
-        std::string text = ReadFile(model.path);
-        ASSERT_FALSE(text.empty());
-        for (const std::vector<std::string>& switches : switchSets) {
-            SCOPED_TRACE(switches.empty() ? std::string("no switch") : switches[0] + " " + switches[1]);
-            ConvertEveryPrefix(text, switches);
-        }
+    const std::string text = ReadFile((example ? kSource : kCorpus) + "/" + model);
+    ASSERT_FALSE(text.empty());
+    const std::vector<std::vector<std::string>> switchSets = {
+        {}, {"-it", "-c"}, {"-it", "-rf", "-rn"}};
+    for (const std::vector<std::string>& switches : switchSets) {
+        SCOPED_TRACE(switches.empty() ? std::string("no switch") : switches[0] + " " + switches[1]);
+        ConvertEveryPrefix(text, switches);
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Prefixes, RealModel, ::testing::ValuesIn(RealModels()), TestName);
+
+// A scene of its own, then corpus models with USE and Switch.
+const char* const kUseAndSwitchScene = "scene";
+const char* const kUseAndSwitchModels[] = {
+    "def.wrl",         "kings_head.wrl", "material_state.wrl",
+    "test_switch.wrl", "fake_wall.wrl",  "lights.wrl"};
+
+std::vector<std::string> UseAndSwitchModels() {
+    std::vector<std::string> models = {kUseAndSwitchScene};
+    for (const char* file : kUseAndSwitchModels) {
+        if (CorpusPresent() && FileExists(kCorpus + "/" + file)) models.push_back(file);
+    }
+    return models;
+}
+
+class ModelWithUseAndSwitch : public ::testing::TestWithParam<std::string> {};
+
 // Whole-scene mode reads USE'd nodes again from the input and chooses Switch
 // children; a model cut inside a USE'd node or a Switch must end as cleanly.
-TEST(Prefixes, EveryPrefixOfAModelWithUseAndSwitchEndsWithADocumentedCodeAndMessage) {
-    const std::string corpus = kCorpus + "/";
-    std::vector<std::string> texts = {
-        "#VRML V1.0 ascii\n"
-        "DEF Red Material {\n diffuseColor 1 0 0\n}\n"
-        "DEF Pts Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
-        "DEF Tri IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n materialIndex [ 0 ]\n}\n"
-        "DEF Body Separator {\n USE Red\n USE Pts\n USE Tri\n}\n"
-        "Switch {\n whichChild 1\n USE Body\n Separator {\n  USE Body\n  USE Missing\n }\n}\n"
-        "LOD {\n range [ 1 ]\n USE Body\n USE Body\n}\n"};
-    for (const char* file : {"def.wrl", "kings_head.wrl", "material_state.wrl", "test_switch.wrl",
-                             "fake_wall.wrl", "lights.wrl"}) {
-        if (CorpusPresent() && FileExists(corpus + file)) texts.push_back(ReadFile(corpus + file));
-    }
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        SCOPED_TRACE("model " + std::to_string(i));
-        for (const std::vector<std::string>& switches :
-             {std::vector<std::string>{"-x", "-it"}, {"-x", "-rf"}}) {
-            SCOPED_TRACE(switches[1]);
-            ConvertEveryPrefix(texts[i], switches);
-        }
+TEST_P(ModelWithUseAndSwitch, EveryPrefixEndsWithADocumentedCodeAndMessage) {
+    const std::string& model = GetParam();
+    const std::string text =
+        model == kUseAndSwitchScene
+            ? "#VRML V1.0 ascii\n"
+              "DEF Red Material {\n diffuseColor 1 0 0\n}\n"
+              "DEF Pts Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+              "DEF Tri IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n materialIndex [ 0 ]\n}\n"
+              "DEF Body Separator {\n USE Red\n USE Pts\n USE Tri\n}\n"
+              "Switch {\n whichChild 1\n USE Body\n Separator {\n  USE Body\n  USE Missing\n }\n}\n"
+              "LOD {\n range [ 1 ]\n USE Body\n USE Body\n}\n"
+            : ReadFile(kCorpus + "/" + model);
+    for (const std::vector<std::string>& switches :
+         {std::vector<std::string>{"-x", "-it"}, {"-x", "-rf"}}) {
+        SCOPED_TRACE(switches[1]);
+        ConvertEveryPrefix(text, switches);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, ModelWithUseAndSwitch, ::testing::ValuesIn(UseAndSwitchModels()),
+                         TestName);
 
 // The primitive shapes of -x: their fields cut anywhere, also inside a
 // field spread over lines.

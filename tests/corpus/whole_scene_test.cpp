@@ -176,37 +176,53 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
     EXPECT_GE(compared, 10);
 }
 
+bool HoldsUseOrSwitch(const std::string& model) {
+    const std::string text = ReadFile(kCorpus + "/" + model);
+    return HoldsAny(text, [](const char* word) {
+        return std::string(word) == "USE" || std::string(word) == "Switch";
+    });
+}
+
+// The models of the corpus folder that use USE or Switch, one test each so
+// that they run side by side.
+std::vector<std::string> ModelsWithUseOrSwitch() {
+    std::vector<std::string> models = Models();
+    models.erase(std::remove_if(models.begin(), models.end(),
+                                [](const std::string& m) { return !HoldsUseOrSwitch(m); }),
+                 models.end());
+    return models;
+}
+
+class ModelWithUseOrSwitch : public ::testing::TestWithParam<std::string> {};
+
 // Models that use USE or Switch: what -x writes for them compiles without a
 // warning and draws without a GL error.
-TEST(WholeScene, CodeOfModelsWithUseOrSwitchCompilesAndDraws) {
-    int drawn = 0;
-    for (const std::string& model : Models()) {
-        const std::string text = ReadFile(kCorpus + "/" + model);
-        auto useOrSwitch = [](const char* word) {
-            return std::string(word) == "USE" || std::string(word) == "Switch";
-        };
-        if (!HoldsAny(text, useOrSwitch)) continue;
-        SCOPED_TRACE(model);
-        TempDir dir;
-        const Outputs scene = Convert(model, {"-x", "-it"}, dir);
-        if (scene.result.code != 0) continue;  // the same ending as without -x, tested elsewhere
-        EXPECT_EQ(scene.result.err.find("Error"), std::string::npos) << scene.result.err;
-        const CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
-        EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
-        EXPECT_EQ(compiled.diagnostics, "");
-        if (!OsMesaAvailable()) continue;
-        const DrawResult result =
-            DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(scene.files[0]));
-        ASSERT_TRUE(result.built) << result.diagnostics;
-        ASSERT_TRUE(result.ran) << result.diagnostics;
-        EXPECT_EQ(result.glError, 0u);
-        if (scene.files[0].find("glBegin(GL_") != std::string::npos) {
-            EXPECT_GT(result.litPixels, 0) << "the shapes drew nothing";
-        }
-        ++drawn;
+TEST_P(ModelWithUseOrSwitch, CodeCompilesAndDraws) {
+    const std::string& model = GetParam();
+    if (!CorpusPresent()) GTEST_SKIP() << CorpusMissing();
+    TempDir dir;
+    const Outputs scene = Convert(model, {"-x", "-it"}, dir);
+    if (scene.result.code != 0) {
+        GTEST_SKIP() << "ends with code " << scene.result.code
+                     << ", the same ending as without -x, tested elsewhere";
     }
-    if (drawn == 0) GTEST_SKIP() << "no corpus model with USE or Switch converted";
+    EXPECT_EQ(scene.result.err.find("Error"), std::string::npos) << scene.result.err;
+    const CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
+    EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, "");
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; code not run";
+    const DrawResult result =
+        DrawWithOsMesa(dir.path, "code.c", "data.c", DrawFunctionName(scene.files[0]));
+    ASSERT_TRUE(result.built) << result.diagnostics;
+    ASSERT_TRUE(result.ran) << result.diagnostics;
+    EXPECT_EQ(result.glError, 0u);
+    if (scene.files[0].find("glBegin(GL_") != std::string::npos) {
+        EXPECT_GT(result.litPixels, 0) << "the shapes drew nothing";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(WholeScene, ModelWithUseOrSwitch,
+                         ::testing::ValuesIn(CorpusCases(ModelsWithUseOrSwitch())), TestName);
 
 }  // namespace
 }  // namespace meshcode::testing

@@ -46,6 +46,8 @@ const PictureCase kPictureCases[] = {
     {"wide cylinder", "Cylinder { radius 2 height 0.75 }\n"},
     {"cylinder sides and top", "Cylinder { parts ( SIDES | TOP ) }\n"},
     {"per-part cube", "MaterialBinding { value PER_PART }\nCube { width 1.5 }\n"},
+    {"per-part cube of two materials",
+     "Material { diffuseColor [ 1 0 0, 0 0 1 ] }\nMaterialBinding { value PER_PART }\nCube { }\n"},
     {"per-part cylinder and cone",
      "MaterialBinding { value PER_PART }\nCylinder { height 1 }\n"
      "Translation { translation 3 0 0 }\nCone { height 1.5 }\n"},
@@ -224,8 +226,45 @@ TEST(PrimitiveArrays, SizesBecomeAScaleOrAnArrayOfTheirOwn) {
     }
 }
 
+// The loop that draws the cube's faces, each after its element.
+std::string CubeFaceLoop(const std::string& offset) {
+    std::string loop =
+        "\tglInterleavedArrays(GL_N3F_V3F, 0, cubeFacesScene);\n"
+        "\t{\n\t\tGLint i;\n\t\tfor (i = 0; i < 6; ++i) {\n";
+    for (const char* array :
+         {"AMBIENT, ambMat", "DIFFUSE, diffMat", "SPECULAR, specMat", "EMISSION, emissMat"}) {
+        loop += std::string("\t\t\tglMaterialfv(_MAT_FACE, GL_") + array + "Scene0000" + offset +
+                ");\n";
+    }
+    return loop + "\t\t\tglDrawArrays(GL_QUADS, 4 * i, 4);\n\t\t}\n\t}\n";
+}
+
+// The cube's faces cycle through the materials: the element offset of face
+// i by the count of materials.
+TEST(PrimitiveArrays, TheCubesFacesCycleThroughTheMaterials) {
+    const struct {
+        const char* colours;
+        const char* offset;
+    } cases[] = {
+        {"1 0 0", ""},
+        {"1 0 0, 0 1 0", " + 4 * (i % 2)"},
+        {"1 0 0, 0 1 0, 0 0 1, 1 1 0, 0 1 1", " + 4 * (i % 5)"},
+        {"1 0 0, 0 1 0, 0 0 1, 1 1 0, 0 1 1, 1 0 1", " + 4 * i"},
+        {"1 0 0, 0 1 0, 0 0 1, 1 1 0, 0 1 1, 1 0 1, 1 1 1", " + 4 * i"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.colours);
+        Conversion c(Scene(std::string("Material { diffuseColor [ ") + row.colours +
+                           " ] }\nMaterialBinding { value PER_PART }\nCube { }\n"),
+                     {"-x", "-va"});
+        ASSERT_EQ(0, c.result.code) << c.result.err;
+        const std::string body = DrawingBody(c.code);
+        EXPECT_NE(std::string::npos, body.find(CubeFaceLoop(row.offset))) << body;
+    }
+}
+
 // Under a per-part binding each part takes its element before its draw
-// call, the cube's faces one each; a sphere and other bindings draw with
+// call, the cube's faces by a loop; a sphere and other bindings draw with
 // the node material.
 TEST(PrimitiveArrays, PerPartMaterialsStandBeforeEachPartsDraw) {
     Conversion c(Scene(kMaterials + "MaterialBinding { value PER_PART }\n"
@@ -233,16 +272,7 @@ TEST(PrimitiveArrays, PerPartMaterialsStandBeforeEachPartsDraw) {
                  {"-x", "-va"});
     ASSERT_EQ(0, c.result.code) << c.result.err;
     const std::string body = DrawingBody(c.code);
-    std::string cube = "\tglInterleavedArrays(GL_N3F_V3F, 0, cubeFacesScene);\n";
-    for (int face = 0; face < 6; ++face) {
-        const std::string offset = "Scene0000+" + std::to_string(4 * face) + ");\n";
-        cube += "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMat" + offset +
-                "\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMat" + offset +
-                "\tglMaterialfv(_MAT_FACE, GL_SPECULAR, specMat" + offset +
-                "\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMat" + offset +
-                "\tglDrawArrays(GL_QUADS, " + std::to_string(4 * face) + ", 4);\n";
-    }
-    EXPECT_NE(std::string::npos, body.find(cube)) << body;
+    EXPECT_NE(std::string::npos, body.find(CubeFaceLoop(" + 4 * i"))) << body;
     const char* const cylinder[] = {
         "+0);\n\tglInterleavedArrays(GL_N3F_V3F, 0, cylinderSidesScene);",
         "+4);\n\tglInterleavedArrays(GL_N3F_V3F, 0, cylinderTopScene);",

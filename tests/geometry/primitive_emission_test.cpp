@@ -175,6 +175,7 @@ struct EmitterFixture {
     explicit EmitterFixture(const std::string& input, const Options& options = Options{})
         : test(input, options) {
         InitRootScope(scope);
+        StartMaterial(scope);
         scope.points = points;
         scope.pointCount = 4;
         scope.normals = normals;

@@ -279,6 +279,60 @@ TEST(VertexArrays, LinesAndEmptySets) {
     ExpectScenes(scenes, std::size(scenes));
 }
 
+// Under -x line sets are drawn unlit in their material's diffuse colour
+// (VRML's grey without one), as without -va: the node's colour before the
+// array, a run's colour in the run loop, and the lighting restored after
+// the set. The pictures are those of immediate mode.
+TEST(VertexArrays, LinesAreUnlitUnderWholeScene) {
+    const std::string lines = "IndexedLineSet { coordIndex [ 0, 1, 2, -1, 2, 3, -1 ]";
+    const std::string table =
+        "\t{\n\t\tGLint i;\n\t\tfor (i = 0; i < 4; i += 2) "
+        "glDrawArrays(GL_LINE_STRIP, primScene0000[i], primScene0000[i + 1]);\n"
+        "\t}\n\tglPopAttrib();\n";
+    const struct {
+        const char* name;
+        std::string scene;
+        std::string expected;  // a part of the drawing code
+    } cases[] = {
+        {"no material", kPoints + lines + " }\n",
+         "\tglFrontFace(GL_CCW);\n"
+         "\tglPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);\n\tglDisable(GL_LIGHTING);\n"
+         "\tglColor3f(0.8000, 0.8000, 0.8000);\n"
+         "\tglInterleavedArrays(GL_V3F, 0, vertScene0000);\n\tglNormal3f(0.0, 0.0, 0.0);\n" +
+             table},
+        {"the node's material", kPoints + kTwoMaterials + lines + " }\n",
+         "\tglDisable(GL_LIGHTING);\n\tglColor4fv(diffMatScene0000);\n"},
+        {"a material per polyline",
+         kPoints + kTwoMaterials + "MaterialBinding { value PER_FACE_INDEXED }\n" + lines +
+             "\n materialIndex [ 1, 0 ] }\n",
+         "\t\t\tglMaterialfv(_MAT_FACE, GL_EMISSION, emissMatScene0000 + runsScene0000[i + 3]);\n"
+         "\t\t\tglColor4fv(diffMatScene0000 + runsScene0000[i + 3]);\n"
+         "\t\t\tglDrawArrays((GLenum)runsScene0000[i], runsScene0000[i + 1], "
+         "runsScene0000[i + 2]);\n\t\t}\n\t}\n\tglPopAttrib();\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion immediate(kHead + row.scene, {"-x"});
+        Conversion arrays(kHead + row.scene, {"-x", "-va"});
+        ASSERT_EQ(arrays.result.code, 0) << arrays.result.err;
+        ASSERT_EQ(immediate.result.code, 0) << immediate.result.err;
+        const std::string body = DrawingBody(arrays.code);
+        EXPECT_NE(body.find(row.expected), std::string::npos) << body;
+        EXPECT_EQ(std::count(body.begin(), body.end(), '{'),
+                  std::count(body.begin(), body.end(), '}'));
+        if (!testing::OsMesaAvailable()) continue;
+        testing::DrawResult expected =
+            testing::DrawWithOsMesa(immediate.dir.path, "code.c", "data.c", "DrawScene", true);
+        testing::DrawResult drawn =
+            testing::DrawWithOsMesa(arrays.dir.path, "code.c", "data.c", "DrawScene", true);
+        ASSERT_TRUE(expected.ran) << expected.diagnostics;
+        ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+        EXPECT_EQ(drawn.glError, 0u);
+        EXPECT_GT(drawn.litPixels, 0);
+        EXPECT_TRUE(drawn.image == expected.image) << "the pictures differ";
+    }
+}
+
 // A faulty set stops the run with the message and code of immediate mode,
 // because every index of a face is checked in the same order before it is
 // written.

@@ -12,6 +12,11 @@
 #include "preview/renderer_flags.h"
 #endif
 
+// Set by the build where a quicker linker links against OSMesa.
+#ifndef MESHCODE_TEST_RENDERER_LINK_FLAG
+#define MESHCODE_TEST_RENDERER_LINK_FLAG ""
+#endif
+
 namespace meshcode::testing {
 
 bool OsMesaAvailable() {
@@ -41,8 +46,10 @@ DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeF
         result.diagnostics = "cannot write the renderer into " + directory;
         return result;
     }
-    ProgramResult compiled = RunCachedBuild(RendererBuildArgs(drawFunction, {codeFile, dataFile}),
-                                            directory, {"render"});
+    std::vector<std::string> build = RendererBuildArgs(drawFunction, {codeFile, dataFile});
+    const std::string linkFlag = MESHCODE_TEST_RENDERER_LINK_FLAG;
+    if (!linkFlag.empty()) build.push_back(linkFlag);
+    ProgramResult compiled = RunCachedBuild(build, directory, {"render"});
     result.diagnostics = compiled.output;
     if (compiled.status != 0) return result;
     result.built = true;

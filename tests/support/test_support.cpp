@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "appearance/appearance.h"
 #include "scan/scan.h"
 #include "translate/translate.h"
 
@@ -223,6 +224,7 @@ TestRun::TestRun(const std::string& input, const Options& options) {
     run.report.progress = options.debugOutput;
     state = std::make_unique<TranslationState>();
     StartTranslation(*state, options.centreMode != CentreMode::None ? run.options.centre : nullptr);
+    StartMaterial(state->stack.level[0]);
     state->behaviours = ChooseBehaviours(options);
 }
 

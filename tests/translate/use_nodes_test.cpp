@@ -168,6 +168,26 @@ TEST(UseNodes, MaterialNamesTheArraysOfItsDefinition) {
     }
 }
 
+// A Material read again ends where its first reading ended, also where the
+// value of a field was sought past the line holding its brace: a USE'd
+// Separator then draws what its definition drew, not the node the first
+// reading took as values.
+TEST(UseNodes, AMaterialReadAgainEndsWhereItsFirstReadingEnded) {
+    for (const char* field : {"diffuseColor", "shininess", "transparency"}) {
+        SCOPED_TRACE(field);
+        const std::string input = kHeader + kPoints + "DEF S Separator {\n Material {\n  " + field +
+                                  "\n }\n Coordinate3 { point [ 0 0 1, 1 0 1, 0 1 1 ] }\n " +
+                                  kFace + "}\nUSE S\n";
+        Conversion run(input, {"-x"});
+        ASSERT_EQ(run.result.code, 0) << run.result.err;
+        const std::string body = ExpandedDrawingBody(run.code);
+        const std::string definition = Between(body, "/*** Start of DEF: S", "/*** End of DEF: S");
+        EXPECT_EQ(CountOf(definition, "glVertex3f(0.0000, 1.0000, 0.0000)"), 1u);
+        EXPECT_EQ(Between(body, "/*** Start of USE: S", "/*** End of USE: S"), definition);
+        EXPECT_EQ(CountOf(run.data, "GLfloat diffMatScene"), 1u);
+    }
+}
+
 // Children of an LOD given by USE count like any other: the first
 // Separator is drawn, later ones write their INACTIVE comment only, and a
 // USE inside a skipped child writes nothing.
