@@ -1,8 +1,12 @@
 // The independent reader of the scene comparison: reads one VRML file with
 // Coin3D and prints every triangle that Coin's callback action generates, in
 // world coordinates, one "t x y z x y z x y z" line each, plus one
-// "shape <type>" line per shape node traversed and one "l" line per line
-// segment. Curved shapes are tessellated at Coin's finest complexity, which
+// "shape <type>" line per shape node traversed, followed by a "sides <both|
+// ccw|cw>" line that says which faces of the shape Coin draws (both sides,
+// or only the front of counterclockwise or clockwise faces: Coin culls the
+// back faces where the shape hints give a solid shape type and a known
+// vertex ordering), and one "l x y z x y z" line per line segment. Curved
+// shapes are tessellated at Coin's finest complexity, which
 // comes nearest their true surface, unless the file sets its own. Exit
 // status 0 when the file was read, 1 when Coin refused it, 2 on a wrong
 // command line.
@@ -11,6 +15,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/elements/SoShapeHintsElement.h>
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
@@ -34,12 +39,26 @@ void Triangle(void*, SoCallbackAction* action, const SoPrimitiveVertex* a,
     std::printf("\n");
 }
 
-void Segment(void*, SoCallbackAction*, const SoPrimitiveVertex*, const SoPrimitiveVertex*) {
-    std::printf("l\n");
+void Segment(void*, SoCallbackAction* action, const SoPrimitiveVertex* a,
+             const SoPrimitiveVertex* b) {
+    std::printf("l");
+    PrintPoint(action, a);
+    PrintPoint(action, b);
+    std::printf("\n");
 }
 
-SoCallbackAction::Response Shape(void*, SoCallbackAction*, const SoNode* node) {
+SoCallbackAction::Response Shape(void*, SoCallbackAction* action, const SoNode* node) {
     std::printf("shape %s\n", node->getTypeId().getName().getString());
+    SoShapeHintsElement::VertexOrdering ordering;
+    SoShapeHintsElement::ShapeType shapeType;
+    SoShapeHintsElement::FaceType faceType;
+    SoShapeHintsElement::get(action->getState(), ordering, shapeType, faceType);
+    const char* sides = "both";
+    if (ordering != SoShapeHintsElement::UNKNOWN_ORDERING &&
+        shapeType == SoShapeHintsElement::SOLID) {
+        sides = ordering == SoShapeHintsElement::CLOCKWISE ? "cw" : "ccw";
+    }
+    std::printf("sides %s\n", sides);
     return SoCallbackAction::CONTINUE;
 }
 

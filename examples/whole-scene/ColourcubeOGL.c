@@ -22,6 +22,8 @@ void DrawColourcube(void)
 		glPushAttrib(GL_ALL_ATTRIB_BITS);
 		glPushMatrix();
 		glFrontFace(GL_CCW);
+		glDisable(GL_CULL_FACE);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 38.4000);
 		glBegin(GL_QUADS);
 			glNormal3f(0.0000, 0.0000, 1.0000);

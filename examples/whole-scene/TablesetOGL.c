@@ -29,6 +29,8 @@ void DrawTableset(void)
 			glPushMatrix();
 			glTranslatef(0.0000, 1.0000, 0.0000);
 			glFrontFace(GL_CCW);
+			glEnable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);
@@ -73,6 +75,8 @@ void DrawTableset(void)
 			glPushMatrix();
 			glTranslatef(0.9000, 0.5000, 0.4000);
 			glFrontFace(GL_CCW);
+			glEnable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);
@@ -290,6 +294,8 @@ void DrawTableset(void)
 			glPushMatrix();
 			glTranslatef(0.0000, 0.0000, 1.0000);
 			glFrontFace(GL_CCW);
+			glEnable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -328,6 +334,8 @@ void DrawTableset(void)
 				glVertex3f(-0.2500, -0.0250, 0.2500);
 			glEnd();
 			glFrontFace(GL_CCW);
+			glDisable(GL_CULL_FACE);
+			glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 			glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 			glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 			glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -368,6 +376,8 @@ static void DrawTablesetUse0000(void)
 		glPushMatrix();
 		glTranslatef(0.0000, 0.0000, 1.0000);
 		glFrontFace(GL_CCW);
+		glEnable(GL_CULL_FACE);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -406,6 +416,8 @@ static void DrawTablesetUse0000(void)
 			glVertex3f(-0.2500, -0.0250, 0.2500);
 		glEnd();
 		glFrontFace(GL_CCW);
+		glDisable(GL_CULL_FACE);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0001);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0001);
@@ -428,6 +440,8 @@ static void DrawTablesetUse0001(void)
 		glPushMatrix();
 		glTranslatef(0.9000, 0.5000, 0.4000);
 		glFrontFace(GL_CCW);
+		glEnable(GL_CULL_FACE);
+		glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 		glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);
 		glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatTableset0000);
 		glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatTableset0000);

@@ -45,6 +45,18 @@ ErrorCode HandleIndexedSet(Run& run, TranslationState& state, NodeKind kind, cha
 
 // "GL_CW" or "GL_CCW" for a vertex ordering, turned over by -rf.
 const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
+// Under -x, after the front-face line of a face set or primitive shape:
+// "glEnable(GL_CULL_FACE);" where its back faces are culled, else
+// "glDisable(GL_CULL_FACE);", then whether the back faces are lit as
+// fronts ("glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);", else GL_FALSE).
+// Nothing without -x.
+ErrorCode WriteFaceSides(Run& run, int depth, bool culled, bool twoSided);
+// The faces of a set are culled only after ShapeHints of a solid shape type
+// with a known vertex ordering.
+bool FacesCulled(const Scope& scope);
+// Both sides of the faces are lit after ShapeHints of a known vertex
+// ordering whose shape type is not solid, as Coin3D lights them.
+bool BothSidesLit(const Scope& scope);
 
 // Reading state over one index array.
 struct IndexReader {

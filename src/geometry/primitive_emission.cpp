@@ -268,6 +268,9 @@ static ErrorCode WritePendingOpening(Emission& e) {
     e.openingPending = false;
     ErrorCode code = WriteF(CodeOut(e.run), "%sglFrontFace(%s);\n", Filler(e.run, e.depth),
                             FrontFaceText(e.scope.vertexOrdering, e.run.options.reverseFaces));
+    if (code == Ok && e.kind == FaceSetKind) {
+        code = WriteFaceSides(e.run, e.depth, FacesCulled(e.scope), BothSidesLit(e.scope));
+    }
     return code == Ok ? WriteOpeningLines(e) : code;
 }
 

@@ -642,6 +642,14 @@ ErrorCode MeasureShape(Run& run, const Scope& scope, ShapeType type, const Shape
     return code;
 }
 
+// A Cylinder without all its parts or a Cone without its bottom is open:
+// its inside shows through the gap.
+static bool IsClosed(ShapeType type, const ShapeFields& f) {
+    if (type == CylinderShape) return f.parts == kAllParts;
+    if (type == ConeShape) return (f.parts & (kSides | kBottom)) == (kSides | kBottom);
+    return true;
+}
+
 // The outside is wound counterclockwise whatever the vertex ordering in
 // force; -rf turns it over like every face.
 ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const ShapeFields& fields) {
@@ -659,6 +667,9 @@ ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const Sha
     ShapeWriter w{run, scope, stack.depth, perPart, nullptr, state.centre};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));
+    if (code == Ok) {
+        code = WriteFaceSides(run, stack.depth, IsClosed(type, fields), BothSidesLit(scope));
+    }
     if (code != Ok) return code;
     if (w.perPart && scope.materialCount > 0) {
         code = WriteShininessLine(run, scope, stack.depth);

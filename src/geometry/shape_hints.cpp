@@ -1,5 +1,6 @@
-// ShapeHints: only the vertex ordering is honoured; it picks the glFrontFace
-// argument and the sign of computed face normals.
+// ShapeHints: the vertex ordering picks the glFrontFace argument and the
+// sign of computed face normals. Under -x the node also says which faces are
+// culled: those of a solid shape type with a known ordering.
 #include <cstring>
 
 #include "base/run.h"
@@ -21,6 +22,22 @@ static unsigned char OrderingOfLine(const char* line, unsigned char ordering) {
     return ordering;
 }
 
+// Each ShapeHints node gives its fields not written their defaults: an
+// unknown ordering and an unknown shape type.
+static unsigned char HintsOfLine(const char* line, unsigned char hints) {
+    if (std::strstr(line, "CLOCKWISE") != nullptr) hints |= kHintsKnownOrdering;
+    if (std::strstr(line, "UNKNOWN_ORDERING") != nullptr) hints &= ~kHintsKnownOrdering;
+    if (std::strstr(line, "SOLID") != nullptr) hints |= kHintsSolid;
+    if (std::strstr(line, "UNKNOWN_SHAPE_TYPE") != nullptr) hints &= ~kHintsSolid;
+    return hints;
+}
+
+// The node's lines are read once, for the ordering and then the hints.
+static unsigned char BothOfLine(const char* line, unsigned char both) {
+    const unsigned char ordering = OrderingOfLine(line, both & 1);
+    return static_cast<unsigned char>(ordering | HintsOfLine(line, both >> 1) << 1);
+}
+
 ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind, char* line,
                            const char* defName) {
     ScopeStack& stack = state.stack;
@@ -29,7 +46,29 @@ ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind, char* li
         ErrorCode code = WriteDefComment(run, stack.depth, "DEF", defName, "(ShapeHints)");
         if (code != Ok) return code;
     }
-    return ReadNodeValue(run, line, OrderingOfLine, Current(stack).vertexOrdering);
+    Scope& scope = Current(stack);
+    if (!run.options.wholeScene) {
+        return ReadNodeValue(run, line, OrderingOfLine, scope.vertexOrdering);
+    }
+    unsigned char both = scope.vertexOrdering;
+    const ErrorCode code = ReadNodeValue(run, line, BothOfLine, both);
+    scope.vertexOrdering = both & 1;
+    scope.faceHints = both >> 1;
+    return code;
 }
+
+ErrorCode WriteFaceSides(Run& run, int depth, bool culled, bool twoSided) {
+    if (!run.options.wholeScene) return Ok;
+    const char* filler = Filler(run, depth);
+    return WriteF(CodeOut(run),
+                  "%sgl%s(GL_CULL_FACE);\n%sglLightModeli(GL_LIGHT_MODEL_TWO_SIDE, %s);\n", filler,
+                  culled ? "Enable" : "Disable", filler, twoSided ? "GL_TRUE" : "GL_FALSE");
+}
+
+bool FacesCulled(const Scope& scope) {
+    return scope.faceHints == (kHintsKnownOrdering | kHintsSolid);
+}
+
+bool BothSidesLit(const Scope& scope) { return scope.faceHints == kHintsKnownOrdering; }
 
 }  // namespace meshcode

@@ -77,7 +77,12 @@ struct Scope {
     unsigned char vertexOrdering;   // 0 clockwise, 1 counterclockwise
     unsigned char materialPerPart;  // a kMaterial... binding, 0: none given
     unsigned char normalPerFace;    // a kNormalPer... binding, 0: none (-x only)
+    unsigned char faceHints;        // kHintsKnownOrdering, kHintsSolid of the ShapeHints (-x only)
 };
+
+// What the ShapeHints in force say of the faces after them, under -x.
+constexpr unsigned char kHintsKnownOrdering = 1;  // vertexOrdering CLOCKWISE or COUNTERCLOCKWISE
+constexpr unsigned char kHintsSolid = 2;          // shapeType SOLID
 
 struct ScopeStack {
     Scope level[kScopeLevels];

@@ -36,6 +36,7 @@ void InitRootScope(Scope& scope) {
     scope.vertexOrdering = 1;
     scope.materialPerPart = 0;
     scope.normalPerFace = 0;
+    scope.faceHints = 0;
 }
 
 ErrorCode RegisterDef(Run& run, Scope& scope, int level, const char* name) {

@@ -101,8 +101,9 @@ struct ArraySources {
 };
 
 // What a USE'd node's code depends on besides its text: the definition,
-// the arrays, material, bindings and ordering in force, the LOD state.
-using UseContext = std::array<std::int64_t, 15>;
+// the arrays, material, bindings, ordering and face hints in force, the
+// LOD state.
+using UseContext = std::array<std::int64_t, 16>;
 
 // A function written for a USE'd node in one context, and how much deeper
 // than where it was written drawing the node again by its text would go

@@ -148,11 +148,13 @@ UseContext MakeUseContext(const Translation& t, const Definition& definition) {
     // A Switch inside the node with whichChild -2 takes the choice of the one around the USE.
     const std::vector<OpenSwitch>& switches = t.scene->switches;
     const int enclosingChoice = switches.empty() ? -1 : switches.back().whichChild;
-    return UseContext{definition.start,     definition.column,       sources.points,
-                      scope.pointCount,     sources.normals,         scope.normalCount,
-                      scope.materialCount,  scope.materialBlock,     shininess,
-                      scope.vertexOrdering, scope.materialPerPart,   scope.normalPerFace,
-                      scope.inLod,          t.state.lodChildCounter, enclosingChoice};
+    // Which sides of its faces are drawn does not concern a line set.
+    const int faceHints = definition.kind == LineSetKind ? 0 : scope.faceHints;
+    return UseContext{
+        definition.start, definition.column,       sources.points,        scope.pointCount,
+        sources.normals,  scope.normalCount,       scope.materialCount,   scope.materialBlock,
+        shininess,        scope.vertexOrdering,    scope.materialPerPart, scope.normalPerFace,
+        scope.inLod,      t.state.lodChildCounter, enclosingChoice,       faceHints};
 }
 
 // Drawing the node by its text here would not run past the nesting limits.

@@ -37,6 +37,8 @@ const CorpusReason kReasons[] = {
     {"lod", "an LOD without Separator children draws every child; Coin picks one by range",
      "LOD \\{"},
     {"text", "AsciiText is not drawn", "AsciiText"},
+    {"concaveFace", "a concave face is drawn as one GL_POLYGON, which GL fills only when convex",
+     "faceType UNKNOWN_FACE_TYPE"},
 };
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(MaliciousInput, UseChainsGiveLinearCodeOrStop) {
          0, ""},
         {"30 levels of Groups", kHeader + "Separator {\n" + DoublingChain("Group", 30) + "}\n", 3,
          "USE instances would expand this scene more than 100 times\n"
-         "at line 60 of scene.wrl\n"
+         "at line 57 of scene.wrl\n"
          "Error code 3 detected - aborted\n"},
         // A few bytes of a shape read again write thousands of lines each
         // time: what is written counts with what is read.

@@ -2,7 +2,9 @@
 // with -x -it, is drawn by a recording stand-in of GL and compared with the
 // triangles Coin3D generates for the same file: bounding box and surface
 // area within 1%, and the same number of separate pieces where no curved
-// shape makes the tessellation matter. Models whose differences come from
+// shape makes the tessellation matter; and drawn in OSMesa beside Coin's
+// triangles, culled where Coin culls them: the pixels covered in six views
+// differ by less than 3% of those Coin covers. Models whose differences come from
 // what the translation leaves out are listed with a one-word reason. Every
 // -x conversion must also compile without a warning and draw in OSMesa
 // without a GL error.
@@ -34,6 +36,7 @@ struct Difference {
 // draws, or Coin refuses it, or neither draws anything. The measured
 // figures of every model are in the "scene" lines of the comparison test.
 const Difference kDiffering[] = {
+    {"concave.wrl", "concaveFace"},
     {"conformance_test.wrl", "lodRange"},
     {"sample_v1.wrl", "text"},
     {"vrml97/Wuson.wrl", "vrml97"},
@@ -146,15 +149,41 @@ TEST(SceneCompareTable, NamesOnlyFilesThatExistWithTheirEvidence) {
     }
 }
 
-// The code also draws in a real OpenGL context without a GL error.
-void ExpectRealDrawing(const TempDir& dir, const Drawn& drawn) {
-    if (!OsMesaAvailable()) return;
-    DrawResult real = DrawWithOsMesa(dir.path, "code.c", "data.c", drawn.drawFunction);
-    ASSERT_TRUE(real.ran) << real.diagnostics;
+// The code also draws in a real OpenGL context without a GL error; the
+// views it drew, empty without OSMesa.
+DrawResult ExpectRealDrawing(const TempDir& dir, const Drawn& drawn) {
+    DrawResult real;
+    if (!OsMesaAvailable() || drawn.run.code != 0 || !drawn.compiled.ok) return real;
+    real = DrawWithOsMesa(dir.path, "code.c", "data.c", drawn.drawFunction);
+    EXPECT_TRUE(real.ran) << real.diagnostics;
     EXPECT_EQ(real.glError, 0u);
     if (drawn.figures.triangles > 0) {
         EXPECT_GT(real.litPixels, 0) << "faces drew nothing";
     }
+    return real;
+}
+
+// Covered pixels of the six views may differ by less than this share of
+// those Coin covers.
+constexpr double kPixelShare = 0.03;
+
+// The geometry agrees, and so do the pixels the faces cover where both
+// pictures could be drawn: a face culled on one side only shows here.
+SceneAgreement ComparePictures(const CoinScene& coin, const DrawResult& drawn,
+                               SceneAgreement geometry, std::string& pixels) {
+    if (!drawn.ran || coin.triangles.empty()) return geometry;
+    TempDir coinDir;
+    const DrawResult reference = DrawCoinScene(coin, coinDir.path);
+    if (!reference.ran) {
+        ADD_FAILURE() << "Coin's triangles did not draw: " << reference.diagnostics;
+        return geometry;
+    }
+    const CoverageDifference d = CompareCoverage(reference.image, drawn.image);
+    const double share = d.covered > 0 ? static_cast<double>(d.differing) / d.covered : 0;
+    pixels = " pixels " + std::to_string(d.differing) + " of " + std::to_string(d.covered) +
+             " differ (" + std::to_string(static_cast<int>(100 * share + 0.5)) + "%)";
+    if (geometry.same && share >= kPixelShare) return {false, "pixels"};
+    return geometry;
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -168,9 +197,10 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
     const Difference* row = DifferenceRow(file);
     TempDir wholeDir, classicDir;
     Drawn whole = ConvertAndRecord(input, {"-x", "-it"}, wholeDir);
+    DrawResult wholePicture;
     if (whole.run.code == 0) {
         ExpectSoundDrawing(whole);
-        ExpectRealDrawing(wholeDir, whole);
+        wholePicture = ExpectRealDrawing(wholeDir, whole);
     }
     if (!CoinReaderAvailable()) {
         GTEST_SKIP() << "Coin3D (libcoin-dev) missing: meshcode_coin_triangles not built; "
@@ -185,13 +215,15 @@ TEST_P(SceneModel, WholeSceneDrawsWhatCoinDraws) {
     }
     SceneFigures reference = MeasureScene(coin.triangles);
     Drawn classic = ConvertAndRecord(input, {"-it"}, classicDir, &whole, &wholeDir);
-    SceneAgreement wholeAgrees = Compare(coin, reference, whole);
+    std::string pixels;
+    SceneAgreement wholeAgrees =
+        ComparePictures(coin, wholePicture, Compare(coin, reference, whole), pixels);
     SceneAgreement classicAgrees = Compare(coin, reference, classic);
-    std::string report = "scene " + file + " | Coin (" + ShapeList(coin) + "): " +
-                         DescribeScene(reference) + " | -x -it: " + Describe(whole) + " -> " +
-                         (wholeAgrees.same ? "same" : "differs: " + wholeAgrees.why) +
-                         " | -it: " +
-                         (classicAgrees.same ? "same" : "differs: " + classicAgrees.why);
+    std::string report =
+        "scene " + file + " | Coin (" + ShapeList(coin) + "): " + DescribeScene(reference) +
+        " | -x -it: " + Describe(whole) + pixels + " -> " +
+        (wholeAgrees.same ? "same" : "differs: " + wholeAgrees.why) +
+        " | -it: " + (classicAgrees.same ? "same" : "differs: " + classicAgrees.why);
     std::cout << report << "\n";
     if (row == nullptr) {
         EXPECT_TRUE(wholeAgrees.same) << report;
@@ -360,6 +392,19 @@ const ReadingForm kDrawingRules[] = {
      "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] normalIndex [ 1, 0 ] }\n"
      "Translation { translation 0 0 3 }\nNormalBinding { value PER_FACE }\n"
      "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 1, 1, 1, 1, -1 ] }\n"},
+    {"only solid shapes lose their back faces",
+     "Separator {\n Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n"
+     " Translation { translation 2 0 0 }\n"
+     " ShapeHints { vertexOrdering COUNTERCLOCKWISE shapeType SOLID }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n}\n"
+     "Translation { translation 0 0 4 }\nCone { parts SIDES }\n"},
+    {"one node drawn again in a solid and a plain context",
+     "DEF Sq Separator {\n Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+     " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }\n}\n"
+     "Translation { translation 2 0 0 }\n"
+     "Separator {\n ShapeHints { vertexOrdering COUNTERCLOCKWISE shapeType SOLID }\n USE Sq\n}\n"
+     "Translation { translation 2 0 0 }\nUSE Sq\n"},
     {"normal indices without a Normal node",
      "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
      "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 0, 1, 2, 3, -1 ] }\n"},
@@ -378,12 +423,16 @@ void ExpectDrawnAsCoinDrawsIt(const ReadingForm& form) {
         ASSERT_GT(reference.triangles, 0u);
         Drawn whole = ConvertAndRecord(dir.File("form.wrl"), {"-x", "-it"}, dir);
         ExpectSoundDrawing(whole);
-        ExpectRealDrawing(dir, whole);
-        const SceneAgreement agrees = Compare(coin, reference, whole);
+        std::string pixels, classicPixels;
+        const SceneAgreement agrees = ComparePictures(coin, ExpectRealDrawing(dir, whole),
+                                                      Compare(coin, reference, whole), pixels);
         EXPECT_TRUE(agrees.same) << agrees.why << "\nCoin: " << DescribeScene(reference)
-                                 << "\n-x -it: " << Describe(whole);
+                                 << "\n-x -it: " << Describe(whole) << pixels;
         Drawn classic = ConvertAndRecord(dir.File("form.wrl"), {"-it"}, classicDir);
-        EXPECT_FALSE(Compare(coin, reference, classic).same) << "the form shows no fault";
+        const SceneAgreement classicAgrees =
+            ComparePictures(coin, ExpectRealDrawing(classicDir, classic),
+                            Compare(coin, reference, classic), classicPixels);
+        EXPECT_FALSE(classicAgrees.same) << "the form shows no fault" << classicPixels;
     }
 }
 
@@ -483,6 +532,51 @@ TEST(SceneCompareRecorder, FailsToLinkAGlCallItDoesNotKnow) {
     EXPECT_FALSE(recording.built);
     EXPECT_NE(recording.diagnostics.find("glClearDepth"), std::string::npos)
         << recording.diagnostics;
+}
+
+// Coin's triangles are drawn culled where Coin culls them, and the coverage
+// of two pictures is compared pixel by pixel.
+TEST(SceneComparePictures, DrawCoinsTrianglesAsCoinCullsThemAndCountDifferingPixels) {
+    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing";
+    constexpr long kView = 64 * 64;
+    const Triangle counterclockwise{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+    const Triangle clockwise{{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}};
+    struct Row {
+        const char* name;
+        Triangle triangle;
+        CoinSides sides;
+        bool frontCovered, backCovered;  // seen from the front and from behind (third view)
+    };
+    const Row rows[] = {
+        {"both sides", counterclockwise, CoinBothSides, true, true},
+        {"counterclockwise fronts", counterclockwise, CoinFrontCcw, true, false},
+        {"clockwise fronts", clockwise, CoinFrontCw, true, false},
+        {"a clockwise face where counterclockwise ones are fronts", clockwise, CoinFrontCcw, false,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CoinScene scene;
+        scene.read = true;
+        scene.triangles = {row.triangle};
+        scene.sides = {row.sides};
+        TempDir dir;
+        const DrawResult drawn = DrawCoinScene(scene, dir.path);
+        ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+        EXPECT_EQ(drawn.glError, 0u);
+        const std::string front = drawn.image.substr(0, 4 * kView);
+        const std::string back = drawn.image.substr(8 * kView, 4 * kView);
+        const std::string none(4 * kView, '\0');
+        EXPECT_EQ(CompareCoverage(front, none).covered > 0, row.frontCovered);
+        EXPECT_EQ(CompareCoverage(back, none).covered > 0, row.backCovered);
+        // Against an empty picture every covered pixel differs; against itself none.
+        const std::string& seen = row.frontCovered ? front : back;
+        const long covered = CompareCoverage(seen, none).covered;
+        EXPECT_EQ(CompareCoverage(seen, none).differing, covered);
+        EXPECT_EQ(CompareCoverage(none, seen).differing, covered);
+        EXPECT_EQ(CompareCoverage(none, seen).covered, 0);
+        EXPECT_EQ(CompareCoverage(seen, seen).differing, 0);
+    }
 }
 
 // Two triangles: (0,0,0) (1,0,0) (0,1,0), and the same moved by `dx`.

@@ -135,6 +135,23 @@ std::string WithoutDeadSetLines(const std::string& code) {
     return kept + pending;
 }
 
+// The -x code without the lines after each front face that say which sides
+// of the faces are drawn (culling and two-sided lighting), which the classic
+// translation leaves to the frame.
+std::string WithoutFaceSideLines(const std::string& code) {
+    std::istringstream lines(code);
+    std::string kept;
+    bool afterFrontFace = false;
+    for (std::string line; std::getline(lines, line);) {
+        const bool sides = line.find("able(GL_CULL_FACE);") != std::string::npos ||
+                           line.find("glLightModeli(GL_LIGHT_MODEL_TWO_SIDE") != std::string::npos;
+        if (afterFrontFace && sides) continue;
+        afterFrontFace = line.find("glFrontFace(") != std::string::npos;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
 TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
     int compared = 0;
     for (const std::string& model : Models()) {
@@ -149,7 +166,8 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
         const Outputs scene = Convert(model, {"-x", "-it", "-d"}, sceneDir);
         if (const ReadOtherwise* row = ReadOtherwiseRow(model)) {
             EXPECT_EQ(CheckCorpusReason(row->file, row->reason), "");
-            EXPECT_FALSE(WithoutSwitchLine(scene.files[0]) == WithoutSwitchLine(plain.files[0]) &&
+            EXPECT_FALSE(WithoutSwitchLine(WithoutFaceSideLines(scene.files[0])) ==
+                             WithoutSwitchLine(plain.files[0]) &&
                          scene.result.code == plain.result.code &&
                          scene.result.out == plain.result.out)
                 << "listed as read otherwise (" << row->reason << ") but converts the same";
@@ -163,7 +181,9 @@ TEST(WholeScene, ChangesNothingInModelsWithoutUseSwitchOrPrimitives) {
             // Whole files are too long to print: the test names the model and file.
             const std::string plainFile =
                 i == 0 ? WithoutDeadSetLines(plain.files[i]) : plain.files[i];
-            EXPECT_TRUE(WithoutSwitchLine(scene.files[i]) == WithoutSwitchLine(plainFile))
+            const std::string sceneFile =
+                i == 0 ? WithoutFaceSideLines(scene.files[i]) : scene.files[i];
+            EXPECT_TRUE(WithoutSwitchLine(sceneFile) == WithoutSwitchLine(plainFile))
                 << "output file " << i << " differs";
         }
         // A refused model leaves no code file to compare.

@@ -442,7 +442,9 @@ TEST(IndexedFaceSet, WholeSceneSetsThatDrawNothingWriteNothing) {
         {"a set that draws",
          "IndexedFaceSet { coordIndex [ 0, 1, -1, 0, 1, 2, -1 ] }\n",
          {"-x"},
-         "glFrontFace(GL_CCW); glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
+         "glFrontFace(GL_CCW); glDisable(GL_CULL_FACE); "
+         "glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE); "
+         "glMaterialf(_MAT_FACE, GL_SHININESS, 25.6000); "
          "glMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000); "
          "glMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000); "
          "glMaterialfv(_MAT_FACE, GL_SPECULAR, specMatScene0000); "

@@ -159,6 +159,8 @@ TEST(PrimitiveShapes, CubeWithItsDefaultsIsSixOutwardQuadsOfSideTwo) {
     EXPECT_EQ("", c.result.err);
     EXPECT_EQ(
         "\tglFrontFace(GL_CCW);\n"
+        "\tglEnable(GL_CULL_FACE);\n"
+        "\tglLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);\n"
         "\tglBegin(GL_QUADS);\n"
         "\t\tglNormal3f(0.0000, 0.0000, 1.0000);\n"
         "\t\tglVertex3f(-1.0000, -1.0000, 1.0000);\n"
@@ -206,6 +208,8 @@ TEST(PrimitiveShapes, NamedConeWithMaterialIsFramedAndUsesTheNodeMaterial) {
         "\t\tglPushMatrix();\n"
         "\t\t/*** Start of DEF: Tip (Cone) { ***/\n"
         "\t\tglFrontFace(GL_CCW);\n"
+        "\t\tglDisable(GL_CULL_FACE);\n"
+        "\t\tglLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);\n"
         "\t\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
         "\t\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000);\n"
         "\t\tglMaterialfv(_MAT_FACE, GL_DIFFUSE, diffMatScene0000);\n"

@@ -1,5 +1,6 @@
 #include "support/gl_harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -71,6 +72,19 @@ DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeF
     (void)codeFile, (void)dataFile, (void)drawFunction, (void)lighting;
     result.diagnostics = "no renderer built in " + directory;
 #endif
+    return result;
+}
+
+CoverageDifference CompareCoverage(const std::string& reference, const std::string& drawn) {
+    CoverageDifference result;
+    for (std::size_t i = 0; i + 3 < std::max(reference.size(), drawn.size()); i += 4) {
+        const auto covers = [i](const std::string& image) {
+            return i + 3 < image.size() &&
+                   (image[i] != 0 || image[i + 1] != 0 || image[i + 2] != 0);
+        };
+        if (covers(reference)) ++result.covered;
+        if (covers(reference) != covers(drawn)) ++result.differing;
+    }
     return result;
 }
 

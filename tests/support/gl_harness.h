@@ -32,6 +32,15 @@ DrawResult DrawWithOsMesa(const std::string& directory, const std::string& codeF
                           const std::string& dataFile, const std::string& drawFunction,
                           bool lighting = false);
 
+// How two sets of views from DrawWithOsMesa differ in the pixels they cover
+// (those that are not black): covered in one and not in the other, and
+// covered in the reference.
+struct CoverageDifference {
+    long differing = 0;
+    long covered = 0;
+};
+CoverageDifference CompareCoverage(const std::string& reference, const std::string& drawn);
+
 // The drawing function's name as the code file declares it ("void %s(void)").
 std::string DrawFunctionName(const std::string& code);
 

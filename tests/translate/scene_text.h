@@ -11,16 +11,25 @@ inline const std::string kPoints = "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] 
 inline const std::string kFace = "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n";
 
 // The face set kFace over the points (0 0 0, s 0 0, 0 s 0), written at the
-// depth whose filler is `f`, with the material calls `materials`.
-inline std::string Face(const std::string& f, const std::string& s = "1.0000",
-                        const std::string& materials = "") {
-    return f + "glFrontFace(GL_CCW);\n" + materials + f + "glBegin(GL_TRIANGLES);\n" + f +
+// depth whose filler is `f`, with the material calls `materials`, as the
+// classic translation writes it.
+inline std::string ClassicFace(const std::string& f, const std::string& s = "1.0000",
+                               const std::string& materials = "", const std::string& sides = "") {
+    return f + "glFrontFace(GL_CCW);\n" + sides + materials + f + "glBegin(GL_TRIANGLES);\n" + f +
            "\tglNormal3f(0.0000, 0.0000, 1.0000);\n" + f +
            "\tglVertex3f(0.0000, 0.0000, 0.0000);\n" + f + "\tglVertex3f(" + s +
            ", 0.0000, 0.0000);\n" + f + "\tglVertex3f(0.0000, " + s + ", 0.0000);\n" + f +
            "glEnd();\n";
 }
 
+// The same under -x: without ShapeHints it is drawn from both sides, its
+// back lit as Coin3D lights it, with the front's normals.
+inline std::string Face(const std::string& f, const std::string& s = "1.0000",
+                        const std::string& materials = "") {
+    return ClassicFace(f, s, materials,
+                       f + "glDisable(GL_CULL_FACE);\n" + f +
+                           "glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);\n");
+}
 inline std::string Push(const std::string& f) {
     return f + "glPushAttrib(GL_ALL_ATTRIB_BITS);\n" + f + "glPushMatrix();\n";
 }

@@ -106,7 +106,11 @@ TEST(SwitchChildren, UnchosenMaterialsWriteNoArrays) {
 TEST(SwitchChildren, WithoutTheSwitchEveryChildIsTranslated) {
     Conversion run(kHeader + ThreeChildren(" whichChild 1\n"));
     EXPECT_EQ(run.result.code, 0);
-    EXPECT_EQ(ExpandedDrawingBody(run.code), Drawn(0) + Drawn(1) + Drawn(2));
+    std::string all;
+    for (int k = 0; k < 3; ++k) {
+        all += Push(t2) + ClassicFace(t2, std::to_string(k + 1) + ".0000") + Pop(t2);
+    }
+    EXPECT_EQ(ExpandedDrawingBody(run.code), all);
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST(UseNodes, WithoutTheSwitchNothingIsDrawnAgain) {
     EXPECT_EQ(run.result.err, "");
     EXPECT_EQ(run.result.code, 0);
     EXPECT_EQ(ExpandedDrawingBody(run.code),
-              DefFace(t1, "Tri", Face(t1)) + DefSeparator(t2, "Pair", ""));
+              DefFace(t1, "Tri", ClassicFace(t1)) + DefSeparator(t2, "Pair", ""));
 }
 
 TEST(UseNodes, ProgressLineNamesEachUse) {
