@@ -8,9 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
 jobs=${2:-1}
 build="$root/build-fuzz"
-# Reading USEs again may go on up to its bound (100 times the input and
-# 8 MiB, what is written included), which takes up to about 2.5 s under the
-# sanitizers; an input slower than this is a hang.
+# Reading USEs again stops at its bound (100 times the input and 8 MiB,
+# what is written included). Reaching it is the work of converting some
+# 8 MiB, up to about 1.3 s in this sanitizer build, and an input that stops
+# at the bound in 0.45 s alone ran over 1 s inside a run on a busy machine;
+# an input slower than this is a hang.
 timeout=3
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

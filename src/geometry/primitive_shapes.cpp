@@ -409,6 +409,7 @@ enum UnitPart {
     BottomDiscPart,  // the cone's and the cylinder's: the same disc at unit size
     ConeSidesPart,
 };
+static_assert(ConeSidesPart + 1 == kUnitPartCount, "one kept layout per unit part");
 
 const char* const kPartArrayName[] = {"cubeFaces",   "sphere",     "cylinderSides",
                                       "cylinderTop", "bottomDisc", "coneSides"};
@@ -451,20 +452,41 @@ ErrorCode PartArrayMaterial(ShapeWriter& w, int part) {
                                  w.scope.materialBlock, offset);
 }
 
+// A unit part's strips are all of one mode and length.
+UnitPartLayout LayoutOf(const PartRows& rows) {
+    const PartStrip& strip = rows.strips[0];
+    return {strip.mode, static_cast<int>(rows.strips.size()), strip.first, strip.count,
+            rows.rowCount};
+}
+
 // The draw calls of a part's strips: one call, or a loop over strips of
 // one mode and length.
-ErrorCode WriteStripDraws(ShapeWriter& w, const PartRows& rows) {
+ErrorCode WriteStripDraws(ShapeWriter& w, const UnitPartLayout& layout) {
     const char* filler = Filler(w.run, w.depth);
     OutputFile& out = CodeOut(w.run);
-    const PartStrip& strip = rows.strips[0];
-    if (rows.strips.size() == 1) {
-        return WriteF(out, "%sglDrawArrays(%s, %d, %d);\n", filler, strip.mode, strip.first,
-                      strip.count);
+    if (layout.strips == 1) {
+        return WriteF(out, "%sglDrawArrays(%s, %d, %d);\n", filler, layout.mode, layout.stripFirst,
+                      layout.stripRows);
     }
     const char* inner = Filler(w.run, w.depth + 1);
     return WriteF(
         out, "%s{\n%sGLint i;\n%sfor (i = 0; i < %d; i += %d) glDrawArrays(%s, i, %d);\n%s}\n",
-        filler, inner, inner, rows.rowCount, strip.count, strip.mode, strip.count, filler);
+        filler, inner, inner, layout.rows, layout.stripRows, layout.mode, layout.stripRows, filler);
+}
+
+// The part's array, tessellated and written where the part is first drawn;
+// its layout is kept, so a part drawn again costs only its draw calls.
+ErrorCode WriteUnitPartOnce(ShapeWriter& w, TranslationState& state, UnitPart part) {
+    const unsigned bit = 1u << part;
+    if ((state.primitivePartArrays & bit) != 0) return Ok;
+    PartRows rows;
+    ShapeWriter gather{w.run, w.scope, w.depth, false, &rows};
+    ErrorCode code = GatherUnitPart(gather, part);
+    if (code == Ok) code = WritePartArray(w.run, part, rows);
+    if (code != Ok) return code;
+    state.primitivePartLayout[part] = LayoutOf(rows);
+    state.primitivePartArrays |= bit;
+    return Ok;
 }
 
 // The cube's faces under a per-part binding: one loop sets each face's
@@ -491,23 +513,15 @@ ErrorCode WriteCubeFaceLoop(ShapeWriter& w) {
 // -1: none), the array pointers and the draw calls; the cube's faces take
 // one material each.
 ErrorCode DrawPart(ShapeWriter& w, TranslationState& state, UnitPart part, int materialPart) {
-    PartRows rows;
-    ShapeWriter gather{w.run, w.scope, w.depth, false, &rows};
-    ErrorCode code = GatherUnitPart(gather, part);
+    ErrorCode code = WriteUnitPartOnce(w, state, part);
     if (code != Ok) return code;
-    const unsigned bit = 1u << part;
-    if ((state.primitivePartArrays & bit) == 0) {
-        code = WritePartArray(w.run, part, rows);
-        if (code != Ok) return code;
-        state.primitivePartArrays |= bit;
-    }
     code = PartArrayMaterial(w, materialPart);
     if (code != Ok) return code;
     code = WriteF(CodeOut(w.run), "%sglInterleavedArrays(GL_N3F_V3F, 0, %s);\n",
                   Filler(w.run, w.depth), PartArrayName(w.run, part).c_str());
     if (code != Ok) return code;
     if (part != CubeFacesPart || !w.perPart || w.scope.materialCount <= 0) {
-        return WriteStripDraws(w, rows);
+        return WriteStripDraws(w, state.primitivePartLayout[part]);
     }
     return WriteCubeFaceLoop(w);
 }

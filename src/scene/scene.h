@@ -110,6 +110,19 @@ struct PointBounds {
     double maximum[3] = {0.0, 0.0, 0.0};
 };
 
+// How the array of a unit primitive part is drawn, kept from its one
+// tessellation so that every later shape writes its draw calls without it:
+// `strips` strips of `stripRows` rows, the first from row `stripFirst`.
+struct UnitPartLayout {
+    const char* mode = nullptr;
+    int strips = 0;
+    int stripFirst = 0;
+    int stripRows = 0;
+    int rows = 0;
+};
+
+constexpr int kUnitPartCount = 6;
+
 // What only the translation uses, fresh for each one: the scope stack, the
 // centre subtracted from every point, the behaviours of the mode, and the
 // counters that number or select what it writes.
@@ -123,6 +136,7 @@ struct TranslationState {
     int vertexArrayCounter = 0;        // face and line sets written as vertex arrays so far
     PointBounds* measured = nullptr;   // Coordinate3 points are gathered here (-c under -x)
     unsigned primitivePartArrays = 0;  // bits of the unit primitive parts written as arrays
+    UnitPartLayout primitivePartLayout[kUnitPartCount];  // of the parts with their bit set
 };
 
 // Level 0 initialised and nothing counted; `centre` as TranslationState has it.

@@ -1,6 +1,7 @@
 // The translation loop: one line at a time, the first known keyword that
 // stands in the line as a word picks the handler, which writes the node's
 // code and may read further lines of the node itself.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,8 +14,38 @@
 
 namespace meshcode {
 
+namespace {
+
+// The bytes a line holds, one bit each: a keyword with a byte the line
+// lacks cannot stand in it, so most rows are passed over without a search
+// (USEs read again dispatch many short lines).
+struct LineBytes {
+    std::uint64_t bits[4] = {0, 0, 0, 0};
+};
+
+LineBytes BytesOf(const char* line) {
+    LineBytes bytes;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p != 0; ++p) {
+        bytes.bits[*p >> 6] |= std::uint64_t{1} << (*p & 63);
+    }
+    return bytes;
+}
+
+bool MayHold(const LineBytes& bytes, const NodeEntry& row) {
+    for (int i = 0; i < row.length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(row.keyword[i]);
+        if ((bytes.bits[c >> 6] & (std::uint64_t{1} << (c & 63))) == 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 const NodeEntry* FindFirstRow(const char* line, const NodeTable& table, const char*& keyword) {
+    const LineBytes bytes = BytesOf(line);
+    keyword = nullptr;
     for (const NodeEntry* row = table.row; row->keyword != nullptr; ++row) {
+        if (!MayHold(bytes, *row)) continue;
         keyword = FindKeyword(line, *row, table.braceEndsKeyword);
         if (keyword != nullptr) return row;
     }

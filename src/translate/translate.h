@@ -152,7 +152,7 @@ struct SceneState {
     ArraySources sources[kScopeLevels];  // by scope level
     FilePosition readAgain = 0;          // bytes of definitions read again so far
     FilePosition readAgainLimit = 0;     // from the input's size
-    std::uint64_t writtenMark = 0;       // the code file's size when last counted
+    std::uint64_t writtenMark = 0;       // the three files' sizes when last counted
     int reachedNesting = 0;              // deepest USE nesting since the last mark
     int reachedDepth = 0;                // deepest scope level since the last mark
     std::string pendingName;             // "DEF name" on a line of its own names the next node

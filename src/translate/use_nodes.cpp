@@ -40,11 +40,17 @@ bool Deeper(const Translation& t, int depth, int subBraceDepth) {
     return Current(t.state.stack).subBraceDepth > subBraceDepth;
 }
 
+// The three files together: a face set drawn again under -va writes its
+// array to the data file each time.
+std::uint64_t WrittenSoFar(Run& run) {
+    return BytesWritten(CodeOut(run)) + BytesWritten(HeaderOut(run)) + BytesWritten(DataOut(run));
+}
+
 // What USEs drawn again write counts with what they read: a few bytes of a
 // primitive shape give thousands of lines of code each time.
 void CountWritingAgain(Translation& t) {
     SceneState& scene = *t.scene;
-    const std::uint64_t now = BytesWritten(CodeOut(t.run));
+    const std::uint64_t now = WrittenSoFar(t.run);
     if (scene.useNesting > 0 && now > scene.writtenMark) {
         scene.readAgain += static_cast<FilePosition>(now - scene.writtenMark);
     }
@@ -92,7 +98,7 @@ ErrorCode ReadDefinitionAndReturn(Translation& t, const Definition& definition) 
     FILE* cursor = MainCursor(t.run);
     const FilePosition saved = TellPosition(cursor);
     if (saved < 0) return TellFailed;
-    if (t.scene->useNesting == 0) t.scene->writtenMark = BytesWritten(CodeOut(t.run));
+    if (t.scene->useNesting == 0) t.scene->writtenMark = WrittenSoFar(t.run);
     ++t.scene->useNesting;
     ErrorCode code = ReadDefinitionAgain(t, definition);
     --t.scene->useNesting;
@@ -222,11 +228,11 @@ ErrorCode WriteFunction(Translation& t, const Definition& definition, UseFunctio
     function.number = functions.count++;
     CountWritingAgain(t);
     std::swap(body, CodeOut(t.run));
-    t.scene->writtenMark = 0;
+    t.scene->writtenMark = WrittenSoFar(t.run);
     code = DrawBodySafely(t, definition, function);
     CountWritingAgain(t);
     std::swap(body, CodeOut(t.run));
-    t.scene->writtenMark = BytesWritten(CodeOut(t.run));
+    t.scene->writtenMark = WrittenSoFar(t.run);
     if (code != Ok) {
         // Nothing written is taken back: the statements so far stay where the USE stands.
         static_cast<void>(AppendOutput(CodeOut(t.run), body));

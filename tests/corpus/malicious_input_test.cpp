@@ -103,6 +103,20 @@ std::string SphereChain(int levels) {
     return text;
 }
 
+// The same with a face set of 100 triangles at the bottom of the chain:
+// under -va each one drawn again writes some 29 KB of array rows to the
+// data file from 1.4 KB of text.
+std::string FaceSetChain(int levels) {
+    std::string text = DoublingChain("Group", levels);
+    std::string faces;
+    for (int i = 0; i < 100; ++i) faces += " 0, 1, 2, -1,";
+    text.replace(text.find(kTriangle), kTriangle.size(),
+                 "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] }\n"
+                 "IndexedFaceSet { coordIndex [" +
+                     faces + " ] }\n");
+    return text;
+}
+
 // Chains of USEs that would give 2^levels instances: the code grows with
 // the levels, or, where the text must still be read again for each
 // instance, the run stops once it has read 100 times the input and 8 MiB.
@@ -112,6 +126,7 @@ TEST(MaliciousInput, UseChainsGiveLinearCodeOrStop) {
         std::string input;
         int code;
         std::string err;
+        std::vector<std::string> switches = {"-x"};
     };
     const std::string chain = DoublingChain("Separator", 39);
     const Row rows[] = {
@@ -128,15 +143,23 @@ TEST(MaliciousInput, UseChainsGiveLinearCodeOrStop) {
          "Error code 3 detected - aborted\n"},
         // A few bytes of a shape read again write thousands of lines each
         // time: what is written counts with what is read.
-        {"12 levels of Groups of spheres",
-         kHeader + "Separator {\n" + SphereChain(12) + "}\n", 3,
+        {"12 levels of Groups of spheres", kHeader + "Separator {\n" + SphereChain(12) + "}\n", 3,
          "USE instances would expand this scene more than 100 times\n"
          "at line 28 of scene.wrl\n"
          "Error code 3 detected - aborted\n"},
+        // What is written to the data file counts too: without it the
+        // run went on to write 30 MB of arrays, 20 times what it read.
+        {"10 levels of Groups of face sets under -va",
+         kHeader + "Separator {\n" + FaceSetChain(10) + "}\n",
+         3,
+         "USE instances would expand this scene more than 100 times\n"
+         "at line 40 of scene.wrl\n"
+         "Error code 3 detected - aborted\n",
+         {"-x", "-va"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Conversion run(row.input, {"-x"});
+        Conversion run(row.input, row.switches);
         EXPECT_EQ(run.result.code, row.code);
         EXPECT_EQ(run.result.err, row.err);
         if (row.code != 0) continue;

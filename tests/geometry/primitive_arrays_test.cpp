@@ -3,6 +3,7 @@
 // the picture is the one of the immediate-mode shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 
 using testing::Conversion;
 using testing::DrawingBody;
+using testing::ExpandedDrawingBody;
 
 std::string Scene(const std::string& body) { return "#VRML V1.0 ascii\n" + body; }
 
@@ -223,6 +225,65 @@ TEST(PrimitiveArrays, SizesBecomeAScaleOrAnArrayOfTheirOwn) {
             EXPECT_NE(std::string::npos, body.find("\tglPushMatrix();\n\t" + scale + "\n"));
             EXPECT_EQ(1, Count(body, "glPopMatrix();"));
         }
+    }
+}
+
+// The draw calls of a text, unindented: its glDrawArrays lines, loops
+// included.
+std::string DrawCalls(const std::string& code) {
+    std::string calls;
+    for (std::size_t at = 0; at < code.size();) {
+        std::size_t end = code.find('\n', at);
+        if (end == std::string::npos) end = code.size();
+        const std::size_t start = std::min(code.find_first_not_of('\t', at), end);
+        const std::string line = code.substr(start, end - start);
+        if (line.find("glDrawArrays") != std::string::npos) calls += line + "\n";
+        at = end + 1;
+    }
+    return calls;
+}
+
+// A part drawn again, by a later shape, a replayed Group or a USE'd
+// Separator in a new context, draws its array with the calls of its first
+// drawing: the scene draws what each of its shapes draws alone.
+TEST(PrimitiveArrays, APartDrawnAgainDrawsAsWhenDrawnFirst) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> shapes;  // each also converted alone
+        const char* scene;
+    };
+    const Row rows[] = {
+        {"later shapes",
+         {"Sphere { }", "Sphere { radius 2 }", "Cube { }", "Cube { width 4 }"},
+         "Sphere { }\nSphere { radius 2 }\nCube { }\nCube { width 4 }\n"},
+        {"parts shared between shapes",
+         {"Cone { parts BOTTOM }", "Cylinder { }", "Cone { }", "Cylinder { parts SIDES }"},
+         "Cone { parts BOTTOM }\nCylinder { }\nCone { }\nCylinder { parts SIDES }\n"},
+        {"replayed Group",
+         {"Sphere { }", "Sphere { }", "Sphere { }"},
+         "DEF G Group { Sphere { } }\nUSE G\nUSE G\n"},
+        {"USE'd Separator in a new context",
+         {"Cylinder { }", "Cylinder { }"},
+         "DEF S Separator { Cylinder { } }\nMaterial { diffuseColor 1 0 0 }\nUSE S\n"},
+        {"per-part materials",
+         {"Cube { }", "Cube { }", "Cone { }", "Cone { }"},
+         "MaterialBinding { value PER_PART }\nCube { }\nCube { }\nCone { }\nCone { }\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool perPart = std::string(row.scene).find("PER_PART") != std::string::npos;
+        const std::string prefix =
+            perPart ? kMaterials + "MaterialBinding { value PER_PART }\n" : "";
+        std::string alone;
+        for (const char* shape : row.shapes) {
+            Conversion c(Scene(prefix + shape + "\n"), {"-x", "-va"});
+            ASSERT_EQ(0, c.result.code) << c.result.err;
+            alone += DrawCalls(DrawingBody(c.code));
+        }
+        ASSERT_FALSE(alone.empty());
+        Conversion c(Scene((perPart ? kMaterials : std::string()) + row.scene), {"-x", "-va"});
+        ASSERT_EQ(0, c.result.code) << c.result.err;
+        EXPECT_EQ(alone, DrawCalls(ExpandedDrawingBody(c.code)));
     }
 }
 
