@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -308,12 +309,27 @@ struct LineMarks {
 // ---- work array ---------------------------------------------------------
 
 constexpr int kWorkArrayCapacity = 100000;  // doubles
+// The most numbers a growing work array holds (1 GiB): a longer list is
+// refused with WorkArrayFull before the memory runs out.
+constexpr int kWorkArrayCeiling = 1 << 27;
+
+// DEFs one scene may record in whole-scene mode (each keeps some 130
+// bytes: 256 MiB at most); one more ends the run with WorkArrayFull.
+constexpr long kDefinitionCeiling = 1L << 21;
+
+// The work array's block comes from std::malloc, so that growing it need not
+// copy it and a grown one can become a block of points as it is.
+struct FreeNumbers {
+    void operator()(double* numbers) const { std::free(numbers); }
+};
 
 // The numbers that lists are read into. When it `grows` (whole-scene mode),
-// a list that fills it doubles it; otherwise such a list is refused.
+// a list that fills it doubles it, up to kWorkArrayCeiling; otherwise such a
+// list is refused.
 struct WorkArray {
-    std::unique_ptr<double[]> numbers;  // capacity doubles
+    std::unique_ptr<double[], FreeNumbers> numbers;  // capacity doubles
     int capacity = 0;
+    int ceiling = kWorkArrayCeiling;  // of a growing array
     bool grows = false;
     bool vrmlLists = false;  // "[ ]" is empty, a field name ends a list (whole-scene mode)
 };
@@ -321,8 +337,13 @@ struct WorkArray {
 // Allocates kWorkArrayCapacity numbers, unless already done; OutOfMemory when
 // they cannot be had.
 ErrorCode PrepareWorkArray(WorkArray& work);
-// Doubles the array, keeping its numbers; OutOfMemory when the larger one
-// cannot be had (the old one stays).
+// Doubles the array (at most to its ceiling), keeping its numbers;
+// WorkArrayFull at the ceiling, OutOfMemory when the larger one cannot be
+// had (the old one stays).
 ErrorCode GrowWorkArray(WorkArray& work);
+// Hands the block over, `count` numbers long, and takes a fresh one of
+// kWorkArrayCapacity; nullptr (and the array as it was) when no memory is
+// left. The block is released with std::free.
+double* TakeWorkArrayBlock(WorkArray& work, int count);
 
 }  // namespace meshcode

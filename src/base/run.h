@@ -37,6 +37,7 @@ struct Run {
     ObjectName objectName;
     WorkArray work;  // grows only in whole-scene mode
     UseFunctions useFunctions;
+    long definitionCeiling = kDefinitionCeiling;  // DEFs recorded in whole-scene mode
 };
 
 // Once the options are set: the fillers of the options' indentation and the

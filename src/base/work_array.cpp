@@ -1,28 +1,46 @@
 // The scratch array into which number lists are read.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "base/base.h"
 
 namespace meshcode {
 
+static double* AllocateNumbers(std::size_t count) {
+    return static_cast<double*>(std::malloc(sizeof(double) * count));
+}
+
 ErrorCode PrepareWorkArray(WorkArray& work) {
     if (work.numbers) return Ok;
-    work.numbers.reset(new (std::nothrow) double[kWorkArrayCapacity]);
+    work.numbers.reset(AllocateNumbers(kWorkArrayCapacity));
     work.capacity = work.numbers ? kWorkArrayCapacity : 0;
     return work.numbers ? Ok : OutOfMemory;
 }
 
+// realloc moves a large block by its pages, without a second copy alive.
 ErrorCode GrowWorkArray(WorkArray& work) {
-    if (work.capacity > INT_MAX / 2) return OutOfMemory;
-    const int capacity = 2 * work.capacity;
-    double* grown = new (std::nothrow) double[capacity];
+    if (work.capacity >= work.ceiling) return WorkArrayFull;
+    const int capacity = work.capacity > work.ceiling / 2 ? work.ceiling : 2 * work.capacity;
+    void* grown =
+        std::realloc(work.numbers.get(), sizeof(double) * static_cast<std::size_t>(capacity));
     if (grown == nullptr) return OutOfMemory;
-    std::memcpy(grown, work.numbers.get(), sizeof(double) * work.capacity);
-    work.numbers.reset(grown);
+    static_cast<void>(work.numbers.release());
+    work.numbers.reset(static_cast<double*>(grown));
     work.capacity = capacity;
     return Ok;
+}
+
+double* TakeWorkArrayBlock(WorkArray& work, int count) {
+    double* fresh = AllocateNumbers(kWorkArrayCapacity);
+    if (fresh == nullptr) return nullptr;
+    double* block = work.numbers.release();
+    const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(count > 0 ? count : 1);
+    // Giving back the unused end keeps the block where it is.
+    if (void* shrunk = std::realloc(block, bytes)) block = static_cast<double*>(shrunk);
+    work.numbers.reset(fresh);
+    work.capacity = kWorkArrayCapacity;
+    return block;
 }
 
 }  // namespace meshcode

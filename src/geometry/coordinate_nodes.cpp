@@ -18,19 +18,17 @@ const VectorNode kNormalNode = {"Normal Found!\n", "(Normal)", true};
 
 }  // namespace
 
-static void MeasurePoints(PointBounds& bounds, const Point3* points, int count) {
-    for (int i = 0; i < count; ++i) {
-        const double point[3] = {points[i].x, points[i].y, points[i].z};
-        for (int axis = 0; axis < 3; ++axis) {
-            if (!bounds.found || point[axis] < bounds.minimum[axis]) {
-                bounds.minimum[axis] = point[axis];
-            }
-            if (!bounds.found || point[axis] > bounds.maximum[axis]) {
-                bounds.maximum[axis] = point[axis];
-            }
-        }
-        bounds.found = true;
+void MeasurePoint(PointBounds& bounds, const Point3& p) {
+    const double point[3] = {p.x, p.y, p.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!bounds.found || point[axis] < bounds.minimum[axis]) bounds.minimum[axis] = point[axis];
+        if (!bounds.found || point[axis] > bounds.maximum[axis]) bounds.maximum[axis] = point[axis];
     }
+    bounds.found = true;
+}
+
+static void MeasurePoints(PointBounds& bounds, const Point3* points, int count) {
+    for (int i = 0; i < count; ++i) MeasurePoint(bounds, points[i]);
 }
 
 static ErrorCode ReadVectorNode(Run& run, TranslationState& state, char* line, const char* defName,

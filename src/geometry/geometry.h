@@ -20,6 +20,9 @@ ErrorCode HandleCoordinate3(Run& run, TranslationState& state, NodeKind kind, ch
                             const char* defName);
 ErrorCode HandleNormal(Run& run, TranslationState& state, NodeKind kind, char* line,
                        const char* defName);
+// Widens the box to hold the point (the points of a Coordinate3 node and the
+// vertices of the primitive shapes, where -c measures under -x).
+void MeasurePoint(PointBounds& bounds, const Point3& point);
 ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind kind, char* line,
                            const char* defName);
 // Whole-scene mode (-x) only: the primitive shapes, drawn at the origin of

@@ -91,6 +91,20 @@ static ErrorCode HoldsMinusOne(IndexReader& reader, bool& holds) {
     return result == Found || result == Ok ? Ok : result;
 }
 
+// A binding that is not indexed takes the materials (of a Material with
+// more than one) or the normals without reading an index, with or without
+// indices given.
+static void TakeBindingsInOrder(const Scope& scope, bool& hasMaterials, bool& hasNormals) {
+    const unsigned char binding = scope.materialPerPart;
+    if (binding >= kMaterialPerPart && binding <= kMaterialPerVertex && scope.materialCount > 1) {
+        hasMaterials = true;
+    }
+    const unsigned char normals = scope.normalPerFace;
+    if (scope.normals != nullptr && (normals == kNormalPerFace || normals == kNormalPerVertex)) {
+        hasNormals = true;
+    }
+}
+
 static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials, IndexReader* normals,
                       TranslationState& state, NodeKind kind) {
     if (materials != nullptr && normals != nullptr) {
@@ -136,6 +150,7 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
         if (code != Ok) return code;
         if (perVertex) hasMaterials = false;
     }
+    if (run.options.wholeScene) TakeBindingsInOrder(scope, hasMaterials, hasNormals);
     const ScopeStack& stack = state.stack;
     // A set that draws nothing writes none: the emitter writes it before the first face.
     if (!state.behaviours.emptySetsWriteNothing) {

@@ -86,13 +86,15 @@ struct Emission {
     std::vector<KeptLines> kept;  // by material
     ArraySet* arrays = nullptr;   // with -va: the set's arrays
     // Under -x, after a binding per vertex or a NormalBinding per face.
-    bool materialPerVertex = false;  // one material per vertex
-    bool materialsInOrder = false;   // a binding not indexed: the materials in order
-    bool normalPerFace = false;      // one normal per face
-    bool normalsInOrder = false;     // with one per face: the normals in order
-    bool unlitLines = false;         // lines drawn in their material's colour (-x)
-    std::int32_t nextMaterial = 0;   // in order: the next face's or vertex's
-    std::int32_t nextNormal = 0;     // in order: the next face's
+    bool materialPerVertex = false;   // one material per vertex
+    bool materialsInOrder = false;    // a binding not indexed: the materials in order
+    bool normalPerFace = false;       // one normal per face
+    bool normalsInOrder = false;      // with one per face: the normals in order
+    bool normalPerPoint = false;      // per vertex not indexed: the normal of the point's index
+    bool materialPerSegment = false;  // a line set by part: one material per segment
+    bool unlitLines = false;          // lines drawn in their material's colour (-x)
+    std::int32_t nextMaterial = 0;    // in order: the next face's or vertex's
+    std::int32_t nextNormal = 0;      // in order: the next face's
     // Whole-scene mode: the front-face and material lines wait for the first
     // face that is drawn, so a set that draws nothing writes none of them.
     bool openingPending = false;
@@ -104,6 +106,7 @@ struct Emission {
     // kFaceCacheValues.
     std::vector<std::int32_t> faceCache{};
     bool cacheGivenUp = false;
+    FaceData segment{};  // one segment of a polyline, by part
 };
 
 bool NormalsPerVertex(const Emission& e) { return e.variant.normalsPerVertex && !e.normalPerFace; }
@@ -271,18 +274,41 @@ static ErrorCode WritePendingOpening(Emission& e) {
     return code == Ok ? WriteOpeningLines(e) : code;
 }
 
+// A polyline bound by part takes one material per segment: in order, or
+// one index each.
+static ErrorCode ReadSegmentMaterials(Emission& e, FaceData& face) {
+    const int segments = face.vertexCount - 1;
+    if (face.materials.size() < face.vertex.size()) face.materials.resize(face.vertex.size());
+    const std::int32_t count = e.scope.materialCount > 0 ? e.scope.materialCount : 1;
+    for (int s = 0; s < segments; ++s) {
+        if (e.materialsInOrder) {
+            face.materials[s] = e.nextMaterial;
+            e.nextMaterial = (e.nextMaterial + 1) % count;
+            continue;
+        }
+        ErrorCode result = ReadIndex(*e.materials, face.materials[s]);
+        if (result != Found) return result;
+    }
+    face.materialCount = segments;
+    return Found;
+}
+
 // The material index and the normal indices that go with the face just read.
 static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
-    if (e.materialsInOrder) {
-        // Cycling, as the parts of the primitive shapes do.
+    if (e.materialPerSegment) {
+        ErrorCode result = ReadSegmentMaterials(e, face);
+        if (result != Found) return result;
+    } else if (e.materialsInOrder) {
+        // Cycling, as the parts of the primitive shapes do; per vertex a
+        // vertex takes the material of its point, as VRML 1.0 readers read it.
         const std::int32_t count = e.scope.materialCount > 0 ? e.scope.materialCount : 1;
         face.material = e.nextMaterial % count;
         face.materialCount = face.vertexCount;
         for (int i = 0; e.materialPerVertex && i < face.vertexCount; ++i) {
             if (i == static_cast<int>(face.materials.size())) face.materials.resize(2 * i);
-            face.materials[i] = (e.nextMaterial + i) % count;
+            face.materials[i] = face.vertex[i] % count;
         }
-        e.nextMaterial = (e.nextMaterial + (e.materialPerVertex ? face.vertexCount : 1)) % count;
+        if (!e.materialPerVertex) e.nextMaterial = (e.nextMaterial + 1) % count;
     } else if (e.materialPerVertex) {
         ErrorCode result = ReadIndexRun(*e.materials, face.materials, face.materialCount);
         if (result != Found) return result;
@@ -294,6 +320,12 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
         face.normalCount = 1;
         if (!e.normalsInOrder) return ReadIndex(*e.normals, face.normal[0]);
         face.normal[0] = e.nextNormal++;
+        return Found;
+    }
+    if (e.normalPerPoint) {
+        if (face.normal.size() < face.vertex.size()) face.normal.resize(face.vertex.size());
+        std::copy(face.vertex.begin(), face.vertex.begin() + face.vertexCount, face.normal.begin());
+        face.normalCount = face.vertexCount;
         return Found;
     }
     if (e.variant.normalsPerVertex) {
@@ -540,6 +572,37 @@ static void CacheFace(Emission& e, const FaceData& face) {
     }
 }
 
+// A face as read: written, and kept for the later passes under -va.
+static ErrorCode WriteReadFace(Emission& e, const FaceData& face) {
+    const ErrorCode code = WriteFace(e, face);
+    if (code == Ok && e.arrays != nullptr && e.pass == CountingPass) CacheFace(e, face);
+    return code;
+}
+
+// A polyline bound by part: each segment a line strip of its own in its
+// material (one strip's colours would blend along the segments).
+static ErrorCode WriteSegments(Emission& e, const FaceData& line) {
+    // A normal count that does not match is reported as for the whole line.
+    if (NormalsPerVertex(e) && line.normalCount != line.vertexCount) return WriteFace(e, line);
+    FaceData& segment = e.segment;
+    segment.vertexCount = 2;
+    segment.materialCount = 0;
+    segment.normalCount = NormalsPerVertex(e) ? 2 : line.normalCount;
+    if (e.normalPerFace) segment.normal[0] = line.normal[0];
+    ErrorCode code = Ok;
+    for (int s = 0; code == Ok && s + 1 < line.vertexCount; ++s) {
+        segment.vertex[0] = line.vertex[s];
+        segment.vertex[1] = line.vertex[s + 1];
+        if (NormalsPerVertex(e)) {
+            segment.normal[0] = line.normal[s];
+            segment.normal[1] = line.normal[s + 1];
+        }
+        segment.material = line.materials[s];
+        code = WriteReadFace(e, segment);
+    }
+    return code;
+}
+
 // Reads the faces to the end of the first array to end, writing each;
 // Ok at that end.
 static ErrorCode ReadFaces(Emission& e, FaceData& face) {
@@ -548,9 +611,9 @@ static ErrorCode ReadFaces(Emission& e, FaceData& face) {
     while (result == Found) {
         result = ReadCompanions(e, face);
         if (result != Found) break;
-        const ErrorCode code = WriteFace(e, face);
+        const ErrorCode code =
+            e.materialPerSegment ? WriteSegments(e, face) : WriteReadFace(e, face);
         if (code != Ok) return code;
-        if (e.arrays != nullptr && e.pass == CountingPass) CacheFace(e, face);
         result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind,
                           e.state.behaviours.facesGrow);
     }
@@ -658,8 +721,15 @@ static ErrorCode EmitIndexedSet(Emission& e) {
         (binding == kMaterialPerVertex || binding == kMaterialPerVertex + kIndexedBinding);
     e.materialsInOrder = wholeScene && e.variant.materialPerFace && binding >= kMaterialPerPart &&
                          binding <= kMaterialPerVertex;
-    e.normalPerFace = wholeScene && e.variant.normalsPerVertex && e.scope.normalPerFace != 0;
-    e.normalsInOrder = e.normalPerFace && e.scope.normalPerFace == kNormalPerFace;
+    const unsigned char normals = e.scope.normalPerFace;
+    const bool normalsBound = wholeScene && e.variant.normalsPerVertex;
+    e.normalPerFace =
+        normalsBound && (normals == kNormalPerFace || normals == kNormalPerFaceIndexed);
+    e.normalsInOrder = e.normalPerFace && normals == kNormalPerFace;
+    e.normalPerPoint = normalsBound && normals == kNormalPerVertex;
+    e.materialPerSegment =
+        wholeScene && e.variant.materialPerFace && e.kind == LineSetKind &&
+        (binding == kMaterialPerPart || binding == kMaterialPerPart + kIndexedBinding);
     // Under -va a run's colour is written by the array loop.
     e.unlitLines = wholeScene && e.kind == LineSetKind;
     e.openingPending = e.state.behaviours.emptySetsWriteNothing;

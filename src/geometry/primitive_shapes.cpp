@@ -172,8 +172,9 @@ struct ShapeWriter {
     Run& run;
     const Scope& scope;
     int depth;
-    bool perPart;              // parts take successive materials
-    PartRows* rows = nullptr;  // gathers the rows instead of writing them
+    bool perPart;                    // parts take successive materials
+    PartRows* rows = nullptr;        // gathers the rows instead of writing them
+    const double* centre = nullptr;  // subtracted from every vertex (-c, -cx, -cy, -cz)
 };
 
 // No "-0.0000" in the code: a negative zero becomes a positive one.
@@ -208,7 +209,9 @@ ErrorCode Normal(ShapeWriter& w, const Point3& n) {
                            turned.y, turned.z);
 }
 
-ErrorCode Vertex(ShapeWriter& w, const Point3& p) {
+ErrorCode Vertex(ShapeWriter& w, const Point3& at) {
+    const double* c = w.centre;
+    const Point3 p = c == nullptr ? at : Point3{at.x - c[0], at.y - c[1], at.z - c[2]};
     if (w.rows != nullptr) {
         const Point3& n = w.rows->normal;
         w.rows->values.insert(w.rows->values.end(),
@@ -558,11 +561,18 @@ ErrorCode WriteShapeArrays(ShapeWriter& w, TranslationState& state, ShapeType ty
     const char* filler = Filler(w.run, w.depth);
     OutputFile& out = CodeOut(w.run);
     const bool scaled = scale.x != 1.0 || scale.y != 1.0 || scale.z != 1.0;
+    const double* c = w.centre;
+    const bool moved = c != nullptr && (c[0] != 0.0 || c[1] != 0.0 || c[2] != 0.0);
     ErrorCode code = Ok;
-    if (scaled) {
-        code = WriteF(out, "%sglPushMatrix();\n%sglScalef(%s, %s, %s);\n", filler, filler,
-                      ScaleText(scale.x).c_str(), ScaleText(scale.y).c_str(),
-                      ScaleText(scale.z).c_str());
+    if (scaled || moved) code = WriteF(out, "%sglPushMatrix();\n", filler);
+    // The centre is taken off in the shape's own coordinates, as from points.
+    if (code == Ok && moved) {
+        code = WriteF(out, "%sglTranslatef(%s, %s, %s);\n", filler, ScaleText(Tidy(-c[0])).c_str(),
+                      ScaleText(Tidy(-c[1])).c_str(), ScaleText(Tidy(-c[2])).c_str());
+    }
+    if (code == Ok && scaled) {
+        code = WriteF(out, "%sglScalef(%s, %s, %s);\n", filler, ScaleText(scale.x).c_str(),
+                      ScaleText(scale.y).c_str(), ScaleText(scale.z).c_str());
     }
     switch (type) {
     case CubeShape:
@@ -581,7 +591,7 @@ ErrorCode WriteShapeArrays(ShapeWriter& w, TranslationState& state, ShapeType ty
         if (code == Ok && (f.parts & kBottom)) code = DrawPart(w, state, BottomDiscPart, 2);
         break;
     }
-    if (code != Ok || !scaled) return code;
+    if (code != Ok || !(scaled || moved)) return code;
     return WriteF(out, "%sglPopMatrix();\n", filler);
 }
 
@@ -591,7 +601,7 @@ ErrorCode WriteShapeArrays(ShapeWriter& w, TranslationState& state, ShapeType ty
 ErrorCode WriteOwnSizeArrays(ShapeWriter& w, TranslationState& state, ShapeType type,
                              const ShapeFields& f) {
     PartRows rows;
-    ShapeWriter gather{w.run, w.scope, w.depth, w.perPart, &rows};
+    ShapeWriter gather{w.run, w.scope, w.depth, w.perPart, &rows, w.centre};
     ErrorCode code = WriteShape(gather, type, f);
     if (code != Ok || rows.rowCount == 0) return code;
     if (state.vertexArrayCounter == INT_MAX) {
@@ -633,6 +643,19 @@ ErrorCode WriteOwnSizeArrays(ShapeWriter& w, TranslationState& state, ShapeType 
     return code;
 }
 
+// The vertices the shape draws, in its own coordinates, widen the measured box.
+ErrorCode MeasureShape(Run& run, const Scope& scope, ShapeType type, const ShapeFields& fields,
+                       PointBounds& bounds) {
+    PartRows rows;
+    ShapeWriter gather{run, scope, 0, false, &rows, nullptr};
+    ErrorCode code = WriteShape(gather, type, fields);
+    for (int i = 0; code == Ok && i < rows.rowCount; ++i) {
+        const double* v = &rows.values[6 * i + 3];
+        MeasurePoint(bounds, {v[0], v[1], v[2]});
+    }
+    return code;
+}
+
 // A Cylinder without all its parts or a Cone without its bottom is open:
 // its inside shows through the gap.
 static bool IsClosed(ShapeType type, const ShapeFields& f) {
@@ -651,7 +674,11 @@ ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const Sha
                             : scope.materialPerPart;
     const bool perPart = (binding == kMaterialPerPart && type != SphereShape) ||
                          (binding == kMaterialPerFace && type == CubeShape);
-    ShapeWriter w{run, scope, stack.depth, perPart};
+    if (state.measured != nullptr) {
+        ErrorCode code = MeasureShape(run, scope, type, fields, *state.measured);
+        if (code != Ok) return code;
+    }
+    ShapeWriter w{run, scope, stack.depth, perPart, nullptr, state.centre};
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));
     if (code == Ok) {

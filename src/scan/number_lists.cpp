@@ -120,6 +120,7 @@ ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& 
     for (;;) {
         if (work.grows) {
             const ErrorCode room = MakeRoom(work, position, count);
+            if (room == WorkArrayFull) return ReportTooMany(report, kind, count);
             if (room != Ok) return room;
         }
         const int capacity = work.capacity - position;
@@ -142,6 +143,18 @@ ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& 
         }
     }
     return InputFailed(cursor) ? ReadError : Ok;
+}
+
+static_assert(sizeof(Point3) == 3 * sizeof(double), "a point is three numbers in a row");
+
+// A list that grew the work array becomes the points itself, less the
+// centre in place: no second copy of it is alive at any time.
+Point3* TakePoints(WorkArray& work, int count, const double* subtract) {
+    const int whole = count / 3 * 3;
+    double* numbers = work.numbers.get();
+    for (int i = 0; subtract != nullptr && i < whole; ++i)
+        numbers[i] = numbers[i] - subtract[i % 3];
+    return reinterpret_cast<Point3*>(TakeWorkArrayBlock(work, whole));
 }
 
 }  // namespace
@@ -193,13 +206,18 @@ ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkA
     if (overflow.index >= 0 && overflow.index < count / 3 * 3) {
         return ReportOutOfRange(report, overflow.text, overflow.length);
     }
-    records = MakePoints(work.numbers.get() + position, count, subtract);
+    if (work.grows && position == 0 && work.capacity > kWorkArrayCapacity) {
+        records = TakePoints(work, count, subtract);
+    } else {
+        records = MakePoints(work.numbers.get() + position, count, subtract);
+    }
     return records == nullptr ? OutOfMemory : Ok;
 }
 
 Point3* MakePoints(const double* numbers, int count, const double* subtract) {
     const int n = count > 0 ? count / 3 : 0;
-    Point3* points = new (std::nothrow) Point3[n];
+    const std::size_t records = n > 0 ? static_cast<std::size_t>(n) : 1;
+    Point3* points = static_cast<Point3*>(std::malloc(sizeof(Point3) * records));
     if (points == nullptr) return nullptr;
     const double none[3] = {0.0, 0.0, 0.0};
     const double* s = subtract != nullptr ? subtract : none;
@@ -209,6 +227,6 @@ Point3* MakePoints(const double* numbers, int count, const double* subtract) {
     return points;
 }
 
-void ReleasePoints(Point3* points) { delete[] points; }
+void ReleasePoints(Point3* points) { std::free(points); }
 
 }  // namespace meshcode

@@ -38,15 +38,19 @@ enum NodeKind : unsigned char {
 // Face and line sets follow them too under -x: by part or face their
 // materialIndex gives one index per face, per vertex one per vertex (with
 // -1 ends); the bindings that are not indexed take the materials in order
-// instead, and OVERALL or DEFAULT given takes the first.
+// instead (per vertex: the material of the vertex's point), and OVERALL or
+// DEFAULT given takes the first. A line set's part is a segment.
 constexpr unsigned char kMaterialPerPart = 1;
 constexpr unsigned char kMaterialPerFace = 2;
 constexpr unsigned char kMaterialPerVertex = 3;
 constexpr unsigned char kMaterialOverall = 4;
 constexpr unsigned char kIndexedBinding = 4;  // added to the first three: *_INDEXED
-// A NormalBinding by face under -x: the normals in order, or indexed.
+// A NormalBinding under -x: by face (or part) the normals in order, or
+// indexed one per face; per vertex not indexed, the normal of each
+// vertex's point (the normal index is the coordinate index).
 constexpr unsigned char kNormalPerFace = 1;
 constexpr unsigned char kNormalPerFaceIndexed = 2;
+constexpr unsigned char kNormalPerVertex = 3;
 
 struct DefEntry {
     std::int32_t subBraceDepth;  // sub-brace depth at registration
@@ -72,7 +76,7 @@ struct Scope {
     double shininess;               // OpenGL scale, 0 to 128
     unsigned char vertexOrdering;   // 0 clockwise, 1 counterclockwise
     unsigned char materialPerPart;  // a kMaterial... binding, 0: none given
-    unsigned char normalPerFace;    // kNormalPerFace(Indexed), 0: none (-x only)
+    unsigned char normalPerFace;    // a kNormalPer... binding, 0: none (-x only)
     unsigned char faceHints;        // kHintsKnownOrdering, kHintsSolid of the ShapeHints (-x only)
 };
 

@@ -23,6 +23,7 @@ struct Recording {
     int depth = 0;
     int subBraceDepth = 0;
     bool readsMaterial = false;  // a Material row where content is drawn
+    bool refused = false;        // one DEF more than a scene may record
 };
 
 // The name before the keyword, or the one a "DEF name" line gave just before.
@@ -38,6 +39,11 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
     if (name.empty() && row.kind != CloseBraceKind) name.swap(scene.pendingName);
     scene.pendingName.clear();
     if (name.empty()) return rec;
+    if (scene.definitionCount >= t.run.definitionCeiling) {
+        rec.refused = true;
+        return rec;
+    }
+    ++scene.definitionCount;
     rec.list = &scene.definitions[name];
     rec.list->push_back(Definition{lineStart, static_cast<int>(keyword - line), -1, row.kind});
     return rec;
@@ -79,6 +85,11 @@ ErrorCode FinishRecording(Translation& t, const Recording& rec, FilePosition lin
 ErrorCode HandleNodeFirstTime(Translation& t, char* line, const NodeEntry& row, const char* keyword,
                               FilePosition lineStart) {
     const Recording rec = StartRecording(t, line, row, keyword, lineStart);
+    if (rec.refused) {
+        Report(t.run.report, "More than %ld DEF names in one scene are not supported\n",
+               t.run.definitionCeiling);
+        return WorkArrayFull;
+    }
     ErrorCode code = CallRow(t, line, row, keyword);
     if (code != Ok) return code;
     return FinishRecording(t, rec, lineStart);

@@ -142,6 +142,7 @@ struct SceneState {
     // Every definition of a name in input order: a USE takes the last one
     // before it, also for a USE met again inside a USE'd node.
     std::unordered_map<std::string, std::vector<Definition>> definitions;
+    long definitionCount = 0;  // of all names
     // The block of a Material's first arrays, by its line: a USE names them.
     std::unordered_map<FilePosition, int> materialBlocks;
     std::vector<OpenDefinition> openDefinitions;

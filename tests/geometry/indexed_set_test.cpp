@@ -210,6 +210,47 @@ TEST(IndexedFaceSet, UnderWholeSceneModeTheBindingsDecideHowIndicesAreRead) {
          "NormalBinding { value PER_FACE }\n"
          "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] normalIndex [ 1, 1, 1, -1 ] }\n",
          "", "1.0000, 0.0000, 0.0000|0.0000, 1.0000, 0.0000"},
+        // The bindings that are not indexed need no indices at all.
+        {"per face in order without indices",
+         "MaterialBinding { value PER_FACE }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] }\n",
+         "+0 +0 +0 +4 +4 +4", "0.0000, 0.0000, 1.0000|0.0000, 0.0000, 1.0000"},
+        {"a face set's parts are its faces, in order without indices",
+         "MaterialBinding { value PER_PART }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1, 0, 1, 2, -1, 0, 2, 3, -1 ] }\n",
+         "+0 +0 +0 +4 +4 +4 +8 +8 +8 +0 +0 +0",
+         "0.0000, 0.0000, 1.0000|0.0000, 0.0000, 1.0000|0.0000, 0.0000, 1.0000|"
+         "0.0000, 0.0000, 1.0000"},
+        {"per vertex without indices, by the points, cycling",
+         "MaterialBinding { value PER_VERTEX }\n"
+         "IndexedFaceSet { coordIndex [ 3, 2, 1, 0, -1 ] }\n",
+         "+0 +8 +4 +0", "0.0000, 0.0000, -1.0000"},
+        {"one material bound per face writes the node material",
+         "Material { diffuseColor 1 1 0 }\nMaterialBinding { value PER_FACE }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] }\n",
+         "", "0.0000, 0.0000, 1.0000|0.0000, 0.0000, 1.0000"},
+        {"a normal per face in order without indices",
+         "Normal { vector [ 1 0 0, 0 1 0 ] }\n"
+         "NormalBinding { value PER_FACE }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] }\n",
+         "", "1.0000, 0.0000, 0.0000|0.0000, 1.0000, 0.0000"},
+        {"a normal per part is one per face",
+         "Normal { vector [ 1 0 0, 0 1 0 ] }\n"
+         "NormalBinding { value PER_PART }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] }\n",
+         "", "1.0000, 0.0000, 0.0000|0.0000, 1.0000, 0.0000"},
+        {"a normal per part, indexed one per face",
+         "Normal { vector [ 1 0 0, 0 1 0 ] }\n"
+         "NormalBinding { value PER_PART_INDEXED }\n"
+         "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ] normalIndex [ 1, 0 ] }\n",
+         "", "0.0000, 1.0000, 0.0000|1.0000, 0.0000, 0.0000"},
+        {"normals per vertex without indices, by the points",
+         "Normal { vector [ 1 0 0, 0 1 0, 0 0 1, 0 -1 0, -1 0 0, 0 0 -1 ] }\n"
+         "NormalBinding { value PER_VERTEX }\n"
+         "IndexedFaceSet { coordIndex [ 3, 2, 1, -1, 3, 1, 0, -1 ] }\n",
+         "",
+         "0.0000, -1.0000, 0.0000|0.0000, 0.0000, 1.0000|0.0000, 1.0000, 0.0000|"
+         "0.0000, -1.0000, 0.0000|0.0000, 1.0000, 0.0000|1.0000, 0.0000, 0.0000"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -260,9 +301,13 @@ TEST(IndexedLineSet, UnderWholeSceneModeLinesAreUnlitInTheirMaterialsColour) {
         std::string body;
     };
     const Row rows[] = {
-        {"without a material", points + lines, {"-x"},
+        {"without a material",
+         points + lines,
+         {"-x"},
          unlit + "\tglColor3f(0.8000, 0.8000, 0.8000);\n" + strip + "\tglPopAttrib();\n"},
-        {"with a material", "Material { diffuseColor 1 0 0 }\n" + points + lines, {"-x"},
+        {"with a material",
+         "Material { diffuseColor 1 0 0 }\n" + points + lines,
+         {"-x"},
          unlit + "\tglColor4fv(diffMatScene0000);\n" +
              "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
              "\tglMaterialfv(_MAT_FACE, GL_AMBIENT, ambMatScene0000);\n"
@@ -277,6 +322,68 @@ TEST(IndexedLineSet, UnderWholeSceneModeLinesAreUnlitInTheirMaterialsColour) {
         Conversion c("#VRML V1.0 ascii\n" + row.scene, row.args);
         ASSERT_EQ(c.result.code, 0) << c.result.err;
         EXPECT_EQ(DrawingBody(c.code), row.body);
+    }
+}
+
+// Under -x a line set bound by part takes one material per segment, each
+// segment a strip of its own (one strip would blend the colours); by face
+// one per polyline. Immediate mode names the colours before the vertices,
+// -va in its table of runs.
+TEST(IndexedLineSet, UnderWholeSceneModeEachPartIsASegment) {
+    struct Row {
+        const char* name;
+        const char* binding;
+        const char* strips;  // the colour offsets of each strip's vertices
+        const char* runs;    // the runs table under -va
+    };
+    const Row rows[] = {
+        {"by part, in order", "PER_PART", "0 0|4 4|8 8|0 0",
+         "GL_LINE_STRIP, 0, 2, 0,|GL_LINE_STRIP, 2, 2, 4,|GL_LINE_STRIP, 4, 2, 8,|"
+         "GL_LINE_STRIP, 6, 2, 0"},
+        {"by part, indexed", "PER_PART_INDEXED", "8 8|4 4|0 0|4 4",
+         "GL_LINE_STRIP, 0, 2, 8,|GL_LINE_STRIP, 2, 2, 4,|GL_LINE_STRIP, 4, 2, 0,|"
+         "GL_LINE_STRIP, 6, 2, 4"},
+        {"by face, in order", "PER_FACE", "0 0 0 0|4 4",
+         "GL_LINE_STRIP, 0, 4, 0,|GL_LINE_STRIP, 4, 2, 4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string scene =
+            std::string(
+                "#VRML V1.0 ascii\nMaterial { diffuseColor [ 1 0 0, 0 1 0, 0 0 1 ] }\n"
+                "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+                "MaterialBinding { value ") +
+            row.binding +
+            " }\nIndexedLineSet { coordIndex [ 0, 1, 2, 3, -1, 0, 2, -1 ]"
+            " materialIndex [ 2, 1, 0, 1 ] }\n";
+        Conversion c(scene, {"-x"});
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        std::string strips;
+        const std::string body = DrawingBody(c.code);
+        const std::string colour = "glColor4fv(diffMatScene0000+";
+        for (std::size_t begin = body.find("glBegin(GL_LINE_STRIP)"); begin != std::string::npos;) {
+            const std::size_t end = body.find("glEnd()", begin);
+            strips += strips.empty() ? "" : "|";
+            const char* gap = "";
+            for (std::size_t at = body.find(colour, begin); at < end;
+                 at = body.find(colour, at + 1)) {
+                const std::size_t from = at + colour.size();
+                strips += gap + body.substr(from, body.find(')', from) - from);
+                gap = " ";
+            }
+            begin = body.find("glBegin(GL_LINE_STRIP)", end);
+        }
+        EXPECT_EQ(strips, row.strips);
+        Conversion arrays(scene, {"-x", "-va"});
+        ASSERT_EQ(arrays.result.code, 0) << arrays.result.err;
+        const std::size_t table = arrays.data.find("runsScene0000[]=\n{\n\t");
+        ASSERT_NE(table, std::string::npos) << arrays.data;
+        const std::size_t from = table + std::strlen("runsScene0000[]=\n{\n\t");
+        std::string runs = arrays.data.substr(from, arrays.data.find("\n}", from) - from);
+        for (std::size_t at; (at = runs.find("\n\t")) != std::string::npos;) {
+            runs.replace(at, 2, "|");
+        }
+        EXPECT_EQ(runs, row.runs);
     }
 }
 

@@ -38,15 +38,15 @@ struct Corner {
 };
 
 struct Primitive {
-    std::string type;                    // GL_QUADS, GL_POLYGON, ...
+    std::string type;  // GL_QUADS, GL_POLYGON, ...
     std::vector<Corner> corners;
-    std::vector<long> materialOffsets;   // of the GL_DIFFUSE lines inside it
+    std::vector<long> materialOffsets;  // of the GL_DIFFUSE lines inside it
 };
 
 struct Drawing {
     std::vector<std::string> frontFaces;  // glFrontFace arguments in order
     std::vector<Primitive> primitives;
-    int nodeMaterials = 0;                // GL_DIFFUSE lines outside primitives
+    int nodeMaterials = 0;  // GL_DIFFUSE lines outside primitives
 };
 
 bool Vector(const std::string& line, const char* call, Vec& v) {
@@ -242,10 +242,10 @@ TEST(PrimitiveShapes, NamedConeWithMaterialIsFramedAndUsesTheNodeMaterial) {
 struct ShapeRow {
     const char* name;
     const char* node;
-    const char* types;     // primitives in order
-    Vec low, high;         // bounding box
-    double area;           // of the true surface
-    const char* offsets;   // GL_DIFFUSE offsets per primitive under PER_PART, 3 materials
+    const char* types;    // primitives in order
+    Vec low, high;        // bounding box
+    double area;          // of the true surface
+    const char* offsets;  // GL_DIFFUSE offsets per primitive under PER_PART, 3 materials
 };
 
 const double kPi = 3.14159265358979323846;
@@ -258,39 +258,100 @@ const std::string k16Strips = [] {
 const std::vector<ShapeRow>& ShapeRows() {
     static const std::vector<ShapeRow> rows = {
         {"cube defaults", "Cube {}", "GL_QUADS", {-1, -1, -1}, {1, 1, 1}, 24, "0 4 8 0 4 8"},
-        {"cube sizes", "Cube { width 4 height 1 depth 0.5 }", "GL_QUADS", {-2, -0.5, -0.25},
-         {2, 0.5, 0.25}, 2 * (4 * 1 + 4 * 0.5 + 1 * 0.5), "0 4 8 0 4 8"},
-        {"sphere defaults", "Sphere {}", k16Strips.c_str(), {-1, -1, -1}, {1, 1, 1}, 4 * kPi,
+        {"cube sizes",
+         "Cube { width 4 height 1 depth 0.5 }",
+         "GL_QUADS",
+         {-2, -0.5, -0.25},
+         {2, 0.5, 0.25},
+         2 * (4 * 1 + 4 * 0.5 + 1 * 0.5),
+         "0 4 8 0 4 8"},
+        {"sphere defaults", "Sphere {}", k16Strips.c_str(), {-1, -1, -1}, {1, 1, 1}, 4 * kPi, ""},
+        {"sphere radius",
+         "Sphere { radius 2.5 }",
+         k16Strips.c_str(),
+         {-2.5, -2.5, -2.5},
+         {2.5, 2.5, 2.5},
+         4 * kPi * 6.25,
          ""},
-        {"sphere radius", "Sphere { radius 2.5 }", k16Strips.c_str(), {-2.5, -2.5, -2.5},
-         {2.5, 2.5, 2.5}, 4 * kPi * 6.25, ""},
-        {"cone defaults", "Cone {}", "GL_TRIANGLES GL_POLYGON", {-1, -1, -1}, {1, 1, 1},
-         kPi * (1 + std::sqrt(5.0)), "0|4"},
-        {"cone all", "Cone { parts ALL }", "GL_TRIANGLES GL_POLYGON", {-1, -1, -1}, {1, 1, 1},
-         kPi * (1 + std::sqrt(5.0)), "0|4"},
-        {"cone sides", "Cone { parts SIDES }", "GL_TRIANGLES", {-1, -1, -1}, {1, 1, 1},
-         kPi * std::sqrt(5.0), "0"},
-        {"cone bottom", "Cone { parts BOTTOM }", "GL_POLYGON", {-1, -1, -1}, {1, -1, 1}, kPi,
-         "4"},
-        {"cone sizes", "Cone { bottomRadius 2 height 3 }", "GL_TRIANGLES GL_POLYGON",
-         {-2, -1.5, -2}, {2, 1.5, 2}, kPi * 2 * (2 + std::sqrt(13.0)), "0|4"},
-        {"cylinder defaults", "Cylinder {}", "GL_QUAD_STRIP GL_POLYGON GL_POLYGON", {-1, -1, -1},
-         {1, 1, 1}, 6 * kPi, "0|4|8"},
-        {"cylinder all", "Cylinder { parts ALL }", "GL_QUAD_STRIP GL_POLYGON GL_POLYGON",
-         {-1, -1, -1}, {1, 1, 1}, 6 * kPi, "0|4|8"},
-        {"cylinder sides", "Cylinder { parts SIDES }", "GL_QUAD_STRIP", {-1, -1, -1}, {1, 1, 1},
-         4 * kPi, "0"},
-        {"cylinder top", "Cylinder { parts TOP }", "GL_POLYGON", {-1, 1, -1}, {1, 1, 1}, kPi,
-         "4"},
-        {"cylinder bottom", "Cylinder { parts BOTTOM }", "GL_POLYGON", {-1, -1, -1}, {1, -1, 1},
-         kPi, "8"},
-        {"cylinder sides and top", "Cylinder { parts (SIDES | TOP) }",
-         "GL_QUAD_STRIP GL_POLYGON", {-1, -1, -1}, {1, 1, 1}, 5 * kPi, "0|4"},
-        {"cylinder top and bottom", "Cylinder { parts (TOP|BOTTOM) }", "GL_POLYGON GL_POLYGON",
-         {-1, -1, -1}, {1, 1, 1}, 2 * kPi, "4|8"},
-        {"cylinder sizes", "Cylinder { radius 0.5 height 4 }",
-         "GL_QUAD_STRIP GL_POLYGON GL_POLYGON", {-0.5, -2, -0.5}, {0.5, 2, 0.5},
-         2 * kPi * 0.5 * 4 + 2 * kPi * 0.25, "0|4|8"},
+        {"cone defaults",
+         "Cone {}",
+         "GL_TRIANGLES GL_POLYGON",
+         {-1, -1, -1},
+         {1, 1, 1},
+         kPi * (1 + std::sqrt(5.0)),
+         "0|4"},
+        {"cone all",
+         "Cone { parts ALL }",
+         "GL_TRIANGLES GL_POLYGON",
+         {-1, -1, -1},
+         {1, 1, 1},
+         kPi * (1 + std::sqrt(5.0)),
+         "0|4"},
+        {"cone sides",
+         "Cone { parts SIDES }",
+         "GL_TRIANGLES",
+         {-1, -1, -1},
+         {1, 1, 1},
+         kPi * std::sqrt(5.0),
+         "0"},
+        {"cone bottom", "Cone { parts BOTTOM }", "GL_POLYGON", {-1, -1, -1}, {1, -1, 1}, kPi, "4"},
+        {"cone sizes",
+         "Cone { bottomRadius 2 height 3 }",
+         "GL_TRIANGLES GL_POLYGON",
+         {-2, -1.5, -2},
+         {2, 1.5, 2},
+         kPi * 2 * (2 + std::sqrt(13.0)),
+         "0|4"},
+        {"cylinder defaults",
+         "Cylinder {}",
+         "GL_QUAD_STRIP GL_POLYGON GL_POLYGON",
+         {-1, -1, -1},
+         {1, 1, 1},
+         6 * kPi,
+         "0|4|8"},
+        {"cylinder all",
+         "Cylinder { parts ALL }",
+         "GL_QUAD_STRIP GL_POLYGON GL_POLYGON",
+         {-1, -1, -1},
+         {1, 1, 1},
+         6 * kPi,
+         "0|4|8"},
+        {"cylinder sides",
+         "Cylinder { parts SIDES }",
+         "GL_QUAD_STRIP",
+         {-1, -1, -1},
+         {1, 1, 1},
+         4 * kPi,
+         "0"},
+        {"cylinder top", "Cylinder { parts TOP }", "GL_POLYGON", {-1, 1, -1}, {1, 1, 1}, kPi, "4"},
+        {"cylinder bottom",
+         "Cylinder { parts BOTTOM }",
+         "GL_POLYGON",
+         {-1, -1, -1},
+         {1, -1, 1},
+         kPi,
+         "8"},
+        {"cylinder sides and top",
+         "Cylinder { parts (SIDES | TOP) }",
+         "GL_QUAD_STRIP GL_POLYGON",
+         {-1, -1, -1},
+         {1, 1, 1},
+         5 * kPi,
+         "0|4"},
+        {"cylinder top and bottom",
+         "Cylinder { parts (TOP|BOTTOM) }",
+         "GL_POLYGON GL_POLYGON",
+         {-1, -1, -1},
+         {1, 1, 1},
+         2 * kPi,
+         "4|8"},
+        {"cylinder sizes",
+         "Cylinder { radius 0.5 height 4 }",
+         "GL_QUAD_STRIP GL_POLYGON GL_POLYGON",
+         {-0.5, -2, -0.5},
+         {0.5, 2, 0.5},
+         2 * kPi * 0.5 * 4 + 2 * kPi * 0.25,
+         "0|4|8"},
     };
     return rows;
 }
@@ -340,16 +401,16 @@ TEST(PrimitiveShapes, PerPartBindingGivesPartsSuccessiveMaterialElements) {
             // By face only a Cube's faces take materials of their own.
             if (byFace && std::string(row.node).rfind("Cube", 0) != 0) continue;
             SCOPED_TRACE(std::string(binding) + ": " + row.name);
-            Conversion c(Scene(material + "MaterialBinding { value " + binding + " }\n" +
-                               row.node + "\n"),
-                         {"-x"});
+            Conversion c(
+                Scene(material + "MaterialBinding { value " + binding + " }\n" + row.node + "\n"),
+                {"-x"});
             ASSERT_EQ(0, c.result.code) << c.result.err;
             const Drawing d = Read(c.code);
             EXPECT_EQ(row.offsets, Offsets(d));
             EXPECT_EQ(0, d.nodeMaterials);
-            EXPECT_NE(std::string::npos, DrawingBody(c.code).find(
-                                             "\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
-                                             "\tglBegin("));
+            EXPECT_NE(std::string::npos,
+                      DrawingBody(c.code).find("\tglMaterialf(_MAT_FACE, GL_SHININESS, 25.6000);\n"
+                                               "\tglBegin("));
         }
     }
 }
@@ -364,8 +425,9 @@ TEST(PrimitiveShapes, OtherBindingsAndTheSphereTakeTheFirstMaterialForTheWholeSh
         {"overall", "MaterialBinding { value OVERALL }\nCylinder {}\n"},
         {"default", "MaterialBinding { value DEFAULT }\nCylinder {}\n"},
         {"per vertex", "MaterialBinding { value PER_VERTEX }\nCylinder {}\n"},
-        {"binding without value", "MaterialBinding { value PER_PART }\nMaterialBinding { }\n"
-                                  "Cylinder {}\n"},
+        {"binding without value",
+         "MaterialBinding { value PER_PART }\nMaterialBinding { }\n"
+         "Cylinder {}\n"},
         {"sphere per part", "MaterialBinding { value PER_PART }\nSphere {}\n"},
         {"cone per face", "MaterialBinding { value PER_FACE }\nCone {}\n"},
         {"cylinder per face indexed", "MaterialBinding { value PER_FACE_INDEXED }\nCylinder {}\n"},
@@ -389,17 +451,31 @@ TEST(PrimitiveShapes, PerPartWithoutMaterialWritesNoMaterialLines) {
     EXPECT_EQ(std::string::npos, c.code.find("glMaterial"));
 }
 
-// A face set keeps its own materials whatever the binding: its text is the
-// one written without the MaterialBinding.
+// A face set without material indices keeps its node material where the
+// binding names no others: its text is the one written without the
+// MaterialBinding. (Bindings not indexed take two or more materials in
+// order; the face set tests show that.)
 TEST(PrimitiveShapes, MaterialBindingChangesNothingForFaceSets) {
-    const std::string set =
-        "Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n"
-        "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] }\n"
-        "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n";
-    Conversion plain(Scene(set), {"-x"});
-    Conversion bound(Scene("MaterialBinding { value PER_FACE }\n" + set), {"-x"});
-    ASSERT_EQ(0, bound.result.code) << bound.result.err;
-    EXPECT_EQ(DrawingBody(plain.code), DrawingBody(bound.code));
+    struct Row {
+        const char* binding;
+        const char* colours;
+    };
+    const Row rows[] = {
+        {"OVERALL", "[ 1 0 0, 0 1 0 ]"},
+        {"DEFAULT", "[ 1 0 0, 0 1 0 ]"},
+        {"PER_FACE", "1 0 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.binding);
+        const std::string set = std::string("Material { diffuseColor ") + row.colours +
+                                " }\nCoordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] }\n"
+                                "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n";
+        Conversion plain(Scene(set), {"-x"});
+        Conversion bound(
+            Scene(std::string("MaterialBinding { value ") + row.binding + " }\n" + set), {"-x"});
+        ASSERT_EQ(0, bound.result.code) << bound.result.err;
+        EXPECT_EQ(DrawingBody(plain.code), DrawingBody(bound.code));
+    }
 }
 
 // ---- orientation --------------------------------------------------------------
@@ -503,16 +579,13 @@ TEST(PrimitiveShapes, FieldsAreReadAcrossLinesUpToTheClosingBrace) {
         const char* types;
         double highX, highY;
     } rows[] = {
-        {"parts over lines", "Cylinder { parts (SIDES |\n TOP) }\n",
-         "GL_QUAD_STRIP GL_POLYGON", 1, 1},
-        {"parts and a size on one line", "Cylinder { parts TOP radius 2 }\n", "GL_POLYGON", 2,
+        {"parts over lines", "Cylinder { parts (SIDES |\n TOP) }\n", "GL_QUAD_STRIP GL_POLYGON", 1,
          1},
-        {"value on the next line", "Cone {\n height\n 4\n}\n", "GL_TRIANGLES GL_POLYGON", 1,
-         2},
+        {"parts and a size on one line", "Cylinder { parts TOP radius 2 }\n", "GL_POLYGON", 2, 1},
+        {"value on the next line", "Cone {\n height\n 4\n}\n", "GL_TRIANGLES GL_POLYGON", 1, 2},
         {"a later node on the line is a node of its own",
          "Cone { } Cylinder { parts TOP radius 6 }\n", "GL_TRIANGLES GL_POLYGON GL_POLYGON", 6, 1},
-        {"unknown field passed over", "Sphere { radius 0.5 foo 3 }\n", k16Strips.c_str(), 0.5,
-         0.5},
+        {"unknown field passed over", "Sphere { radius 0.5 foo 3 }\n", k16Strips.c_str(), 0.5, 0.5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -559,7 +632,8 @@ TEST(PrimitiveShapes, ShapesAreSkippedWithoutWholeSceneModeAndWhenTheKeywordName
         const char* body;
     } rows[] = {
         {"without -x",
-         "DEF Ball Sphere { radius 2 }\nCube {}\nMaterialBinding { value PER_PART }\n", {},
+         "DEF Ball Sphere { radius 2 }\nCube {}\nMaterialBinding { value PER_PART }\n",
+         {},
          "\t/*** DEF: BallSphere (IGNORED!) ***/\n"},
         {"keyword as a DEF name",
          "DEF Cone Texture2 { filename \"a.png\" }\n",
@@ -621,8 +695,8 @@ TEST(PrimitiveShapes, CorpusPrimitivesDrawUnderWholeSceneModeOnly) {
         const std::string code = testing::ReadFile(dir.File("code.c"));
         testing::CompileResult compiled = testing::CompileGenerated(dir.path, {"code.c", "data.c"});
         EXPECT_EQ("", compiled.diagnostics);
-        testing::DrawResult drawn = testing::DrawWithOsMesa(dir.path, "code.c", "data.c",
-                                                            testing::DrawFunctionName(code));
+        testing::DrawResult drawn =
+            testing::DrawWithOsMesa(dir.path, "code.c", "data.c", testing::DrawFunctionName(code));
         ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
         EXPECT_EQ(0u, drawn.glError);
         EXPECT_EQ(whole, drawn.litPixels > 0) << drawn.litPixels;

@@ -11,8 +11,8 @@
 namespace meshcode {
 namespace {
 
-using testing::TempDir;
 using testing::StringScan;
+using testing::TempDir;
 
 TEST(NumberLists, FirstNonBlankSkipsBlanksAndTabsOnly) {
     struct Row {
@@ -67,7 +67,8 @@ TEST(NumberLists, ReadLineNumbersStoresNoMoreThanTheRoom) {
     int stored = -1;
     EXPECT_EQ(ReadLineNumbers("1 2 3 4 5 ]", destination, 3, stored), -5);
     EXPECT_EQ(stored, 3);
-    EXPECT_EQ(std::vector<double>(destination, destination + 4), (std::vector<double>{1, 2, 3, -1}));
+    EXPECT_EQ(std::vector<double>(destination, destination + 4),
+              (std::vector<double>{1, 2, 3, -1}));
 }
 
 // The reader of `kind` on the scan's cursor, from the work array's start.
@@ -110,7 +111,8 @@ ListResult ReadOneList(const std::string& input, ListKind kind, const double* su
 
 std::vector<double> Flatten(const Point3* points, int count) {
     std::vector<double> values;
-    for (int i = 0; i < count; ++i) values.insert(values.end(), {points[i].x, points[i].y, points[i].z});
+    for (int i = 0; i < count; ++i)
+        values.insert(values.end(), {points[i].x, points[i].y, points[i].z});
     return values;
 }
 
@@ -133,43 +135,140 @@ TEST(NumberLists, ListsEndWhereTheirLinesSay) {
     const Row rows[] = {
         {"brackets on one line", P, "point [ 0 0 0, 1 0 0, 1 1 0 ]\n}\n", Ok, 9, square,
          "point [ 0 0 0, 1 0 0, 1 1 0 ]\n", ""},
-        {"one point per line", P, "point [\n0 0 0,\n1 0 0,\n1 1 0\n]\n}\n", Ok, 9, square, "]\n", ""},
+        {"one point per line", P, "point [\n0 0 0,\n1 0 0,\n1 1 0\n]\n}\n", Ok, 9, square, "]\n",
+         ""},
         {"no brackets, the node's brace after the last number", P,
          "            { point 0 0 0 1 0 0\n 1 1 0 }\n0 0 0\n", Ok, 9, square, " 1 1 0 }\n", ""},
-        {"a blank line ends the list", P, "point [ 0 0 0,\n\n1 0 0 ]\n", Ok, 3, {0, 0, 0}, "\n", ""},
-        {"a comment-only line ends the list", P, "point [ 0 0 0,\n# gap\n1 0 0 ]\n", Ok, 3,
-         {0, 0, 0}, "", ""},
+        {"a blank line ends the list",
+         P,
+         "point [ 0 0 0,\n\n1 0 0 ]\n",
+         Ok,
+         3,
+         {0, 0, 0},
+         "\n",
+         ""},
+        {"a comment-only line ends the list",
+         P,
+         "point [ 0 0 0,\n# gap\n1 0 0 ]\n",
+         Ok,
+         3,
+         {0, 0, 0},
+         "",
+         ""},
         {"semicolons and commas without blanks", P, "point [0,0,0;1,0,0;1,1,0]\n", Ok, 9, square,
          "point [0,0,0;1,0,0;1,1,0]\n", ""},
-        {"carriage returns", P, "point [ 1 2 3,\r\n4 5 6 ]\r\n", Ok, 6, {1, 2, 3, 4, 5, 6},
-         "4 5 6 ]\r\n", ""},
-        {"numbers start on a later line", P, "point\n\n[ 1 2 3 ]\n", Ok, 3, {1, 2, 3}, "[ 1 2 3 ]\n", ""},
-        {"runs into the end of the input", P, "point [ 0 0 0\n1 0 0\n", Ok, 6, {0, 0, 0, 1, 0, 0},
-         "1 0 0\n", ""},
-        {"seven numbers give two points", P, "point [ 1 2 3 4 5 6 7 ]\n", Ok, 7, {1, 2, 3, 4, 5, 6},
-         "point [ 1 2 3 4 5 6 7 ]\n", ""},
-        {"eight numbers give two points", P, "point [ 1 2 3 4 5 6 7 8 ]\n", Ok, 8,
-         {1, 2, 3, 4, 5, 6}, "point [ 1 2 3 4 5 6 7 8 ]\n", ""},
+        {"carriage returns",
+         P,
+         "point [ 1 2 3,\r\n4 5 6 ]\r\n",
+         Ok,
+         6,
+         {1, 2, 3, 4, 5, 6},
+         "4 5 6 ]\r\n",
+         ""},
+        {"numbers start on a later line",
+         P,
+         "point\n\n[ 1 2 3 ]\n",
+         Ok,
+         3,
+         {1, 2, 3},
+         "[ 1 2 3 ]\n",
+         ""},
+        {"runs into the end of the input",
+         P,
+         "point [ 0 0 0\n1 0 0\n",
+         Ok,
+         6,
+         {0, 0, 0, 1, 0, 0},
+         "1 0 0\n",
+         ""},
+        {"seven numbers give two points",
+         P,
+         "point [ 1 2 3 4 5 6 7 ]\n",
+         Ok,
+         7,
+         {1, 2, 3, 4, 5, 6},
+         "point [ 1 2 3 4 5 6 7 ]\n",
+         ""},
+        {"eight numbers give two points",
+         P,
+         "point [ 1 2 3 4 5 6 7 8 ]\n",
+         Ok,
+         8,
+         {1, 2, 3, 4, 5, 6},
+         "point [ 1 2 3 4 5 6 7 8 ]\n",
+         ""},
         {"two numbers give no points", P, "vector [ 1 2 ]\n", Ok, 2, {}, "vector [ 1 2 ]\n", ""},
-        {"no number before the end", P, "point [\n]\n", SyntaxError, 0, {}, "]\n",
+        {"no number before the end",
+         P,
+         "point [\n]\n",
+         SyntaxError,
+         0,
+         {},
+         "]\n",
          "Expected array of numbers after Coordinate3/Normal specifier\n"},
-        {"a colour list stops before the next field", T,
-         "ambientColor 0.1 0.2 0.3\n  \tdiffuseColor 1 0 0\n", Ok, 1, {0.1, 0.2, 0.3},
-         "  \tdiffuseColor 1 0 0\n", ""},
-        {"every field letter stops a colour list", T,
-         "diffuseColor 1 0 0\n 0 1 0\nspecularColor 1 1 1\n", Ok, 2, {1, 0, 0, 0, 1, 0},
-         "specularColor 1 1 1\n", ""},
-        {"a bracketed colour list over lines", T, "emissiveColor [ 1 0 0,\n 0 1 0 ]\n", Ok, 2,
-         {1, 0, 0, 0, 1, 0}, " 0 1 0 ]\n", ""},
-        {"a point list does not stop at field letters", P, "point 1 2 3\ndiffuseColor 4 5 6\n",
-         Ok, 6, {1, 2, 3, 4, 5, 6}, "diffuseColor 4 5 6\n", ""},
-        {"triples: no number before the end", T, "diffuseColor\n}\n", SyntaxError, 0, {}, "}\n",
+        {"a colour list stops before the next field",
+         T,
+         "ambientColor 0.1 0.2 0.3\n  \tdiffuseColor 1 0 0\n",
+         Ok,
+         1,
+         {0.1, 0.2, 0.3},
+         "  \tdiffuseColor 1 0 0\n",
+         ""},
+        {"every field letter stops a colour list",
+         T,
+         "diffuseColor 1 0 0\n 0 1 0\nspecularColor 1 1 1\n",
+         Ok,
+         2,
+         {1, 0, 0, 0, 1, 0},
+         "specularColor 1 1 1\n",
+         ""},
+        {"a bracketed colour list over lines",
+         T,
+         "emissiveColor [ 1 0 0,\n 0 1 0 ]\n",
+         Ok,
+         2,
+         {1, 0, 0, 0, 1, 0},
+         " 0 1 0 ]\n",
+         ""},
+        {"a point list does not stop at field letters",
+         P,
+         "point 1 2 3\ndiffuseColor 4 5 6\n",
+         Ok,
+         6,
+         {1, 2, 3, 4, 5, 6},
+         "diffuseColor 4 5 6\n",
+         ""},
+        {"triples: no number before the end",
+         T,
+         "diffuseColor\n}\n",
+         SyntaxError,
+         0,
+         {},
+         "}\n",
          "Expected array of numbers after specifier\n"},
-        {"transparency list", N, "transparency [ 0.5, 0.25 ]\n", Ok, 2, {0.5, 0.25},
-         "transparency [ 0.5, 0.25 ]\n", ""},
-        {"transparency stops before the next field", N, "transparency 0.5\n 0.75\nshininess 0.2\n",
-         Ok, 2, {0.5, 0.75}, "shininess 0.2\n", ""},
-        {"numbers: no number before the end", N, "transparency\n", SyntaxError, 0, {}, "transparency\n",
+        {"transparency list",
+         N,
+         "transparency [ 0.5, 0.25 ]\n",
+         Ok,
+         2,
+         {0.5, 0.25},
+         "transparency [ 0.5, 0.25 ]\n",
+         ""},
+        {"transparency stops before the next field",
+         N,
+         "transparency 0.5\n 0.75\nshininess 0.2\n",
+         Ok,
+         2,
+         {0.5, 0.75},
+         "shininess 0.2\n",
+         ""},
+        {"numbers: no number before the end",
+         N,
+         "transparency\n",
+         SyntaxError,
+         0,
+         {},
+         "transparency\n",
          "Expected array of numbers after specifier\n"},
     };
     for (const Row& row : rows) {
@@ -216,15 +315,16 @@ TEST(NumberLists, CentreIsSubtractedFromPointsOnlyWhenAsked) {
         ASSERT_EQ(result.code, Ok);
         ASSERT_EQ(result.count, 3);
         EXPECT_EQ(Flatten(result.records, 1), row.point);
-        EXPECT_EQ(result.numbers, (std::vector<double>{3, 1, 1}));  // the work array keeps the text's values
+        EXPECT_EQ(result.numbers,
+                  (std::vector<double>{3, 1, 1}));  // the work array keeps the text's values
         ReleasePoints(result.records);
     }
 }
 
 TEST(NumberLists, ColourListsAreNeverRecentred) {
     // The centre given to a point list is not handed to a colour list.
-    ListResult result = ReadOneList("diffuseColor 3 1 1\n", ListKind::Triples, nullptr,
-                                    kWorkArrayCapacity, 0);
+    ListResult result =
+        ReadOneList("diffuseColor 3 1 1\n", ListKind::Triples, nullptr, kWorkArrayCapacity, 0);
     ASSERT_EQ(result.code, Ok);
     EXPECT_EQ(Flatten(result.records, result.count), (std::vector<double>{3, 1, 1}));
     ReleasePoints(result.records);
@@ -256,8 +356,10 @@ TEST(NumberLists, NothingIsStoredAtOrBeyondTheCapacity) {
         {"margin: one place above it reads the line", P, "1 2 3 ]\n", 21, Ok, ""},
         {"margin: exactly at it", P, "1 2 3 ]\n", 20, WorkArrayFull, p + "0)\n"},
         {"margin: below it", N, "1 2 3 ]\n", 19, WorkArrayFull, n + "0)\n"},
-        {"margin tested before each line", T, "1 2 3\n4 5 6\n7 8 9 ]\n", 26, WorkArrayFull, n + "6)\n"},
-        {"a line of 120 numbers with 100 places", P, NumberLine(120), 100, WorkArrayFull, p + "100)\n"},
+        {"margin tested before each line", T, "1 2 3\n4 5 6\n7 8 9 ]\n", 26, WorkArrayFull,
+         n + "6)\n"},
+        {"a line of 120 numbers with 100 places", P, NumberLine(120), 100, WorkArrayFull,
+         p + "100)\n"},
         {"the numbers of the line that fit are counted", N, NumberLine(30) + NumberLine(120), 100,
          WorkArrayFull, n + "100)\n"},
         {"a line that exactly fills the capacity", T, "[ " + Numbers(50) + "]\n", 50, Ok, ""},
@@ -309,8 +411,8 @@ TEST(NumberLists, AGrowingWorkArrayKeepsWhatItHolds) {
         char buffer[kLineBufferSize] = "";
         ASSERT_TRUE(ReadLine(buffer, test.cursor));
         int count = -1;
-        const ErrorCode code = ReadNumberArray(test.report, buffer, count, test.work, 100,
-                                               test.cursor);
+        const ErrorCode code =
+            ReadNumberArray(test.report, buffer, count, test.work, 100, test.cursor);
         if (!grows) {
             EXPECT_EQ(code, WorkArrayFull);
             EXPECT_EQ(test.work.capacity, 300);
@@ -322,6 +424,79 @@ TEST(NumberLists, AGrowingWorkArrayKeepsWhatItHolds) {
         for (int i = 0; i < 100; ++i) ASSERT_EQ(test.work.numbers[i], -i) << i;
         for (int i = 0; i < 700; ++i) ASSERT_EQ(test.work.numbers[100 + i], i % 10) << i;
         EXPECT_EQ(test.Err(), "");
+    }
+}
+
+// A growing work array stops at its ceiling with a refusal (code 6 and the
+// list's message), never by running out of memory.
+TEST(NumberLists, AGrowingWorkArrayStopsAtItsCeiling) {
+    struct Row {
+        ListKind kind;
+        const char* field;
+        const char* message;
+    };
+    const Row rows[] = {
+        {ListKind::Points, "point [\n", "Too many coordinates for internal work array (so far: "},
+        {ListKind::Numbers, "transparency [\n",
+         "Too many numbers for internal work array (so far: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        std::string input = row.field;
+        for (int i = 0; i < 300; ++i) input += NumberLine(9);
+        input += "]\n";
+        for (int ceiling : {1200, 4800}) {
+            StringScan test(input, 300, true);
+            test.work.ceiling = ceiling;
+            char buffer[kLineBufferSize] = "";
+            ASSERT_TRUE(ReadLine(buffer, test.cursor));
+            int count = -1;
+            Point3* records = nullptr;
+            const ErrorCode code = ReadAnyList(test, row.kind, buffer, count, records);
+            ReleasePoints(records);
+            if (ceiling == 4800) {  // room for the 2700 numbers
+                EXPECT_EQ(code, Ok) << test.Err();
+                EXPECT_EQ(count, 2700);
+                continue;
+            }
+            EXPECT_EQ(code, WorkArrayFull);
+            EXPECT_EQ(test.work.capacity, ceiling);
+            EXPECT_EQ(test.Err().rfind(row.message, 0), 0u) << test.Err();
+        }
+    }
+}
+
+// A point list that grew the work array becomes the points itself, less the
+// centre, and the work array starts afresh at its first size: the list's
+// numbers are never held twice.
+TEST(NumberLists, AGrownPointListBecomesThePoints) {
+    const int points = 40000;  // 120000 numbers: more than the first work array holds
+    std::string input = "point [\n";
+    for (int k = 0; k < points; ++k) {
+        input +=
+            std::to_string(k) + " " + std::to_string(k % 7) + " -" + std::to_string(k % 5) + ",\n";
+    }
+    input += "]\n";
+    const double centre[3] = {1.0, 2.0, 3.0};
+    for (const double* subtract : {static_cast<const double*>(nullptr), centre}) {
+        SCOPED_TRACE(subtract == nullptr ? "no centre" : "a centre");
+        StringScan test(input, kWorkArrayCapacity, true);
+        char buffer[kLineBufferSize] = "";
+        ASSERT_TRUE(ReadLine(buffer, test.cursor));
+        int count = -1;
+        Point3* records = nullptr;
+        ASSERT_EQ(ReadAnyList(test, ListKind::Points, buffer, count, records, subtract), Ok);
+        ASSERT_EQ(count, 3 * points);
+        EXPECT_EQ(test.work.capacity, kWorkArrayCapacity);
+        EXPECT_NE(static_cast<void*>(records), static_cast<void*>(test.work.numbers.get()));
+        const double none[3] = {0.0, 0.0, 0.0};
+        const double* s = subtract != nullptr ? subtract : none;
+        for (int k = 0; k < points; ++k) {
+            ASSERT_EQ(records[k].x, k - s[0]) << k;
+            ASSERT_EQ(records[k].y, k % 7 - s[1]) << k;
+            ASSERT_EQ(records[k].z, -(k % 5) - s[2]) << k;
+        }
+        ReleasePoints(records);
     }
 }
 

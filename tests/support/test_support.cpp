@@ -285,7 +285,8 @@ StringScan::StringScan(const std::string& input, int capacity, bool grows) : tex
     if (cursor == nullptr || report.out == nullptr || report.err == nullptr) {
         throw std::runtime_error("cannot open the input string");
     }
-    work.numbers.reset(new double[static_cast<std::size_t>(capacity)]);
+    work.numbers.reset(
+        static_cast<double*>(std::malloc(sizeof(double) * static_cast<std::size_t>(capacity))));
     work.capacity = capacity;
     work.grows = grows;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/run.h"
+#include "support/gl_harness.h"
 #include "support/test_support.h"
 #include "translate/translate.h"
 
@@ -255,6 +256,81 @@ TEST(CentrePrepass, WholeSceneMeasuresThePointsItDraws) {
     }
     testing::Conversion classic("#VRML V1.0 ascii\n" + rows[0].scene, {"-c"});
     EXPECT_EQ(classic.result.out, "Computed object center: (50.0000, 50.0000, 50.0000)\n");
+}
+
+// Under -x the vertices the primitive shapes draw count like points, in
+// their own coordinates, also where only a USE draws them.
+TEST(CentrePrepass, WholeSceneMeasuresThePrimitiveShapes) {
+    struct Row {
+        const char* name;
+        const char* scene;
+        const char* centre;
+    };
+    const Row rows[] = {
+        {"a Cube and a point beside it", "Cube { width 4 }\nCoordinate3 { point [ 6 0 0 ] }\n",
+         "(2.0000, 0.0000, 0.0000)"},
+        {"a Cone's apex and base", "Cone { height 4 }\nCoordinate3 { point [ 0 10 0 ] }\n",
+         "(0.0000, 4.0000, 0.0000)"},
+        {"only the parts drawn", "Cylinder { parts TOP height 6 }\n", "(0.0000, 3.0000, 0.0000)"},
+        {"a Sphere, transformations play no part",
+         "Translation { translation 50 50 50 }\nSphere { radius 3 }\n"
+         "Coordinate3 { point [ 9 9 9 ] }\n",
+         "(3.0000, 3.0000, 3.0000)"},
+        {"a shape drawn only through a USE, not the unchosen one",
+         "Switch {\n whichChild -1\n DEF C Cube { height 8 }\n Sphere { radius 100 }\n}\n"
+         "Separator {\n USE C\n}\n",
+         "(0.0000, 0.0000, 0.0000)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* arrays : {"-d", "-va"}) {  // -d: immediate mode, progress shown
+            testing::Conversion run(std::string("#VRML V1.0 ascii\n") + row.scene,
+                                    {"-c", "-x", arrays});
+            EXPECT_EQ(run.result.code, 0) << run.result.err;
+            EXPECT_EQ(run.result.err, "");
+            EXPECT_NE(run.result.out.find("Computed object center: " + std::string(row.centre)),
+                      std::string::npos)
+                << run.result.out;
+        }
+    }
+}
+
+// Moving the centre moves the whole picture: the primitives with the points
+// that belong to them (a quad on a Cube's face, a Cone on a Cylinder), in
+// immediate mode, from the scaled unit arrays and from arrays of their own
+// size (a negative width). The harness fits its view around what is drawn,
+// so the pictures are the same only where nothing was torn apart.
+TEST(CentrePrepass, WholeSceneCentresPrimitivesWithThePoints) {
+    if (!testing::OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing";
+    const std::string scene =
+        "#VRML V1.0 ascii\nSeparator {\n Cube { width 4 }\n"
+        " Coordinate3 { point [ 2 -1 1, 2 -1 -1, 2 1 -1, 2 1 1, 2 -1 3 ] }\n"
+        " IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1, 0, 3, 4, -1 ] }\n"
+        " Translation { translation 0 3 0 }\n Cylinder { height 2 radius 0.5 }\n"
+        " Translation { translation 0 2 0 }\n Cone { height 2 }\n"
+        " Translation { translation -4 0 0 }\n Cube { width -2 height 1 depth 1 }\n}\n";
+    const std::vector<std::string> centres[] = {{"-c"}, {"-cx5", "-cy-2", "-cz1"}};
+    for (const char* mode : {"-it", "-va"}) {
+        SCOPED_TRACE(mode);
+        testing::Conversion plain(scene, {"-x", "-it", mode});
+        ASSERT_EQ(plain.result.code, 0) << plain.result.err;
+        const testing::DrawResult expected = testing::DrawWithOsMesa(
+            plain.dir.path, "code.c", "data.c", testing::DrawFunctionName(plain.code), true);
+        ASSERT_TRUE(expected.ran) << expected.diagnostics;
+        EXPECT_GT(expected.litPixels, 0);
+        for (const std::vector<std::string>& centre : centres) {
+            SCOPED_TRACE(centre[0]);
+            std::vector<std::string> switches = {"-x", "-it", mode};
+            switches.insert(switches.end(), centre.begin(), centre.end());
+            testing::Conversion moved(scene, switches);
+            ASSERT_EQ(moved.result.code, 0) << moved.result.err;
+            const testing::DrawResult drawn = testing::DrawWithOsMesa(
+                moved.dir.path, "code.c", "data.c", testing::DrawFunctionName(moved.code), true);
+            ASSERT_TRUE(drawn.ran) << drawn.diagnostics;
+            EXPECT_EQ(drawn.glError, 0u);
+            EXPECT_TRUE(drawn.image == expected.image) << "the centre tore the picture";
+        }
+    }
 }
 
 // A measuring pass that fails prints its messages once and writes no file.

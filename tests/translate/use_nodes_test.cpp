@@ -58,10 +58,9 @@ TEST(UseNodes, DrawTheNamedNodeWhereTheyStand) {
         {"two USEs on one line are both drawn", kPoints + "DEF Tri " + kFace + "USE Tri USE Tri\n",
          DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
         {"a USE after a keyword on its line is drawn, as any two nodes on a line are",
-         kPoints + "DEF Tri " + kFace + "Separator { USE Tri\n}\n", DefFace(t1, "Tri", Face(t1)) +
-             Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2)},
-        {"the name is made safe for the comment",
-         kPoints + "DEF a*/b " + kFace + "USE a*/b\n",
+         kPoints + "DEF Tri " + kFace + "Separator { USE Tri\n}\n",
+         DefFace(t1, "Tri", Face(t1)) + Push(t2) + Use(t2, "Tri", Face(t2)) + Pop(t2)},
+        {"the name is made safe for the comment", kPoints + "DEF a*/b " + kFace + "USE a*/b\n",
          DefFace(t1, "a* /b", Face(t1)) + Use(t1, "a* /b", Face(t1))},
         {"the last line may end without a line end", kPoints + "DEF Tri " + kFace + "USE Tri",
          DefFace(t1, "Tri", Face(t1)) + Use(t1, "Tri", Face(t1))},
@@ -526,6 +525,41 @@ TEST(UseNodes, FirstDefNameIsTheWordAfterDef) {
     EXPECT_EQ(FirstDefName("UNDEF Body "), "");
     EXPECT_EQ(FirstDefName("DEFAULT Body "), "");
     EXPECT_EQ(FirstDefName("DEF "), "");
+}
+
+}  // namespace
+}  // namespace meshcode
+
+namespace meshcode {
+namespace {
+
+// The DEFs a scene records have a ceiling: one more ends the translation
+// with code 6 and a message, before the memory they keep runs out. A USE
+// read again records nothing new.
+TEST(UseNodes, DefinitionsStopAtTheirCeiling) {
+    struct Row {
+        const char* name;
+        const char* scene;
+        ErrorCode code;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"two names", "DEF A Info { }\nDEF B Info { }\nUSE A\nUSE B\nUSE A\n", Ok, ""},
+        {"a name given twice counts twice", "DEF A Info { }\nDEF A Info { }\nDEF A Info { }\n",
+         WorkArrayFull, "More than 2 DEF names in one scene are not supported\n"},
+        {"a DEF inside a USE'd node",
+         "DEF A Separator {\n DEF B Info { }\n}\nUSE A\nUSE A\nDEF C Info { }\n", WorkArrayFull,
+         "More than 2 DEF names in one scene are not supported\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options;
+        options.wholeScene = true;
+        testing::TestRun test(std::string("#VRML V1.0 ascii\n") + row.scene, options);
+        test.run.definitionCeiling = 2;
+        EXPECT_EQ(TranslateNodes(test.run, nullptr), row.code);
+        EXPECT_EQ(test.Err(), row.err);
+    }
 }
 
 }  // namespace
