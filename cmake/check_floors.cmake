@@ -1,5 +1,7 @@
 # Fails when an #include "folder/..." in SOURCE_DIR/src points to a folder
-# that is not below the including file's own folder, or to no known folder.
+# that is not below the including file's own folder, or to no known folder,
+# and when a floor below translate reads the whole-scene switch itself:
+# translate chooses the behaviours of the mode, the floors below follow them.
 #
 #   cmake -DSOURCE_DIR=<tree holding src/> -P cmake/check_floors.cmake
 #
@@ -29,6 +31,14 @@ foreach(source IN LISTS sources)
     math(EXPR faults "${faults} + 1")
     continue()
   endif()
+  list(FIND floors translate translate_floor)
+  if(own_floor LESS translate_floor)
+    file(STRINGS "${SOURCE_DIR}/src/${source}" modes REGEX "options\\.wholeScene")
+    if(modes)
+      message(SEND_ERROR "src/${source}: reads options.wholeScene below translate")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endif()
   file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" target "${line}")
@@ -45,5 +55,5 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) break the floors: ${floors}")
+  message(FATAL_ERROR "${faults} fault(s) break the floors: ${floors}")
 endif()

@@ -27,21 +27,22 @@ std::string_view WithoutLineEnd(std::string_view text) {
 
 // A line of the string that goes on beyond it; a line end alone still gives
 // an (empty) comment, an empty piece none.
-ErrorCode WritePiece(Run& run, const char* filler, const char* text) {
+ErrorCode WritePiece(Run& run, bool restores, const char* filler, const char* text) {
     if (*text == '\0') return Ok;
     std::string_view piece = WithoutLineEnd(text);
     std::string restored;
-    if (run.options.wholeScene) piece = restored = RestoreStringText(piece);
+    if (restores) piece = restored = RestoreStringText(piece);
     const int length = static_cast<int>(piece.size());
     return WriteComment(CodeOut(run), "%s/* %.*s */\n", filler, length, piece.data());
 }
 
 // The last piece, up to the closing quote. The width is the text's own
 // length, never more than is written, so no blank is added.
-ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text, const char* quote) {
+ErrorCode WriteClosingPiece(Run& run, bool restores, const char* filler, const char* text,
+                            const char* quote) {
     if (quote == text) return Ok;
     const int length = static_cast<int>(quote - text);
-    if (run.options.wholeScene) {
+    if (restores) {
         // The laid-out copy holds stand-ins for what would end the string early.
         const std::string restored = RestoreStringText(std::string_view(text, length));
         return WriteComment(CodeOut(run), "%s/* %*.*s */\n", filler, length, length,
@@ -52,20 +53,20 @@ ErrorCode WriteClosingPiece(Run& run, const char* filler, const char* text, cons
 
 // The string that opens on this line, through its closing quote, which may
 // stand on a later line; `line` then holds that later line.
-ErrorCode WriteString(Run& run, const char* filler, char* line, char* opening) {
+ErrorCode WriteString(Run& run, bool restores, const char* filler, char* line, char* opening) {
     char* text = opening + 1;
     char* quote = std::strchr(text, '"');
     while (quote == nullptr) {
-        ErrorCode code = WritePiece(run, filler, text);
+        ErrorCode code = WritePiece(run, restores, filler, text);
         if (code == Ok) code = NextLine(run, line);
         if (code != Ok) return code;
         text = line;
         quote = std::strchr(text, '"');
     }
-    return WriteClosingPiece(run, filler, text, quote);
+    return WriteClosingPiece(run, restores, filler, text, quote);
 }
 
-ErrorCode TranslateInfo(Run& run, int depth, char* line, const char* defName) {
+ErrorCode TranslateInfo(Run& run, int depth, bool restores, char* line, const char* defName) {
     Progress(run.report, "Info Found!\n");
     const char* filler = Filler(run, depth);
     ErrorCode code = Ok;
@@ -76,7 +77,7 @@ ErrorCode TranslateInfo(Run& run, int depth, char* line, const char* defName) {
     for (;;) {
         char* opening = std::strchr(line, '"');
         if (opening != nullptr) {
-            code = WriteString(run, filler, line, opening);
+            code = WriteString(run, restores, filler, line, opening);
             if (code != Ok) return code;
         }
         if (std::strchr(line, '}') != nullptr) break;
@@ -90,7 +91,7 @@ ErrorCode TranslateInfo(Run& run, int depth, char* line, const char* defName) {
 }  // namespace
 
 ErrorCode HandleInfo(Run& run, TranslationState& state, NodeKind, char* line, const char* defName) {
-    return TranslateInfo(run, state.stack.depth, line, defName);
+    return TranslateInfo(run, state.stack.depth, state.behaviours.restoresStrings, line, defName);
 }
 
 }  // namespace meshcode

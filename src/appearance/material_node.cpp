@@ -120,13 +120,13 @@ ErrorCode ReadFields(Run& run, const Reporter& report, char* line, Scope& scope,
     return InputFailed(MainCursor(run)) ? ReadError : Ok;
 }
 
-// In whole-scene mode a Material without values still sets its defaults.
-int ElementCount(const Run& run, const MaterialLists& lists) {
+// Where `defaults`, a Material without values still sets its defaults.
+int ElementCount(const MaterialLists& lists, bool defaults) {
     int count = lists.transparencyCount;
     for (int colourCount : lists.colourCount) {
         if (colourCount > count) count = colourCount;
     }
-    if (count == 0 && run.options.wholeScene) count = 1;
+    if (count == 0 && defaults) count = 1;
     return count;
 }
 
@@ -156,8 +156,10 @@ ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount, in
 }
 
 // A Material that writes arrays takes the next block number.
-ErrorCode FinishMaterial(Run& run, Scope& scope, MaterialLists& lists, int& blockCounter) {
-    int elementCount = ElementCount(run, lists);
+ErrorCode FinishMaterial(Run& run, TranslationState& state, MaterialLists& lists) {
+    Scope& scope = Current(state.stack);
+    int& blockCounter = state.materialBlockCounter;
+    const int elementCount = ElementCount(lists, state.behaviours.materialDefaults);
     Progress(run.report, "\tmaterialElementCount=%d\n", elementCount);
     scope.materialCount = elementCount;
     if (elementCount == 0) return Ok;
@@ -182,7 +184,7 @@ ErrorCode TranslateMaterial(Run& run, TranslationState& state, char* line, const
     }
     ErrorCode code = ReadFields(run, run.report, line, scope, lists);
     if (code != Ok) return code;
-    return FinishMaterial(run, scope, lists, state.materialBlockCounter);
+    return FinishMaterial(run, state, lists);
 }
 
 // The same text gives the same element count and shininess as the first
@@ -194,7 +196,7 @@ ErrorCode ReadAgain(Run& run, TranslationState& state, char* line, int block,
     Scope& scope = Current(state.stack);
     ErrorCode code = ReadFields(run, quiet, line, scope, lists);
     if (code != Ok) return code;
-    scope.materialCount = ElementCount(run, lists);
+    scope.materialCount = ElementCount(lists, state.behaviours.materialDefaults);
     scope.materialBlock = block;
     return Ok;
 }

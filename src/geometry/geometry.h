@@ -50,7 +50,8 @@ const char* FrontFaceText(unsigned char vertexOrdering, bool reverseFaces);
 // "glDisable(GL_CULL_FACE);", then whether the back faces are lit as
 // fronts ("glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);", else GL_FALSE).
 // Nothing without -x.
-ErrorCode WriteFaceSides(Run& run, int depth, bool culled, bool twoSided);
+ErrorCode WriteFaceSides(Run& run, const NodeBehaviours& behaviours, int depth, bool culled,
+                         bool twoSided);
 // The faces of a set are culled only after ShapeHints of a solid shape type
 // with a known vertex ordering.
 bool FacesCulled(const Scope& scope);

@@ -140,17 +140,17 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     // Under -x normal indices without a Normal node in force give the
     // normals computed when none are given.
     const Scope& scope = state.stack.level[state.stack.depth];
-    if (run.options.wholeScene && scope.normals == nullptr) hasNormals = false;
+    if (state.behaviours.vrmlBindings && scope.normals == nullptr) hasNormals = false;
     // Bound OVERALL (or DEFAULT), the set takes the first material; so it
     // does without a binding when the indices are given per vertex.
     if (scope.materialPerPart == kMaterialOverall) hasMaterials = false;
-    if (run.options.wholeScene && hasMaterials && scope.materialPerPart == 0) {
+    if (state.behaviours.vrmlBindings && hasMaterials && scope.materialPerPart == 0) {
         bool perVertex = false;
         code = HoldsMinusOne(materials, perVertex);
         if (code != Ok) return code;
         if (perVertex) hasMaterials = false;
     }
-    if (run.options.wholeScene) TakeBindingsInOrder(scope, hasMaterials, hasNormals);
+    if (state.behaviours.vrmlBindings) TakeBindingsInOrder(scope, hasMaterials, hasNormals);
     const ScopeStack& stack = state.stack;
     // A set that draws nothing writes none: the emitter writes it before the first face.
     if (!state.behaviours.emptySetsWriteNothing) {

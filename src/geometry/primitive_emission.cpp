@@ -269,7 +269,8 @@ static ErrorCode WritePendingOpening(Emission& e) {
     ErrorCode code = WriteF(CodeOut(e.run), "%sglFrontFace(%s);\n", Filler(e.run, e.depth),
                             FrontFaceText(e.scope.vertexOrdering, e.run.options.reverseFaces));
     if (code == Ok && e.kind == FaceSetKind) {
-        code = WriteFaceSides(e.run, e.depth, FacesCulled(e.scope), BothSidesLit(e.scope));
+        code = WriteFaceSides(e.run, e.state.behaviours, e.depth, FacesCulled(e.scope),
+                              BothSidesLit(e.scope));
     }
     return code == Ok ? WriteOpeningLines(e) : code;
 }
@@ -714,24 +715,24 @@ static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
 // The algorithm all four emitters share; the first array to end ends the node.
 static ErrorCode EmitIndexedSet(Emission& e) {
     Progress(e.run.report, "%s", e.variant.progress);
-    const bool wholeScene = e.run.options.wholeScene;
+    const bool vrml = e.state.behaviours.vrmlBindings;
     const unsigned char binding = e.scope.materialPerPart;
     e.materialPerVertex =
-        wholeScene && e.variant.materialPerFace &&
+        vrml && e.variant.materialPerFace &&
         (binding == kMaterialPerVertex || binding == kMaterialPerVertex + kIndexedBinding);
-    e.materialsInOrder = wholeScene && e.variant.materialPerFace && binding >= kMaterialPerPart &&
+    e.materialsInOrder = vrml && e.variant.materialPerFace && binding >= kMaterialPerPart &&
                          binding <= kMaterialPerVertex;
     const unsigned char normals = e.scope.normalPerFace;
-    const bool normalsBound = wholeScene && e.variant.normalsPerVertex;
+    const bool normalsBound = vrml && e.variant.normalsPerVertex;
     e.normalPerFace =
         normalsBound && (normals == kNormalPerFace || normals == kNormalPerFaceIndexed);
     e.normalsInOrder = e.normalPerFace && normals == kNormalPerFace;
     e.normalPerPoint = normalsBound && normals == kNormalPerVertex;
     e.materialPerSegment =
-        wholeScene && e.variant.materialPerFace && e.kind == LineSetKind &&
+        vrml && e.variant.materialPerFace && e.kind == LineSetKind &&
         (binding == kMaterialPerPart || binding == kMaterialPerPart + kIndexedBinding);
     // Under -va a run's colour is written by the array loop.
-    e.unlitLines = wholeScene && e.kind == LineSetKind;
+    e.unlitLines = e.state.behaviours.unlitLines && e.kind == LineSetKind;
     e.openingPending = e.state.behaviours.emptySetsWriteNothing;
     ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;

@@ -682,7 +682,8 @@ ErrorCode DrawShape(Run& run, TranslationState& state, ShapeType type, const Sha
     ErrorCode code = WriteF(CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
                             FrontFaceText(1, run.options.reverseFaces));
     if (code == Ok) {
-        code = WriteFaceSides(run, stack.depth, IsClosed(type, fields), BothSidesLit(scope));
+        code = WriteFaceSides(run, state.behaviours, stack.depth, IsClosed(type, fields),
+                              BothSidesLit(scope));
     }
     if (code != Ok) return code;
     if (w.perPart && scope.materialCount > 0) {

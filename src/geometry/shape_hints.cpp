@@ -47,7 +47,7 @@ ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind, char* li
         if (code != Ok) return code;
     }
     Scope& scope = Current(stack);
-    if (!run.options.wholeScene) {
+    if (!state.behaviours.faceSides) {
         return ReadNodeValue(run, line, OrderingOfLine, scope.vertexOrdering);
     }
     unsigned char both = scope.vertexOrdering;
@@ -57,8 +57,9 @@ ErrorCode HandleShapeHints(Run& run, TranslationState& state, NodeKind, char* li
     return code;
 }
 
-ErrorCode WriteFaceSides(Run& run, int depth, bool culled, bool twoSided) {
-    if (!run.options.wholeScene) return Ok;
+ErrorCode WriteFaceSides(Run& run, const NodeBehaviours& behaviours, int depth, bool culled,
+                         bool twoSided) {
+    if (!behaviours.faceSides) return Ok;
     const char* filler = Filler(run, depth);
     return WriteF(CodeOut(run),
                   "%sgl%s(GL_CULL_FACE);\n%sglLightModeli(GL_LIGHT_MODEL_TWO_SIDE, %s);\n", filler,

@@ -101,6 +101,11 @@ struct NodeBehaviours {
     bool listsGrow = false;              // a number list may outgrow the work array
     bool vrmlLists = false;              // "[ ]" is empty, a field name ends a list
     bool emptySetsWriteNothing = false;  // a set that draws no face writes no lines
+    bool restoresStrings = false;        // strings come from the laid-out copy, with stand-ins
+    bool materialDefaults = false;       // a Material without values sets one default element
+    bool vrmlBindings = false;           // bindings and index lists read as VRML 1.0 readers do
+    bool unlitLines = false;             // line sets drawn unlit in their material's colour
+    bool faceSides = false;              // ShapeHints decide culling and two-sided lighting
 };
 
 // The box around the points read, where a pass measures them.

@@ -125,6 +125,11 @@ NodeBehaviours ChooseBehaviours(const Options& options) {
     behaviours.listsGrow = options.wholeScene;
     behaviours.vrmlLists = options.wholeScene;
     behaviours.emptySetsWriteNothing = options.wholeScene;
+    behaviours.restoresStrings = options.wholeScene;
+    behaviours.materialDefaults = options.wholeScene;
+    behaviours.vrmlBindings = options.wholeScene;
+    behaviours.unlitLines = options.wholeScene;
+    behaviours.faceSides = options.wholeScene;
     return behaviours;
 }
 
