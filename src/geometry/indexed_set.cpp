@@ -105,6 +105,23 @@ static void TakeBindingsInOrder(const Scope& scope, bool& hasMaterials, bool& ha
     }
 }
 
+// As VRML 1.0 readers do: normal indices without a Normal node in force
+// give the normals computed when none are given; without a binding, indices
+// given per vertex take the first material; a binding that is not indexed
+// needs no indices.
+static ErrorCode FollowBindings(const Scope& scope, IndexReader& materials, bool& hasMaterials,
+                                bool& hasNormals) {
+    if (scope.normals == nullptr) hasNormals = false;
+    if (hasMaterials && scope.materialPerPart == 0) {
+        bool perVertex = false;
+        const ErrorCode code = HoldsMinusOne(materials, perVertex);
+        if (code != Ok) return code;
+        if (perVertex) hasMaterials = false;
+    }
+    TakeBindingsInOrder(scope, hasMaterials, hasNormals);
+    return Ok;
+}
+
 static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials, IndexReader* normals,
                       TranslationState& state, NodeKind kind) {
     if (materials != nullptr && normals != nullptr) {
@@ -137,20 +154,12 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     }
     if (code != Ok) return code;
     if (!hasCoords) return ExpectCloseBrace(run, line, MainCursor(run));
-    // Under -x normal indices without a Normal node in force give the
-    // normals computed when none are given.
     const Scope& scope = state.stack.level[state.stack.depth];
-    if (state.behaviours.vrmlBindings && scope.normals == nullptr) hasNormals = false;
-    // Bound OVERALL (or DEFAULT), the set takes the first material; so it
-    // does without a binding when the indices are given per vertex.
+    // Bound OVERALL (or DEFAULT), the set takes the first material.
     if (scope.materialPerPart == kMaterialOverall) hasMaterials = false;
-    if (state.behaviours.vrmlBindings && hasMaterials && scope.materialPerPart == 0) {
-        bool perVertex = false;
-        code = HoldsMinusOne(materials, perVertex);
-        if (code != Ok) return code;
-        if (perVertex) hasMaterials = false;
-    }
-    if (state.behaviours.vrmlBindings) TakeBindingsInOrder(scope, hasMaterials, hasNormals);
+    if (state.behaviours.vrmlBindings)
+        code = FollowBindings(scope, materials, hasMaterials, hasNormals);
+    if (code != Ok) return code;
     const ScopeStack& stack = state.stack;
     // A set that draws nothing writes none: the emitter writes it before the first face.
     if (!state.behaviours.emptySetsWriteNothing) {
