@@ -239,9 +239,15 @@ constexpr std::size_t kInputFirstRead = 1 << 12;
 // ahead of a line's start: a line piece and a look at the token after it.
 constexpr std::size_t kInputLookAhead = 512;
 
+// While a node's bytes are held (HoldInput), the block holding them grows
+// up to this many bytes; beyond, it lets them go and the other cursors read
+// the input again, as they would without a hold.
+constexpr std::size_t kInputHoldCeiling = std::size_t{4} << 20;
+
 // Bytes of the input from `start` on, as read.
 struct InputBlock {
-    std::unique_ptr<char[]> bytes;  // kInputBlockSize + kInputLookAhead, made when first used
+    std::unique_ptr<char[]> bytes;  // `room` bytes
+    std::size_t room = 0;           // kInputBlockSize + kInputLookAhead, more while held
     FilePosition start = -1;        // -1: holds nothing
     std::size_t used = 0;
     std::size_t nextRead = kInputFirstRead;
@@ -259,6 +265,13 @@ struct InputCursor {
     InputBlock block[2];
     int current = 0;
     std::size_t next = 0;  // the reading position in the current block
+    // A hold: block `heldBlock` (-1: none) keeps every byte it has read,
+    // growing up to `holdCeiling` bytes, and lends them to the cursors whose
+    // `lender` this cursor is, so the input is read once.
+    int heldBlock = -1;
+    std::size_t holdCeiling = 0;
+    InputCursor* lender = nullptr;
+    FilePosition bytesRead = 0;  // from the file, not lent
 };
 
 // A fresh cursor reading `file` (which it closes) from where it stands;
@@ -289,6 +302,12 @@ FilePosition TellPosition(const InputCursor* cursor);
 // Moves to `position` from the start, which clears `ended`; false when the
 // cursor cannot move (a pipe).
 bool SeekPosition(InputCursor* cursor, FilePosition position);
+// While several cursors read one node: `holder` keeps the input's bytes
+// from its reading position on (up to `ceiling` bytes of block) and the
+// `borrowers` take what it holds instead of reading the file; the holder
+// reads ahead for them. Nothing is held for a pipe. ReleaseInput ends it.
+void HoldInput(InputCursor* holder, InputCursor* const* borrowers, int count, std::size_t ceiling);
+void ReleaseInput(InputCursor* holder, InputCursor* const* borrowers, int count);
 
 // A new empty file, open for writing and reading, that no other file names;
 // `path` receives its name, to open it again and to remove it. nullptr when

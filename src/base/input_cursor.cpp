@@ -20,34 +20,97 @@ void StartBlock(InputBlock& block, FilePosition position) {
     block.reachedEnd = false;
 }
 
-// Reads the block's next bytes after `used`; false when none came.
-bool FillBlock(InputCursor* cursor, InputBlock& block) {
-    const FilePosition at = block.start + static_cast<FilePosition>(block.used);
-    if (cursor->seekable && cursor->filePosition != at) {
-        if (!SeekPosition(cursor->file, at)) {
-            cursor->failed = true;
-            return false;
-        }
-        cursor->filePosition = at;
-    }
-    const std::size_t room = std::min(block.nextRead, kBlockRoom - block.used);
-    const std::size_t got = std::fread(block.bytes.get() + block.used, 1, room, cursor->file);
-    block.used += got;
-    cursor->filePosition += static_cast<FilePosition>(got);
-    block.nextRead = std::min(block.nextRead * 2, kInputBlockSize);
-    if (got < room) {
-        if (std::ferror(cursor->file)) {
-            cursor->failed = true;
-        } else {
-            block.reachedEnd = true;
-        }
-    }
-    return got > 0;
+FilePosition BlockEnd(const InputBlock& block) {
+    return block.start + static_cast<FilePosition>(block.used);
 }
 
 bool HoldsPosition(const InputBlock& block, FilePosition position) {
-    return block.start >= 0 && position >= block.start &&
-           position <= block.start + static_cast<FilePosition>(block.used);
+    return block.start >= 0 && position >= block.start && position <= BlockEnd(block);
+}
+
+void LetGo(InputCursor* cursor) { cursor->heldBlock = -1; }
+
+// Room for the held block's next read: it grows (twice as large, up to the
+// ceiling); false, with the hold let go, when it may not.
+bool GrowHeldBlock(InputCursor* holder, InputBlock& block) {
+    if (block.used + block.nextRead <= block.room) return true;
+    const std::size_t room = std::min(2 * block.room, holder->holdCeiling);
+    char* bytes = room > block.room ? new (std::nothrow) char[room] : nullptr;
+    if (bytes == nullptr) {
+        LetGo(holder);
+        return false;
+    }
+    std::memcpy(bytes, block.bytes.get(), block.used);
+    block.bytes.reset(bytes);
+    block.room = room;
+    return true;
+}
+
+bool FillBlock(InputCursor* cursor, InputBlock& block);
+
+// Whether the holder holds, or reads for a borrower, the bytes at `at`:
+// how many it gives of the `room` asked, copied to `to`, and whether the
+// input ends right after them. Its own failure to read is left to the
+// borrower's read.
+bool Lend(InputCursor* holder, FilePosition at, char* to, std::size_t& room, bool& ends) {
+    if (holder->heldBlock < 0) return false;
+    InputBlock& block = holder->block[holder->heldBlock];
+    if (at < block.start) return false;
+    const FilePosition wanted = at + static_cast<FilePosition>(room);
+    while (BlockEnd(block) < wanted && !block.reachedEnd && holder->heldBlock >= 0) {
+        if (!GrowHeldBlock(holder, block)) break;
+        const bool failed = holder->failed;
+        if (!FillBlock(holder, block)) {
+            if (holder->failed && !failed) {
+                holder->failed = false;
+                std::clearerr(holder->file);
+            }
+            break;
+        }
+    }
+    if (at > BlockEnd(block)) return false;
+    const std::size_t held = static_cast<std::size_t>(BlockEnd(block) - at);
+    if (held == 0 && !block.reachedEnd) return false;
+    // Fewer than asked: to the end of the input, or a shorter read.
+    room = std::min(room, held);
+    std::memcpy(to, block.bytes.get() + (at - block.start), room);
+    ends = block.reachedEnd && room == held;
+    return true;
+}
+
+// Reads the block's next bytes after `used`, from the holder when it lends
+// them; false when none came.
+bool FillBlock(InputCursor* cursor, InputBlock& block) {
+    const FilePosition at = BlockEnd(block);
+    std::size_t room = std::min(block.nextRead, block.room - block.used);
+    std::size_t got = 0;
+    bool ends = false;
+    if (cursor->lender != nullptr &&
+        Lend(cursor->lender, at, block.bytes.get() + block.used, room, ends)) {
+        got = room;
+        block.reachedEnd = ends;
+    } else {
+        if (cursor->seekable && cursor->filePosition != at) {
+            if (!SeekPosition(cursor->file, at)) {
+                cursor->failed = true;
+                return false;
+            }
+            cursor->filePosition = at;
+        }
+        got = std::fread(block.bytes.get() + block.used, 1, room, cursor->file);
+        cursor->filePosition += static_cast<FilePosition>(got);
+        cursor->bytesRead += static_cast<FilePosition>(got);
+        if (got < room) {
+            if (std::ferror(cursor->file)) {
+                cursor->failed = true;
+            } else {
+                block.reachedEnd = true;
+            }
+        }
+    }
+    block.used += got;
+    block.nextRead = std::min(block.nextRead * 2, kInputBlockSize);
+    return got > 0;
 }
 
 }  // namespace
@@ -56,8 +119,10 @@ InputCursor* OpenInputCursor(FILE* file) {
     if (file == nullptr) return nullptr;
     InputCursor* cursor = new (std::nothrow) InputCursor;
     if (cursor != nullptr) {
-        for (InputBlock& block : cursor->block)
+        for (InputBlock& block : cursor->block) {
             block.bytes.reset(new (std::nothrow) char[kBlockRoom]);
+            block.room = kBlockRoom;
+        }
     }
     if (cursor == nullptr || cursor->block[0].bytes == nullptr ||
         cursor->block[1].bytes == nullptr) {
@@ -84,7 +149,8 @@ std::size_t InputAhead(InputCursor* cursor, std::size_t wanted) {
     std::size_t ahead = block.used - cursor->next;
     if (ahead >= wanted || block.reachedEnd || cursor->failed) return ahead;
     // The bytes behind stay for cheap moves back until room runs short.
-    if (block.used + block.nextRead > kBlockRoom) {
+    const bool held = cursor->heldBlock == cursor->current;
+    if (block.used + block.nextRead > block.room && !(held && GrowHeldBlock(cursor, block))) {
         std::memmove(block.bytes.get(), block.bytes.get() + cursor->next, ahead);
         block.start += static_cast<FilePosition>(cursor->next);
         block.used = ahead;
@@ -160,9 +226,22 @@ bool SeekPosition(InputCursor* cursor, FilePosition position) {
     }
     // The block left stays: a move back to it costs no read.
     cursor->current = 1 - cursor->current;
+    if (cursor->heldBlock == cursor->current) LetGo(cursor);
     StartBlock(cursor->block[cursor->current], position);
     cursor->next = 0;
     return true;
+}
+
+void HoldInput(InputCursor* holder, InputCursor* const* borrowers, int count, std::size_t ceiling) {
+    if (!holder->seekable || ceiling == 0) return;
+    holder->heldBlock = holder->current;
+    holder->holdCeiling = ceiling;
+    for (int i = 0; i < count; ++i) borrowers[i]->lender = holder;
+}
+
+void ReleaseInput(InputCursor* holder, InputCursor* const* borrowers, int count) {
+    LetGo(holder);
+    for (int i = 0; i < count; ++i) borrowers[i]->lender = nullptr;
 }
 
 }  // namespace meshcode

@@ -37,7 +37,8 @@ struct Run {
     ObjectName objectName;
     WorkArray work;  // grows only in whole-scene mode
     UseFunctions useFunctions;
-    long definitionCeiling = kDefinitionCeiling;  // DEFs recorded in whole-scene mode
+    long definitionCeiling = kDefinitionCeiling;       // DEFs recorded in whole-scene mode
+    std::size_t inputHoldCeiling = kInputHoldCeiling;  // bytes an indexed set's node may hold
 };
 
 // Once the options are set: the fillers of the options' indentation and the

@@ -1,6 +1,7 @@
 // IndexedFaceSet and IndexedLineSet: each index array is found by a cursor of
 // its own, all three starting at the node's first line, so the fields may
-// stand in any order and the emitter can read them in step.
+// stand in any order and the emitter can read them in step; the first holds
+// the node's bytes for the other two.
 #include <cstring>
 
 #include "base/run.h"
@@ -135,16 +136,15 @@ static ErrorCode Emit(Run& run, IndexReader& coords, IndexReader* materials, Ind
     return EmitPrimitives(run, coords, state, kind);
 }
 
-static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind kind, char* line) {
-    char indexLine[2][kLineBufferSize];
-    ErrorCode code = AlignIndexCursors(run, line, indexLine);
-    if (code != Ok) return code;
+static ErrorCode TranslateHeldSet(Run& run, TranslationState& state, NodeKind kind, char* line,
+                                  char (&indexLine)[2][kLineBufferSize]) {
     IndexReader coords{MainCursor(run), line, line};
     IndexReader materials{run.input.cursor[1], indexLine[0], indexLine[0]};
     IndexReader normals{run.input.cursor[2], indexLine[1], indexLine[1]};
     bool hasCoords = false, hasMaterials = false, hasNormals = false;
     const bool emptyIsNone = state.behaviours.emptyIndexIsNone;
-    code = LocateIndexArray(run, coords, "coordIndex", SetName(kind), emptyIsNone, hasCoords);
+    ErrorCode code =
+        LocateIndexArray(run, coords, "coordIndex", SetName(kind), emptyIsNone, hasCoords);
     if (code == Ok) {
         code =
             LocateIndexArray(run, materials, "materialIndex", nullptr, emptyIsNone, hasMaterials);
@@ -173,6 +173,19 @@ static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind
     }
     if (code != Ok) return code;
     return ExpectCloseBrace(run, line, MainCursor(run));
+}
+
+// Cursor 0 holds the node's bytes while cursors 1 and 2 read its index
+// arrays, so the input is read once (unless the node outgrows the hold).
+static ErrorCode TranslateIndexedSet(Run& run, TranslationState& state, NodeKind kind, char* line) {
+    char indexLine[2][kLineBufferSize];
+    ErrorCode code = AlignIndexCursors(run, line, indexLine);
+    if (code != Ok) return code;
+    InputCursor* const borrowers[2] = {run.input.cursor[1], run.input.cursor[2]};
+    HoldInput(MainCursor(run), borrowers, 2, run.inputHoldCeiling);
+    code = TranslateHeldSet(run, state, kind, line, indexLine);
+    ReleaseInput(MainCursor(run), borrowers, 2);
+    return code;
 }
 
 ErrorCode HandleIndexedSet(Run& run, TranslationState& state, NodeKind kind, char* line,
