@@ -156,6 +156,101 @@ TEST(InputCursor, AVisitElsewhereReadsLittleAndTheWayBackNothing) {
     CloseInputCursor(cursor);
 }
 
+// The pieces of `text` from `position` on, as fgets reads them.
+std::vector<std::string> PiecesFrom(const std::string& text, std::size_t position) {
+    std::vector<std::string> pieces;
+    while (position < text.size()) {
+        std::size_t length = std::min<std::size_t>(255, text.size() - position);
+        const std::size_t feed = text.find('\n', position);
+        if (feed != std::string::npos && feed - position < length) length = feed - position + 1;
+        pieces.push_back(text.substr(position, length));
+        position += length;
+    }
+    return pieces;
+}
+
+// Reads up to `count` pieces (all when negative) and checks each against
+// `expected` from `first` on; the index after the last one read.
+std::size_t ReadAndCheck(InputCursor* cursor, const std::vector<std::string>& expected,
+                         std::size_t first, int count) {
+    char buffer[256];
+    std::size_t i = first;
+    for (; count < 0 || i < first + static_cast<std::size_t>(count); ++i) {
+        const std::size_t length = ReadLinePiece(cursor, buffer);
+        if (length == 0) {
+            EXPECT_EQ(i, expected.size());
+            EXPECT_TRUE(InputEnded(cursor));
+            break;
+        }
+        EXPECT_LT(i, expected.size());
+        if (i >= expected.size()) break;
+        EXPECT_EQ(std::string(buffer, length), expected[i]) << i;
+    }
+    return i;
+}
+
+// Three cursors over one input, as the converter has them for an indexed
+// set: the first holds from a position on, the others read from there
+// ahead of it, back and to the end, and it reads on after them. Every piece
+// is as read from the file; held, the input is read once; a hold that
+// outgrows its ceiling lets go and the others read the file again.
+TEST(InputCursor, HeldBytesAreLentSoTheInputIsReadOnce) {
+    struct Case {
+        const char* name;
+        std::size_t ceiling;
+        bool readOnce;
+    };
+    const Case cases[] = {
+        {"held", kInputHoldCeiling, true},
+        {"ceiling below the node: let go", 3 * kInputBlockSize, false},
+        {"no hold", 0, false},
+    };
+    const std::string text = MixedLines(8 * kInputBlockSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedInput input[3];
+        InputCursor* cursor[3];
+        for (int i = 0; i < 3; ++i) {
+            input[i].text = text;
+            cursor[i] = OpenCounted(input[i]);
+            ASSERT_NE(cursor[i], nullptr);
+        }
+        const std::vector<std::string> pieces = PiecesFrom(text, 0);
+        const std::size_t start = ReadAndCheck(cursor[0], pieces, 0, 100);
+        const FilePosition position = TellPosition(cursor[0]);
+        InputCursor* const borrowers[2] = {cursor[1], cursor[2]};
+        HoldInput(cursor[0], borrowers, 2, c.ceiling);
+        for (int i = 1; i < 3; ++i) ASSERT_TRUE(SeekPosition(cursor[i], position));
+        const std::size_t ahead = ReadAndCheck(cursor[1], pieces, start, 2000);
+        // The holder visits the input's start and comes back.
+        ASSERT_TRUE(SeekPosition(cursor[0], 0));
+        ReadAndCheck(cursor[0], pieces, 0, 3);
+        ASSERT_TRUE(SeekPosition(cursor[0], position));
+        EXPECT_EQ(ReadAndCheck(cursor[2], pieces, start, -1), pieces.size());
+        ASSERT_TRUE(SeekPosition(cursor[1], position));
+        ReadAndCheck(cursor[1], pieces, start, 10);
+        ReadAndCheck(cursor[0], pieces, start, static_cast<int>(ahead - start));
+        ReleaseInput(cursor[0], borrowers, 2);
+        ASSERT_TRUE(SeekPosition(cursor[1], 0));
+        ReadAndCheck(cursor[1], pieces, 0, 10);
+        EXPECT_EQ(ReadAndCheck(cursor[0], pieces, ahead, -1), pieces.size());
+        std::size_t read = 0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cursor[i]->bytesRead, static_cast<FilePosition>(input[i].bytesRead));
+            read += input[i].bytesRead;
+            CloseInputCursor(cursor[i]);
+        }
+        EXPECT_EQ(input[0].bytesRead, text.size());
+        // After the release the cursor reads its 10 pieces itself.
+        if (c.readOnce) {
+            EXPECT_EQ(input[1].bytesRead, kInputFirstRead);
+            EXPECT_EQ(input[2].bytesRead, 0u);
+        } else {
+            EXPECT_GT(read, text.size() + text.size() / 2);
+        }
+    }
+}
+
 // A pipe has no position and cannot move; it is read through all the same.
 TEST(InputCursor, PipeReadsOnButTellsAndMovesNot) {
     int ends[2];

@@ -11,6 +11,7 @@
 #include "geometry/geometry.h"
 #include "support/compile_check.h"
 #include "support/test_support.h"
+#include "translate/translate.h"
 
 namespace meshcode {
 namespace {
@@ -682,6 +683,116 @@ TEST(IndexedFaceSet, IndexFieldsAreFoundInAnyOrderWithinTheNode) {
         const std::size_t start = outline.find("glFrontFace");
         ASSERT_NE(std::string::npos, start) << outline;
         EXPECT_EQ(row.outline, outline.substr(start));
+    }
+}
+
+// A whole conversion as the driver runs it, on a run whose indexed sets may
+// hold `ceiling` bytes of their node; what it wrote and what each cursor
+// read from the file.
+struct HeldConversion {
+    int code = -1;
+    std::string text, data, out, err;  // text: the code file
+    FilePosition read[3] = {0, 0, 0};
+};
+
+HeldConversion ConvertHolding(const std::string& input, const std::vector<std::string>& switches,
+                              std::size_t ceiling) {
+    std::vector<const char*> argv = {"meshcode"};
+    for (const std::string& word : switches) argv.push_back(word.c_str());
+    argv.push_back("scene.wrl");
+    Options options;
+    static_cast<void>(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+    TestRun test(input, options);
+    test.run.inputHoldCeiling = ceiling;
+    ErrorCode code = CheckVrmlHeader(test.run);
+    if (code == Ok && options.wholeScene) code = LayOutInput(test.run);
+    if (code == Ok) code = TranslateNodes(test.run, nullptr);
+    HeldConversion result;
+    for (int i = 0; i < 3; ++i) result.read[i] = test.run.input.cursor[i]->bytesRead;
+    if (options.wholeScene && IsInputFault(code)) ReportInputLine(test.run, "scene.wrl");
+    result.code = code;
+    result.text = test.Code();
+    result.data = test.Data();
+    result.out = test.Out();
+    result.err = test.Err();
+    return result;
+}
+
+// `faces` triangles over the square's points, one line each, with a
+// material per face and normals per vertex; the face `bad` (if any) names
+// point 9.
+std::string LargeFaceSet(int faces, int bad) {
+    std::string coords, materials, normals;
+    for (int f = 0; f < faces; ++f) {
+        const int a = f % 4, b = (f + 1) % 4, c = (f + 2) % 4;
+        coords += "  " + std::to_string(f == bad ? 9 : a) + ", " + std::to_string(b) + ", " +
+                  std::to_string(c) + ", -1,\n";
+        materials += std::to_string(f % 3) + (f % 20 == 19 ? ",\n" : ", ");
+        normals += "  " + std::to_string(f % 2) + ", 0, 1, -1,\n";
+    }
+    return "IndexedFaceSet {\n coordIndex [\n" + coords + " ]\n materialIndex [\n" + materials +
+           " ]\n normalIndex [\n" + normals + " ]\n}\n";
+}
+
+// The node's bytes held for cursors 1 and 2, held until the hold outgrows
+// its ceiling, or not held: the same output and messages in every mode, for
+// sets that convert and sets refused on a bad index, a list without its end
+// or a missing brace. Held, cursors 1 and 2 read nothing from the file.
+TEST(IndexedFaceSet, HeldOrReadAgainTheNodeGivesTheSameOutput) {
+    const std::string head = std::string(kThreeMaterials) + kSquare +
+                             "Normal { vector [ 0 0 1, 0 1 0 ] }\n"
+                             "MaterialBinding { value PER_FACE_INDEXED }\n"
+                             "NormalBinding { value PER_VERTEX_INDEXED }\n";
+    const std::string faces = " coordIndex [ 0, 1, 3, -1, 1, 2, 3, -1, 0, 2, 3, -1 ]\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        bool converts;
+    };
+    const Case cases[] = {
+        {"fields in every order",
+         "IndexedFaceSet {\n normalIndex [ 0, 1, 0, -1, 1, 1, 0, -1, 0, 0, 0, -1 ]\n" + faces +
+             " materialIndex [ 2, 0, 1 ]\n}\nIndexedLineSet {\n materialIndex [ 1 ]\n"
+             " coordIndex [ 0, 1, 2, -1 ]\n}\n",
+         true},
+        {"large set", LargeFaceSet(12000, -1), true},
+        {"vertex index beyond the points", LargeFaceSet(12000, 11000), false},
+        {"material index beyond the materials",
+         "IndexedFaceSet {\n" + faces + " materialIndex [ 0, 3, 1 ]\n}\n", false},
+        {"normal index beyond the normals",
+         "IndexedFaceSet {\n" + faces + " normalIndex [ 0, 0, 0, -1, 0, 2, 0, -1 ]\n}\n", false},
+        {"normal and vertex counts differ",
+         "IndexedFaceSet {\n" + faces + " normalIndex [ 0, 0, 0, -1, 0, 0, 0, 0, -1 ]\n}\n", false},
+        {"material list without its end",
+         "IndexedFaceSet {\n" + faces + " materialIndex [ 0, 1\n}\n", false},
+        {"material field without numbers", "IndexedFaceSet {\n" + faces + " materialIndex\n}\n",
+         false},
+        {"closing brace missing", "IndexedFaceSet {\n" + faces, false},
+    };
+    const std::vector<std::string> modes[] = {{}, {"-va"}, {"-x"}, {"-x", "-va"}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string input = Scene(head + row.body);
+        for (const std::vector<std::string>& switches : modes) {
+            SCOPED_TRACE(switches.empty() ? "no switch" : switches.back());
+            const bool wholeScene = !switches.empty() && switches[0] == "-x";
+            const HeldConversion again = ConvertHolding(input, switches, 0);
+            EXPECT_EQ(row.converts, again.code == Ok) << again.err;
+            EXPECT_GT(again.read[1] + again.read[2], 0);
+            for (std::size_t ceiling : {kInputHoldCeiling, 2 * kInputBlockSize}) {
+                const HeldConversion held = ConvertHolding(input, switches, ceiling);
+                EXPECT_EQ(again.code, held.code);
+                EXPECT_EQ(again.text, held.text);
+                EXPECT_EQ(again.data, held.data);
+                EXPECT_EQ(again.out, held.out);
+                EXPECT_EQ(again.err, held.err);
+                if (ceiling != kInputHoldCeiling) continue;
+                EXPECT_EQ(0, held.read[1] + held.read[2]);
+                if (!wholeScene) {
+                    EXPECT_EQ(static_cast<FilePosition>(input.size()), held.read[0]);
+                }
+            }
+        }
     }
 }
 
