@@ -176,6 +176,7 @@ struct Timing {
     int status = -1;
     double seconds = 0;
     long peakKilobytes = 0;
+    long long bytesRead = -1;
 };
 
 // Runs `args` with its standard streams to /dev/null and prints its status,
@@ -187,7 +188,7 @@ int Measure(char** argv) {
     for (char** arg = argv; *arg != nullptr; ++arg) run.args.push_back(*arg);
     run.outPath = run.errPath = "/dev/null";
     meshcode::ProgramResult ran = meshcode::RunProgram(run);
-    std::printf("%d %.6f %ld\n", ran.status, ran.seconds, ran.peakKilobytes);
+    std::printf("%d %.6f %ld %lld\n", ran.status, ran.seconds, ran.peakKilobytes, ran.bytesRead);
     return 0;
 }
 
@@ -207,8 +208,9 @@ Timing Time(const std::string& self, const std::vector<std::string>& program) {
     run.errPath = "/dev/null";
     meshcode::ProgramResult measured = meshcode::RunCapturing(run);
     Timing result;
-    if (measured.status != 0 || std::sscanf(measured.output.c_str(), "%d %lf %ld", &result.status,
-                                            &result.seconds, &result.peakKilobytes) != 3) {
+    if (measured.status != 0 ||
+        std::sscanf(measured.output.c_str(), "%d %lf %ld %lld", &result.status, &result.seconds,
+                    &result.peakKilobytes, &result.bytesRead) != 4) {
         result.status = -1;
     }
     return result;
@@ -292,6 +294,7 @@ struct Samples {
     std::vector<double> seconds[2][kSizeCount][kModeCount];
     std::vector<double> ratio[2][kSizeCount][kModeCount];
     long peak[2][kSizeCount][kModeCount] = {};
+    long long bytesRead[2][kSizeCount][kModeCount] = {};  // the largest over the rounds
     long values[kSizeCount][kModeCount] = {};
     long long bytes[kSizeCount][kModeCount] = {};
 };
@@ -343,6 +346,8 @@ bool RunRound(const Setup& setup, Samples& samples, int round) {
                 samples.ratio[c][size][mode].push_back(run.seconds / limit.seconds);
                 samples.peak[c][size][mode] =
                     std::max(samples.peak[c][size][mode], run.peakKilobytes);
+                samples.bytesRead[c][size][mode] =
+                    std::max(samples.bytesRead[c][size][mode], run.bytesRead);
             }
         }
     }
@@ -394,6 +399,28 @@ void PrintPeaks(const Setup& setup, const Samples& samples) {
             std::printf("  %s", setup.converters[c].label.c_str());
             for (int mode = 0; mode < kModeCount; ++mode) {
                 std::printf(" %.1f", samples.peak[c][size][mode] / 1024.0);
+            }
+        }
+        std::printf("\n");
+    }
+}
+
+// Everything a conversion read (the input, under -x also its laid-out copy
+// and the held text of the USE functions, and the program's libraries) over
+// the input's size.
+void PrintBytesRead(const Setup& setup, const Samples& samples) {
+    std::printf("\nbytes read / input size, no switch / -it / -va / -x -it:\n");
+    for (int size = 0; size < kSizeCount; ++size) {
+        std::printf("  %5.1f MB model", setup.size[size].bytes / 1048576.0);
+        for (std::size_t c = 0; c < setup.converters.size(); ++c) {
+            std::printf("  %s", setup.converters[c].label.c_str());
+            for (int mode = 0; mode < kModeCount; ++mode) {
+                const long long read = samples.bytesRead[c][size][mode];
+                if (read <= 0) {
+                    std::printf(" -");
+                } else {
+                    std::printf(" %.3f", static_cast<double>(read) / setup.size[size].bytes);
+                }
             }
         }
         std::printf("\n");
@@ -503,6 +530,7 @@ int main(int argc, char** argv) {
     PrintRatios(setup, samples);
     PrintPerMegabyte(setup, samples);
     PrintPeaks(setup, samples);
+    PrintBytesRead(setup, samples);
     const bool met = PrintTargets(setup, samples);
     RemoveOutputs(setup.outputs);
     return met ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <ftw.h>
 #include <spawn.h>
@@ -113,9 +114,33 @@ pid_t Start(const ProgramRun& run, int pipeFd) {
     return child;
 }
 
+// What an exited child read, from its "rchar" line while it waits to be
+// reaped; -1 when that cannot be read.
+long long BytesRead(pid_t child) {
+#if defined(__linux__)
+    siginfo_t info{};
+    int waited;
+    do {
+        waited = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != 0) return -1;
+    const std::string path = "/proc/" + std::to_string(child) + "/io";
+    FILE* io = std::fopen(path.c_str(), "r");
+    if (io == nullptr) return -1;
+    long long bytes = -1;
+    if (std::fscanf(io, "rchar: %lld", &bytes) != 1) bytes = -1;
+    std::fclose(io);
+    return bytes;
+#else
+    static_cast<void>(child);
+    return -1;
+#endif
+}
+
 void Finish(pid_t child, Clock::time_point start, ProgramResult& result) {
     int status = 0;
     struct rusage usage {};
+    result.bytesRead = BytesRead(child);
     pid_t waited;
     do {
         waited = wait4(child, &status, 0, &usage);

@@ -24,6 +24,7 @@ struct ProgramResult {
     // it starts at the resident size of the process that started it, so
     // peaks are measured from a small process.
     long peakKilobytes = 0;
+    long long bytesRead = -1;  // by its read calls (Linux); -1 when it cannot be told
     std::string output;       // standard output and error, when captured
 };
 

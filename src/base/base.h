@@ -239,16 +239,23 @@ constexpr std::size_t kInputFirstRead = 1 << 12;
 // ahead of a line's start: a line piece and a look at the token after it.
 constexpr std::size_t kInputLookAhead = 512;
 
-// While a node's bytes are held (HoldInput), the block holding them grows
-// up to this many bytes; beyond, it lets them go and the other cursors read
-// the input again, as they would without a hold.
+// While a node's bytes are held (HoldInput), the block holding them keeps
+// those that a cursor may still take and grows up to this many bytes;
+// beyond, it lets them go and the other cursors read the input again, as
+// they would without a hold.
 constexpr std::size_t kInputHoldCeiling = std::size_t{4} << 20;
+constexpr int kInputBorrowers = 2;  // cursors that one hold lends to
+// The blocks of a cursor that mostly borrows (the index arrays' cursors).
+constexpr std::size_t kInputBorrowerBlockSize = std::size_t{1} << 15;
 
 // Bytes of the input from `start` on, as read.
 struct InputBlock {
-    std::unique_ptr<char[]> bytes;  // `room` bytes
-    std::size_t room = 0;           // kInputBlockSize + kInputLookAhead, more while held
-    FilePosition start = -1;        // -1: holds nothing
+    std::unique_ptr<char[]> bytes;  // `capacity` bytes
+    std::size_t capacity = 0;
+    // Of them, those it uses: the cursor's block size and kInputLookAhead,
+    // more while held.
+    std::size_t room = 0;
+    FilePosition start = -1;  // -1: holds nothing
     std::size_t used = 0;
     std::size_t nextRead = kInputFirstRead;
     bool reachedEnd = false;  // a read found the end of the input right after `used`
@@ -264,20 +271,24 @@ struct InputCursor {
     FilePosition filePosition = 0;  // where `file` stands
     InputBlock block[2];
     int current = 0;
-    std::size_t next = 0;  // the reading position in the current block
-    // A hold: block `heldBlock` (-1: none) keeps every byte it has read,
-    // growing up to `holdCeiling` bytes, and lends them to the cursors whose
-    // `lender` this cursor is, so the input is read once.
+    std::size_t next = 0;                     // the reading position in the current block
+    std::size_t blockSize = kInputBlockSize;  // the largest read
+    // A hold: block `heldBlock` (-1: none) keeps the bytes its readers may
+    // still take, growing up to `holdCeiling` bytes, and lends them to its
+    // borrowers, whose `lender` this cursor is, so the input is read once.
     int heldBlock = -1;
     std::size_t holdCeiling = 0;
+    InputCursor* borrowers[kInputBorrowers] = {nullptr, nullptr};
+    int borrowerCount = 0;
     InputCursor* lender = nullptr;
     FilePosition bytesRead = 0;  // from the file, not lent
 };
 
-// A fresh cursor reading `file` (which it closes) from where it stands;
-// nullptr when `file` is nullptr or no memory is left (the file is then
-// closed). The cursor buffers: `file` may as well be unbuffered.
-InputCursor* OpenInputCursor(FILE* file);
+// A fresh cursor reading `file` (which it closes) from where it stands, in
+// blocks of up to `blockSize` bytes; nullptr when `file` is nullptr or no
+// memory is left (the file is then closed). The cursor buffers: `file` may
+// as well be unbuffered.
+InputCursor* OpenInputCursor(FILE* file, std::size_t blockSize = kInputBlockSize);
 void CloseInputCursor(InputCursor* cursor);
 // Makes at least `wanted` bytes (fewer only at the end of the input or
 // after a failed read) lie in one piece from the reading position, and

@@ -9,7 +9,6 @@ namespace meshcode {
 
 namespace {
 
-constexpr std::size_t kBlockRoom = kInputBlockSize + kInputLookAhead;
 constexpr std::size_t kPieceLength = 255;  // what fgets reads into 256 bytes
 
 // An empty block that starts at `position`; its first read is a short one.
@@ -30,19 +29,48 @@ bool HoldsPosition(const InputBlock& block, FilePosition position) {
 
 void LetGo(InputCursor* cursor) { cursor->heldBlock = -1; }
 
-// Room for the held block's next read: it grows (twice as large, up to the
-// ceiling); false, with the hold let go, when it may not.
-bool GrowHeldBlock(InputCursor* holder, InputBlock& block) {
-    if (block.used + block.nextRead <= block.room) return true;
-    const std::size_t room = std::min(2 * block.room, holder->holdCeiling);
-    char* bytes = room > block.room ? new (std::nothrow) char[room] : nullptr;
-    if (bytes == nullptr) {
-        LetGo(holder);
-        return false;
+// The held block keeps what its readers may still take: the holder from a
+// piece before its reading position on (a piece may end before its last
+// token), each borrower from the end of its own block on.
+void DropBytesBehind(InputCursor* holder, InputBlock& block) {
+    FilePosition keep = BlockEnd(block);
+    const bool reading = holder->current == holder->heldBlock;
+    if (reading) keep = std::min(keep, TellPosition(holder) - FilePosition{kPieceLength});
+    for (int i = 0; i < holder->borrowerCount; ++i) {
+        const InputCursor* borrower = holder->borrowers[i];
+        keep = std::min(keep, BlockEnd(borrower->block[borrower->current]));
     }
-    std::memcpy(bytes, block.bytes.get(), block.used);
-    block.bytes.reset(bytes);
-    block.room = room;
+    if (keep <= block.start) return;
+    const std::size_t drop = static_cast<std::size_t>(keep - block.start);
+    std::memmove(block.bytes.get(), block.bytes.get() + drop, block.used - drop);
+    block.start = keep;
+    block.used -= drop;
+    if (reading) holder->next -= drop;
+}
+
+// Room for the held block's next read: the bytes no reader needs go, then
+// the block grows a step, within bytes made once up to the ceiling (only
+// those used take memory); false, with the hold let go, when it may not.
+bool MakeHeldRoom(InputCursor* holder, InputBlock& block) {
+    if (block.used + block.nextRead <= block.room) return true;
+    DropBytesBehind(holder, block);
+    while (block.used + block.nextRead > block.room) {
+        if (block.room >= holder->holdCeiling) {
+            LetGo(holder);
+            return false;
+        }
+        if (block.capacity < holder->holdCeiling) {
+            char* bytes = new (std::nothrow) char[holder->holdCeiling];
+            if (bytes == nullptr) {
+                LetGo(holder);
+                return false;
+            }
+            std::memcpy(bytes, block.bytes.get(), block.used);
+            block.bytes.reset(bytes);
+            block.capacity = holder->holdCeiling;
+        }
+        block.room = std::min(block.room + kInputBlockSize, holder->holdCeiling);
+    }
     return true;
 }
 
@@ -58,7 +86,7 @@ bool Lend(InputCursor* holder, FilePosition at, char* to, std::size_t& room, boo
     if (at < block.start) return false;
     const FilePosition wanted = at + static_cast<FilePosition>(room);
     while (BlockEnd(block) < wanted && !block.reachedEnd && holder->heldBlock >= 0) {
-        if (!GrowHeldBlock(holder, block)) break;
+        if (!MakeHeldRoom(holder, block)) break;
         const bool failed = holder->failed;
         if (!FillBlock(holder, block)) {
             if (holder->failed && !failed) {
@@ -109,19 +137,21 @@ bool FillBlock(InputCursor* cursor, InputBlock& block) {
         }
     }
     block.used += got;
-    block.nextRead = std::min(block.nextRead * 2, kInputBlockSize);
+    block.nextRead = std::min(block.nextRead * 2, cursor->blockSize);
     return got > 0;
 }
 
 }  // namespace
 
-InputCursor* OpenInputCursor(FILE* file) {
+InputCursor* OpenInputCursor(FILE* file, std::size_t blockSize) {
     if (file == nullptr) return nullptr;
     InputCursor* cursor = new (std::nothrow) InputCursor;
     if (cursor != nullptr) {
+        cursor->blockSize = std::max(blockSize, kInputFirstRead);
+        const std::size_t room = cursor->blockSize + kInputLookAhead;
         for (InputBlock& block : cursor->block) {
-            block.bytes.reset(new (std::nothrow) char[kBlockRoom]);
-            block.room = kBlockRoom;
+            block.bytes.reset(new (std::nothrow) char[room]);
+            block.room = block.capacity = room;
         }
     }
     if (cursor == nullptr || cursor->block[0].bytes == nullptr ||
@@ -150,7 +180,7 @@ std::size_t InputAhead(InputCursor* cursor, std::size_t wanted) {
     if (ahead >= wanted || block.reachedEnd || cursor->failed) return ahead;
     // The bytes behind stay for cheap moves back until room runs short.
     const bool held = cursor->heldBlock == cursor->current;
-    if (block.used + block.nextRead > block.room && !(held && GrowHeldBlock(cursor, block))) {
+    if (block.used + block.nextRead > block.room && !(held && MakeHeldRoom(cursor, block))) {
         std::memmove(block.bytes.get(), block.bytes.get() + cursor->next, ahead);
         block.start += static_cast<FilePosition>(cursor->next);
         block.used = ahead;
@@ -236,11 +266,16 @@ void HoldInput(InputCursor* holder, InputCursor* const* borrowers, int count, st
     if (!holder->seekable || ceiling == 0) return;
     holder->heldBlock = holder->current;
     holder->holdCeiling = ceiling;
-    for (int i = 0; i < count; ++i) borrowers[i]->lender = holder;
+    holder->borrowerCount = std::min(count, kInputBorrowers);
+    for (int i = 0; i < holder->borrowerCount; ++i) {
+        holder->borrowers[i] = borrowers[i];
+        borrowers[i]->lender = holder;
+    }
 }
 
 void ReleaseInput(InputCursor* holder, InputCursor* const* borrowers, int count) {
     LetGo(holder);
+    holder->borrowerCount = 0;
     for (int i = 0; i < count; ++i) borrowers[i]->lender = nullptr;
 }
 

@@ -8,8 +8,15 @@
 
 namespace meshcode {
 
+// Cursors 1 and 2 take most of their bytes from cursor 0's hold (an indexed
+// set's node): their own blocks are smaller.
+static std::size_t CursorBlockSize(int cursor) {
+    return cursor == 0 ? kInputBlockSize : kInputBorrowerBlockSize;
+}
+
 ErrorCode OpenInputCursors(Run& run, const char* path) {
-    for (InputCursor*& cursor : run.input.cursor) {
+    for (int i = 0; i < 3; ++i) {
+        InputCursor*& cursor = run.input.cursor[i];
         // Binary mode: a position taken on one cursor is valid on the others.
         FILE* file = std::fopen(path, "rb");
         if (file == nullptr) {
@@ -19,7 +26,7 @@ ErrorCode OpenInputCursors(Run& run, const char* path) {
         }
         // The cursor reads in blocks of its own.
         std::setvbuf(file, nullptr, _IONBF, 0);
-        cursor = OpenInputCursor(file);
+        cursor = OpenInputCursor(file, CursorBlockSize(i));
         if (cursor == nullptr) {
             CloseInputCursors(run);
             return OutOfMemory;
@@ -99,7 +106,7 @@ ErrorCode LayOutInput(Run& run) {
     // The cursors move from the input to the copy.
     CloseInputCursors(run);
     for (int i = 0; i < 3; ++i) {
-        run.input.cursor[i] = OpenInputCursor(files[i]);
+        run.input.cursor[i] = OpenInputCursor(files[i], CursorBlockSize(i));
         files[i] = nullptr;
         if (run.input.cursor[i] == nullptr) code = OutOfMemory;
     }

@@ -58,10 +58,10 @@ int SeekCounted(void* cookie, off64_t* offset, int whence) {
     return 0;
 }
 
-InputCursor* OpenCounted(CountedInput& input) {
+InputCursor* OpenCounted(CountedInput& input, std::size_t blockSize = kInputBlockSize) {
     FILE* file = fopencookie(&input, "rb", {ReadCounted, nullptr, SeekCounted, nullptr});
     if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
-    return OpenInputCursor(file);
+    return OpenInputCursor(file, blockSize);
 }
 
 // Each piece as fgets would read it, at the position it was read from,
@@ -192,18 +192,21 @@ std::size_t ReadAndCheck(InputCursor* cursor, const std::vector<std::string>& ex
 // Three cursors over one input, as the converter has them for an indexed
 // set: the first holds from a position on, the others read from there
 // ahead of it, back and to the end, and it reads on after them. Every piece
-// is as read from the file; held, the input is read once; a hold that
-// outgrows its ceiling lets go and the others read the file again.
+// is as read from the file; held, the input is read once (but for the
+// holder's visit elsewhere); a hold that outgrows its ceiling lets go and
+// the others read the file again.
 TEST(InputCursor, HeldBytesAreLentSoTheInputIsReadOnce) {
     struct Case {
         const char* name;
         std::size_t ceiling;
+        std::size_t borrowerBlock;
         bool readOnce;
     };
     const Case cases[] = {
-        {"held", kInputHoldCeiling, true},
-        {"ceiling below the node: let go", 3 * kInputBlockSize, false},
-        {"no hold", 0, false},
+        {"held", kInputHoldCeiling, kInputBlockSize, true},
+        {"held, borrowers with small blocks", kInputHoldCeiling, kInputBorrowerBlockSize, true},
+        {"ceiling below the node: let go", 3 * kInputBlockSize, kInputBorrowerBlockSize, false},
+        {"no hold", 0, kInputBlockSize, false},
     };
     const std::string text = MixedLines(8 * kInputBlockSize);
     for (const Case& c : cases) {
@@ -212,7 +215,7 @@ TEST(InputCursor, HeldBytesAreLentSoTheInputIsReadOnce) {
         InputCursor* cursor[3];
         for (int i = 0; i < 3; ++i) {
             input[i].text = text;
-            cursor[i] = OpenCounted(input[i]);
+            cursor[i] = OpenCounted(input[i], i == 0 ? kInputBlockSize : c.borrowerBlock);
             ASSERT_NE(cursor[i], nullptr);
         }
         const std::vector<std::string> pieces = PiecesFrom(text, 0);
@@ -240,9 +243,13 @@ TEST(InputCursor, HeldBytesAreLentSoTheInputIsReadOnce) {
             read += input[i].bytesRead;
             CloseInputCursor(cursor[i]);
         }
-        EXPECT_EQ(input[0].bytesRead, text.size());
+        // Held, the bytes behind every reader go: the visit reads a short
+        // block.
+        EXPECT_GE(input[0].bytesRead, text.size());
+        EXPECT_LE(input[0].bytesRead, text.size() + kInputFirstRead);
         // After the release the cursor reads its 10 pieces itself.
         if (c.readOnce) {
+            EXPECT_EQ(input[0].bytesRead, text.size() + kInputFirstRead);
             EXPECT_EQ(input[1].bytesRead, kInputFirstRead);
             EXPECT_EQ(input[2].bytesRead, 0u);
         } else {
