@@ -120,11 +120,27 @@ ErrorCode WriteTableEntry(Run& run, ArraySet& set, ArrayMode mode, long first, l
         }
         if (code != Ok) return code;
     }
-    const char* lead = set.tableEntries == 0 ? "" : ",\n";
+    // Formatted in place: a table may have an entry per face.
+    char text[96];
+    char* at = text;
+    const auto put = [&at](std::string_view part) {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    };
+    put(set.tableEntries == 0 ? "\t" : ",\n\t");
     ++set.tableEntries;
-    if (!set.materialPerFace) return WriteF(DataOut(run), "%s\t%ld, %ld", lead, first, count);
-    return WriteF(DataOut(run), "%s\t%s, %ld, %ld, %ld", lead, kModeName[mode], first, count,
-                  4L * material);  // four GLfloat per element
+    if (set.materialPerFace) {
+        put(kModeName[mode]);
+        put(", ");
+    }
+    at = std::to_chars(at, text + sizeof text, first).ptr;
+    put(", ");
+    at = std::to_chars(at, text + sizeof text, count).ptr;
+    if (set.materialPerFace) {
+        put(", ");
+        at = std::to_chars(at, text + sizeof text, 4L * material).ptr;  // four GLfloat per element
+    }
+    return WriteText(DataOut(run), std::string_view(text, static_cast<std::size_t>(at - text)));
 }
 
 // The triangles and quads of the open material run, one entry each.
@@ -227,26 +243,33 @@ ErrorCode WriteRegionDraws(Run& run, const ArraySet& set) {
 // Index entries of a face drawn as triangles: three per triangle.
 long FaceIndexEntries(int vertexCount) { return 3L * (vertexCount - 2); }
 
-// One entry of the index array, the array begun with the first.
-ErrorCode WriteArrayIndex(Run& run, ArraySet& set, std::int32_t vertex, std::int32_t normal) {
-    OutputFile& out = DataOut(run);
-    if (set.indexCount == 0) {
-        const std::string elements = ElementsName(run, set);
-        const char* type = SetIndexType(set).cType;
-        ErrorCode code = WriteF(HeaderOut(run), "extern %s %s[];\n", type, elements.c_str());
-        if (code == Ok) code = WriteF(out, "%s %s[]=\n{\n", type, elements.c_str());
-        if (code != Ok) return code;
-    }
-    char text[24];
+// Entries of the index array formatted in place, a face's at a time.
+struct IndexText {
+    char text[16 * 14];
+    std::size_t length = 0;
+};
+
+void PutIndex(ArraySet& set, IndexText& line, long row) {
     const char* lead = set.indexCount == 0                     ? "\t"
                        : set.indexCount % kIndicesPerLine == 0 ? ",\n\t"
                                                                : ", ";
     ++set.indexCount;
     const std::size_t leadLength = std::strlen(lead);
-    std::memcpy(text, lead, leadLength);
-    char* end =
-        std::to_chars(text + leadLength, text + sizeof text, UniqueRow(set, vertex, normal)).ptr;
-    return WriteText(out, std::string_view(text, static_cast<std::size_t>(end - text)));
+    std::memcpy(line.text + line.length, lead, leadLength);
+    char* at = line.text + line.length + leadLength;
+    line.length = static_cast<std::size_t>(
+        std::to_chars(at, line.text + sizeof line.text, row).ptr - line.text);
+}
+
+// A triangle's entries; the text is written when it may not hold another.
+ErrorCode PutTriangle(Run& run, ArraySet& set, IndexText& line, long a, long b, long c) {
+    PutIndex(set, line, a);
+    PutIndex(set, line, b);
+    PutIndex(set, line, c);
+    if (line.length + 3 * 14 <= sizeof line.text) return Ok;
+    const std::size_t length = line.length;
+    line.length = 0;
+    return WriteText(DataOut(run), std::string_view(line.text, length));
 }
 
 }  // namespace
@@ -354,25 +377,37 @@ ErrorCode EndVertexRows(Run& run, ArraySet&) { return WriteF(DataOut(run), "\n};
 
 ErrorCode AddFaceIndices(Run& run, ArraySet& set, const std::int32_t* vertex,
                          const std::int32_t* normal, int vertexCount) {
+    if (set.indexCount == 0) {
+        const std::string elements = ElementsName(run, set);
+        const char* type = SetIndexType(set).cType;
+        ErrorCode code = WriteF(HeaderOut(run), "extern %s %s[];\n", type, elements.c_str());
+        if (code == Ok) code = WriteF(DataOut(run), "%s %s[]=\n{\n", type, elements.c_str());
+        if (code != Ok) return code;
+    }
     // The triangles Mesa cuts the face into when it draws it from an array
-    // in immediate mode: a quad (0, 1, 2) and (0, 2, 3), a larger polygon
-    // a fan (k - 1, k, 0) around its first vertex. Drawn by index as quads
-    // or polygons, Mesa would cut a quad along its other diagonal.
-    static const int kQuadCorners[6] = {0, 1, 2, 0, 2, 3};
+    // or in immediate mode: a quad (0, 1, 2) and (0, 2, 3), a larger polygon
+    // the fan (k - 1, k, 0) around its first vertex. Drawn by index as a
+    // quad, Mesa would cut it along the other diagonal.
+    const long first = UniqueRow(set, vertex[0], normal[0]);
+    long previous = UniqueRow(set, vertex[1], normal[1]);
+    long row = UniqueRow(set, vertex[2], normal[2]);
+    IndexText line;
     ErrorCode code = Ok;
-    if (vertexCount <= 4) {
-        for (int i = 0; code == Ok && i < FaceIndexEntries(vertexCount); ++i) {
-            const int corner = vertexCount == 3 ? i : kQuadCorners[i];
-            code = WriteArrayIndex(run, set, vertex[corner], normal[corner]);
+    if (vertexCount == 3) {
+        code = PutTriangle(run, set, line, first, previous, row);
+    } else if (vertexCount == 4) {
+        code = PutTriangle(run, set, line, first, previous, row);
+        const long last = UniqueRow(set, vertex[3], normal[3]);
+        if (code == Ok) code = PutTriangle(run, set, line, first, row, last);
+    } else {
+        for (int k = 2; code == Ok && k < vertexCount; ++k) {
+            row = UniqueRow(set, vertex[k], normal[k]);
+            code = PutTriangle(run, set, line, previous, row, first);
+            previous = row;
         }
-        return code;
     }
-    for (int k = 2; code == Ok && k < vertexCount; ++k) {
-        const int corners[3] = {k - 1, k, 0};
-        for (int c = 0; code == Ok && c < 3; ++c)
-            code = WriteArrayIndex(run, set, vertex[corners[c]], normal[corners[c]]);
-    }
-    return code;
+    if (code != Ok || line.length == 0) return code;
+    return WriteText(DataOut(run), std::string_view(line.text, line.length));
 }
 
 ErrorCode EndArrayRows(Run& run, ArraySet& set) {
