@@ -351,16 +351,16 @@ void CountArrayRow(ArraySet& set, std::int32_t vertex, std::int32_t normal) {
 }
 
 bool ChooseIndexedForm(ArraySet& set) {
-    long rows = 0;
+    // In 64 bits: a long may have 32 (Windows), and a set up to 2^31 rows.
+    std::int64_t rows = 0, faces = 0;
     for (long count : set.rows) rows += count;
-    long faces = 0;
     for (long count : set.faces) faces += count;
-    const long unique = static_cast<long>(set.uniqueKeys.size());
+    const std::int64_t unique = static_cast<std::int64_t>(set.uniqueKeys.size());
     // Every face is drawn as triangles by index; the entries stay GLints.
-    const long entries = 3 * (rows - 2 * faces);
+    const std::int64_t entries = 3 * (rows - 2 * faces);
     // The data as the program holds it: rows of six GLfloat, indices.
-    const long flatBytes = rows * kRowBytes;
-    const long indexedBytes = unique * kRowBytes + entries * SetIndexType(set).bytes;
+    const std::int64_t flatBytes = rows * kRowBytes;
+    const std::int64_t indexedBytes = unique * kRowBytes + entries * SetIndexType(set).bytes;
     set.indexed = set.indexCandidate && !set.uniqueGivenUp && unique > 0 &&
                   entries <= kLargestGlint && 5 * indexedBytes <= 4 * flatBytes;
     if (!set.indexed) GiveUpUniqueRows(set);
