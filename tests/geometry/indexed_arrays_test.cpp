@@ -389,6 +389,23 @@ TEST(IndexedArrays, TheUniqueRowTableHasACeiling) {
     }
 }
 
+// The index entries are GLints too: a set whose faces, cut into triangles,
+// would need more than 2^31 - 1 entries keeps the flat form, however its
+// rows repeat; one entry less is indexed.
+TEST(IndexedArrays, NoIndexEntryBeyondAGlint) {
+    // Pentagons: three triangles, nine entries, for five rows each.
+    const long largest = 2147483647L;
+    for (const long pentagons : {largest / 9, largest / 9 + 1}) {
+        SCOPED_TRACE(pentagons);
+        ArraySet set;
+        set.indexCandidate = true;
+        for (std::int32_t i = 0; i < 5; ++i) CountArrayRow(set, i, 0);
+        set.rows[ArrayPolygons] = 5 * pentagons;
+        set.faces[ArrayPolygons] = pentagons;
+        EXPECT_EQ(ChooseIndexedForm(set), 9 * pentagons <= largest);
+    }
+}
+
 // ---- in a real OpenGL context ---------------------------------------------
 
 // A curved grid, triangles over its lower half, quads and a pentagon over
