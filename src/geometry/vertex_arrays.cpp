@@ -143,7 +143,8 @@ ErrorCode WriteTableEntry(Run& run, ArraySet& set, ArrayMode mode, long first, l
     return WriteText(DataOut(run), std::string_view(text, static_cast<std::size_t>(at - text)));
 }
 
-// The triangles and quads of the open material run, one entry each.
+// The triangles and quads of the open material run, one entry each; in
+// the indexed form one entry for all its faces.
 ErrorCode EndMaterialRun(Run& run, ArraySet& set) {
     if (set.indexed) {
         const long count = set.indexPassed - set.indexRunStart;
