@@ -317,10 +317,17 @@ constexpr int kWorkArrayCeiling = 1 << 27;
 // bytes: 256 MiB at most); one more ends the run with WorkArrayFull.
 constexpr long kDefinitionCeiling = 1L << 21;
 
-// The work array's block comes from std::malloc, so that growing it need not
-// copy it and a grown one can become a block of points as it is.
+// Plain blocks (std::malloc, std::realloc, std::free): growing one need not
+// copy it, and a grown work array can become a block of points as it is.
+// AllocateBlock and ResizeBlock give nullptr when no memory is left (a
+// block to be resized stays as it was); ReleaseBlock takes nullptr.
+void* AllocateBlock(std::size_t bytes);
+void* ResizeBlock(void* block, std::size_t bytes);
+void ReleaseBlock(void* block);
+
+// The work array's block is a plain block.
 struct FreeNumbers {
-    void operator()(double* numbers) const { std::free(numbers); }
+    void operator()(double* numbers) const { ReleaseBlock(numbers); }
 };
 
 // The numbers that lists are read into. When it `grows` (whole-scene mode),

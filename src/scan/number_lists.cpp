@@ -217,7 +217,7 @@ ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkA
 Point3* MakePoints(const double* numbers, int count, const double* subtract) {
     const int n = count > 0 ? count / 3 : 0;
     const std::size_t records = n > 0 ? static_cast<std::size_t>(n) : 1;
-    Point3* points = static_cast<Point3*>(std::malloc(sizeof(Point3) * records));
+    Point3* points = static_cast<Point3*>(AllocateBlock(sizeof(Point3) * records));
     if (points == nullptr) return nullptr;
     const double none[3] = {0.0, 0.0, 0.0};
     const double* s = subtract != nullptr ? subtract : none;
@@ -227,6 +227,6 @@ Point3* MakePoints(const double* numbers, int count, const double* subtract) {
     return points;
 }
 
-void ReleasePoints(Point3* points) { std::free(points); }
+void ReleasePoints(Point3* points) { ReleaseBlock(points); }
 
 }  // namespace meshcode
