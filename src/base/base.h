@@ -309,8 +309,10 @@ struct LineMarks {
 // ---- work array ---------------------------------------------------------
 
 constexpr int kWorkArrayCapacity = 100000;  // doubles
-// The most numbers a growing work array holds (1 GiB): a longer list is
-// refused with WorkArrayFull before the memory runs out.
+// The most numbers a growing work array holds (1 GiB), together with the
+// lists kept from it that are still alive (points and normals of open
+// levels): a longer list is refused with WorkArrayFull before the memory runs
+// out.
 constexpr int kWorkArrayCeiling = 1 << 27;
 
 // DEFs one scene may record in whole-scene mode (each keeps some 130
@@ -336,7 +338,8 @@ struct FreeNumbers {
 struct WorkArray {
     std::unique_ptr<double[], FreeNumbers> numbers;  // capacity doubles
     int capacity = 0;
-    int ceiling = kWorkArrayCeiling;  // of a growing array
+    int ceiling = kWorkArrayCeiling;  // of a growing array and the lists kept from it
+    int kept = 0;                     // numbers in blocks of points made from lists, still alive
     bool grows = false;
     bool vrmlLists = false;  // "[ ]" is empty, a field name ends a list (whole-scene mode)
 };
@@ -344,10 +347,14 @@ struct WorkArray {
 // Allocates kWorkArrayCapacity numbers, unless already done; OutOfMemory when
 // they cannot be had.
 ErrorCode PrepareWorkArray(WorkArray& work);
-// Doubles the array (at most to its ceiling), keeping its numbers;
-// WorkArrayFull at the ceiling, OutOfMemory when the larger one cannot be
+// The numbers a growing array may hold: its ceiling less the numbers kept.
+inline int WorkArrayLimit(const WorkArray& work) { return work.ceiling - work.kept; }
+// Doubles the array (at most to its limit), keeping its numbers;
+// WorkArrayFull at the limit, OutOfMemory when the larger one cannot be
 // had (the old one stays).
 ErrorCode GrowWorkArray(WorkArray& work);
+// Grows the array until it holds `count` numbers; the codes of GrowWorkArray.
+ErrorCode ReserveWorkArray(WorkArray& work, int count);
 // Hands the block over, `count` numbers long, and takes a fresh one of
 // kWorkArrayCapacity; nullptr (and the array as it was) when no memory is
 // left. The block is released with std::free.

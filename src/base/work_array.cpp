@@ -20,14 +20,23 @@ ErrorCode PrepareWorkArray(WorkArray& work) {
 
 // realloc moves a large block by its pages, without a second copy alive.
 ErrorCode GrowWorkArray(WorkArray& work) {
-    if (work.capacity >= work.ceiling) return WorkArrayFull;
-    const int capacity = work.capacity > work.ceiling / 2 ? work.ceiling : 2 * work.capacity;
+    const int limit = WorkArrayLimit(work);
+    if (work.capacity >= limit) return WorkArrayFull;
+    const int capacity = work.capacity > limit / 2 ? limit : 2 * work.capacity;
     void* grown =
         ResizeBlock(work.numbers.get(), sizeof(double) * static_cast<std::size_t>(capacity));
     if (grown == nullptr) return OutOfMemory;
     static_cast<void>(work.numbers.release());
     work.numbers.reset(static_cast<double*>(grown));
     work.capacity = capacity;
+    return Ok;
+}
+
+ErrorCode ReserveWorkArray(WorkArray& work, int count) {
+    while (work.capacity < count) {
+        const ErrorCode code = GrowWorkArray(work);
+        if (code != Ok) return code;
+    }
     return Ok;
 }
 

@@ -128,6 +128,15 @@ ErrorCode ReadNumberArray(const Reporter& report, char* buffer, int& count, Work
                           int position, InputCursor* cursor);
 ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
                           int position, Point3*& records, InputCursor* cursor);
+// The refusal of a list that the work array cannot hold, with `position`
+// numbers before it: "Too many coordinates/numbers for internal work
+// array", or, where lists kept from a growing array share its ceiling, the
+// message that counts all numbers held. WorkArrayFull.
+ErrorCode ReportTooManyNumbers(const Reporter& report, const WorkArray& work, int position,
+                               ListKind kind, int count);
+// A list of triples left in the work array at `position` (`count` numbers).
+ErrorCode ReadTripleNumbers(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                            int position, InputCursor* cursor);
 ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
                          int position, Point3*& records, InputCursor* cursor,
                          const double* subtract);  // nullptr: none

@@ -53,6 +53,7 @@ const Message kMessages[] = {
     {5, "Nested LOD nodes are not supported\n"},
     {6, "Too many coordinates for internal work array (so far: %ld)\n"},
     {6, "Too many numbers for internal work array (so far: %ld)\n"},
+    {6, "Too many numbers in lists held at once (so far: %ld)\n"},
     {6, "More than %ld DEF names in one scene are not supported\n"},
 };
 
