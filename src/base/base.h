@@ -302,8 +302,19 @@ struct LineMark {
     std::int64_t copyLine;
     std::int64_t originalLine;
 };
+// The marks (16 bytes each, 256 MiB in all) of one laid-out copy, one where
+// the copy's lines stop running in step with the input's (a comment or blank
+// line dropped, a line split or joined); one more ends the run with
+// WorkArrayFull.
+constexpr std::size_t kLineMarkCeiling = std::size_t{1} << 24;
+// Bytes of one word or quoted string of the input in whole-scene mode; one
+// more ends the run with WorkArrayFull.
+constexpr std::size_t kTokenCeiling = std::size_t{1} << 26;
 struct LineMarks {
     std::vector<LineMark> marks;
+    std::size_t ceiling = kLineMarkCeiling;    // of `marks`
+    std::size_t tokenCeiling = kTokenCeiling;  // bytes of one word or string
+    std::int64_t refusedLine = 0;  // input line where the layout stopped at a ceiling; 0: none
 };
 
 // ---- work array ---------------------------------------------------------
@@ -315,9 +326,21 @@ constexpr int kWorkArrayCapacity = 100000;  // doubles
 // out.
 constexpr int kWorkArrayCeiling = 1 << 27;
 
+// Indices of one face or polyline in whole-scene mode, the ending -1
+// included (each of its buffers then holds 256 MiB); a longer one ends the
+// run with WorkArrayFull.
+constexpr int kFaceCeiling = 1 << 26;
+
 // DEFs one scene may record in whole-scene mode (each keeps some 130
 // bytes: 256 MiB at most); one more ends the run with WorkArrayFull.
 constexpr long kDefinitionCeiling = 1L << 21;
+// Functions written for USE'd nodes in whole-scene mode (each kept in a map
+// of some 100 bytes); one more ends the run with WorkArrayFull.
+constexpr int kUseFunctionCeiling = 1 << 21;
+// Material nodes whose arrays a USE may name in whole-scene mode (each kept
+// in a map of some 50 bytes: 400 MiB at most); one more ends the run with
+// WorkArrayFull.
+constexpr long kMaterialBlockCeiling = 1L << 23;
 
 // Plain blocks (std::malloc, std::realloc, std::free): growing one need not
 // copy it, and a grown work array can become a block of points as it is.

@@ -50,7 +50,15 @@ struct Lexer {
     ByteSource source;
     std::int64_t line = 1;
     std::deque<Token> ahead;
+    std::size_t tokenCeiling = kTokenCeiling;
+    bool tokenTooLong = false;  // a word or string reached the ceiling: the input ends there
 };
+
+bool AtTokenCeiling(Lexer& lexer, const Token& token) {
+    if (token.text.size() < lexer.tokenCeiling) return false;
+    lexer.tokenTooLong = true;
+    return true;
+}
 
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
 bool IsPunctuation(int c) { return c == '{' || c == '}' || c == '[' || c == ']'; }
@@ -76,7 +84,7 @@ void ReadString(Lexer& lexer, Token& token) {
     token.kind = TokenKind::String;
     token.text = "\"";
     for (int c = NextByte(lexer.source); c != EOF; c = NextByte(lexer.source)) {
-        if (c == '"') break;
+        if (c == '"' || AtTokenCeiling(lexer, token)) break;
         if (c == '\\') {
             const int escaped = NextByte(lexer.source);
             if (escaped == EOF) break;
@@ -104,6 +112,7 @@ void ReadWord(Lexer& lexer, Token& token, int first) {
             PutBack(lexer.source);
             break;
         }
+        if (AtTokenCeiling(lexer, token)) break;
         token.text += static_cast<char>(c);
     }
 }
@@ -111,7 +120,7 @@ void ReadWord(Lexer& lexer, Token& token, int first) {
 Token ReadToken(Lexer& lexer) {
     Token token;
     for (;;) {
-        int c = NextByte(lexer.source);
+        int c = lexer.tokenTooLong ? EOF : NextByte(lexer.source);
         if (c == EOF) {
             token.line = lexer.line;
             return token;
@@ -165,6 +174,7 @@ struct Writer {
     std::int64_t lastLine = 0;    // input line where the last token written ends
     std::int64_t lineLength = 0;  // bytes on the copy's line so far
     bool failed = false;
+    bool tooManyMarks = false;  // the marks reached their ceiling: nothing more is written
 };
 
 constexpr std::int64_t kWrapLength = 200;  // a value line goes on on a new line beyond this
@@ -191,6 +201,10 @@ void StartLineAt(Writer& w, std::int64_t line) {
     std::vector<LineMark>& marks = w.marks->marks;
     const std::int64_t delta = line - w.copyLine;
     if (marks.empty() || marks.back().originalLine - marks.back().copyLine != delta) {
+        if (marks.size() >= w.marks->ceiling) {
+            w.tooManyMarks = true;
+            return;
+        }
         marks.push_back(LineMark{w.copyLine, line});
     }
 }
@@ -375,7 +389,7 @@ void LayOutTokens(Layout& l) {
         } else {
             WriteValue(l);
         }
-        if (l.writer.failed || l.lexer.source.failed) break;
+        if (l.writer.failed || l.lexer.source.failed || l.writer.tooManyMarks) break;
     }
     EndLine(l.writer);
     Flush(l.writer);
@@ -393,8 +407,20 @@ ErrorCode LayOutScene(const Reporter& report, FILE* in, FILE* out, LineMarks& ma
     while ((c = NextByte(l.lexer.source)) != EOF && c != '\n') {
     }
     l.lexer.line = 2;
+    l.lexer.tokenCeiling = marks.tokenCeiling;
     LayOutTokens(l);
     if (l.lexer.source.failed) return ReadError;
+    if (l.lexer.tokenTooLong || l.writer.tooManyMarks) {
+        marks.refusedLine = l.lexer.line;
+        if (l.lexer.tokenTooLong) {
+            Report(report, "Too many bytes in one word or string (so far: %ld)\n",
+                   static_cast<long>(marks.tokenCeiling));
+        } else {
+            Report(report, "Too many line changes for the laid-out copy (so far: %ld)\n",
+                   static_cast<long>(marks.marks.size()));
+        }
+        return WorkArrayFull;
+    }
     if (l.writer.failed || std::fflush(out) != 0) {
         Report(report, "Could not write the laid-out copy of the input\n");
         return ReadError;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "scan/scan.h"
@@ -17,9 +18,11 @@ struct LaidOut {
     ErrorCode code = Ok;
     std::string copy;
     LineMarks marks;
+    std::string err;
 };
 
-LaidOut LayOut(const std::string& input) {
+LaidOut LayOut(const std::string& input, std::size_t markCeiling = kLineMarkCeiling,
+               std::size_t tokenCeiling = kTokenCeiling) {
     TempDir dir;
     WriteFile(dir.File("in.wrl"), input);
     FILE* in = std::fopen(dir.File("in.wrl").c_str(), "rb");
@@ -27,8 +30,15 @@ LaidOut LayOut(const std::string& input) {
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
     LaidOut result;
-    Reporter report{stdout, stderr, false};
+    result.marks.ceiling = markCeiling;
+    result.marks.tokenCeiling = tokenCeiling;
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+    Reporter report{stdout, open_memstream(&errText, &errSize), false};
     result.code = LayOutScene(report, in, out, result.marks);
+    std::fclose(report.err);
+    result.err.assign(errText, errSize);
+    std::free(errText);
     std::fclose(in);
     std::fclose(out);
     result.copy = ReadFile(dir.File("copy.wrl"));
@@ -114,6 +124,42 @@ TEST(LayOutScene, PassesOverCutAndBrokenText) {
         const LaidOut result = LayOut(kHeader + cut);
         EXPECT_EQ(result.code, Ok);
         EXPECT_NE(result.copy.find_first_not_of(" \n"), std::string::npos);
+    }
+}
+
+// The layout's buffers stop at their ceilings (set small here) with code 6
+// and the input line where it stopped, before the memory runs out: one word
+// or string, and the marks that lead the copy's lines back.
+TEST(LayOutScene, StopsAtItsCeilings) {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::size_t markCeiling;
+        std::size_t tokenCeiling;
+        ErrorCode code;
+        std::int64_t refusedLine;
+        const char* err;
+    };
+    // Three marks: the first line, the line after the comment, and the brace
+    // that the copy puts on a line of its own.
+    const std::string dropped = "Separator {\n# dropped\nCube { }\n}\n";
+    const Row rows[] = {
+        {"a word at the ceiling", "Info {\n string abcdefgh\n}\n", 10, 8, Ok, 0, ""},
+        {"a word beyond it", "Info {\n string abcdefghi\n}\n", 10, 8, WorkArrayFull, 3,
+         "Too many bytes in one word or string (so far: 8)\n"},
+        {"a string beyond it", "Info {\n\n string \"abc def gh\"\n}\n", 10, 8, WorkArrayFull, 4,
+         "Too many bytes in one word or string (so far: 8)\n"},
+        {"the marks at their ceiling", dropped, 3, kTokenCeiling, Ok, 0, ""},
+        {"one mark more", dropped, 2, kTokenCeiling, WorkArrayFull, 4,
+         "Too many line changes for the laid-out copy (so far: 2)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LaidOut laid = LayOut(kHeader + row.input, row.markCeiling, row.tokenCeiling);
+        EXPECT_EQ(laid.code, row.code);
+        EXPECT_EQ(laid.marks.refusedLine, row.refusedLine);
+        EXPECT_EQ(laid.err, row.err);
+        EXPECT_LE(laid.marks.marks.size(), row.markCeiling);
     }
 }
 
