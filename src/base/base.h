@@ -310,10 +310,14 @@ constexpr std::size_t kLineMarkCeiling = std::size_t{1} << 24;
 // Bytes of one word or quoted string of the input in whole-scene mode; one
 // more ends the run with WorkArrayFull.
 constexpr std::size_t kTokenCeiling = std::size_t{1} << 26;
+// Nodes open at once in the laid-out copy (each keeps its keyword); one more
+// ends the run with WorkArrayFull.
+constexpr std::size_t kOpenNodeCeiling = std::size_t{1} << 20;
 struct LineMarks {
     std::vector<LineMark> marks;
-    std::size_t ceiling = kLineMarkCeiling;    // of `marks`
-    std::size_t tokenCeiling = kTokenCeiling;  // bytes of one word or string
+    std::size_t ceiling = kLineMarkCeiling;      // of `marks`
+    std::size_t tokenCeiling = kTokenCeiling;    // bytes of one word or string
+    std::size_t nodeCeiling = kOpenNodeCeiling;  // nodes open at once
     std::int64_t refusedLine = 0;  // input line where the layout stopped at a ceiling; 0: none
 };
 

@@ -238,7 +238,16 @@ struct Layout {
     std::string lastValueText;         // the last value of the field's list
     std::int64_t valueCount = 0;       // values of the field's list so far
     std::int64_t closedFaceList = -1;  // length of a coordIndex given its last -1; -1: none
+    std::size_t nodeCeiling = kOpenNodeCeiling;
+    bool tooManyNodes = false;  // the open nodes reached their ceiling: nothing more is written
 };
+
+// False, and the layout stops, when the open nodes are at their ceiling.
+bool RoomForNode(Layout& l) {
+    if (l.nodes.size() < l.nodeCeiling) return true;
+    l.tooManyNodes = true;
+    return false;
+}
 
 bool InNode(const Layout& l, const char* keyword) {
     return !l.nodes.empty() && l.nodes.back() == keyword;
@@ -257,6 +266,7 @@ void WriteHeader(Layout& l) {
         if (Peek(l.lexer).kind == TokenKind::Word) Put(w, Take(l.lexer));
     }
     if (Peek(l.lexer).kind == TokenKind::Word && Peek(l.lexer, 1).kind == TokenKind::OpenBrace) {
+        if (!RoomForNode(l)) return;
         l.nodes.push_back(Peek(l.lexer).text);
         l.closedFaceList = -1;
         Put(w, Take(l.lexer));
@@ -383,13 +393,15 @@ void LayOutTokens(Layout& l) {
         } else if (next.kind == TokenKind::OpenBrace) {
             // A brace without a keyword opens a node of its own.
             EndLine(l.writer);
+            if (!RoomForNode(l)) break;
             l.nodes.emplace_back();
             Put(l.writer, Take(l.lexer));
             EndLine(l.writer);
         } else {
             WriteValue(l);
         }
-        if (l.writer.failed || l.lexer.source.failed || l.writer.tooManyMarks) break;
+        if (l.writer.failed || l.lexer.source.failed || l.writer.tooManyMarks || l.tooManyNodes)
+            break;
     }
     EndLine(l.writer);
     Flush(l.writer);
@@ -408,11 +420,15 @@ ErrorCode LayOutScene(const Reporter& report, FILE* in, FILE* out, LineMarks& ma
     }
     l.lexer.line = 2;
     l.lexer.tokenCeiling = marks.tokenCeiling;
+    l.nodeCeiling = marks.nodeCeiling;
     LayOutTokens(l);
     if (l.lexer.source.failed) return ReadError;
-    if (l.lexer.tokenTooLong || l.writer.tooManyMarks) {
+    if (l.lexer.tokenTooLong || l.writer.tooManyMarks || l.tooManyNodes) {
         marks.refusedLine = l.lexer.line;
-        if (l.lexer.tokenTooLong) {
+        if (l.tooManyNodes) {
+            Report(report, "Too many nodes open at once for the laid-out copy (so far: %ld)\n",
+                   static_cast<long>(l.nodes.size()));
+        } else if (l.lexer.tokenTooLong) {
             Report(report, "Too many bytes in one word or string (so far: %ld)\n",
                    static_cast<long>(marks.tokenCeiling));
         } else {

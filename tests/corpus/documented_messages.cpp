@@ -60,6 +60,7 @@ const Message kMessages[] = {
     {6, "Too many indices for one face (so far: %ld)\n"},
     {6, "Too many bytes in one word or string (so far: %ld)\n"},
     {6, "Too many line changes for the laid-out copy (so far: %ld)\n"},
+    {6, "Too many nodes open at once for the laid-out copy (so far: %ld)\n"},
 };
 
 // Texts printed at the end of the run for the codes 7 to 14.
