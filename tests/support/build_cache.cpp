@@ -64,6 +64,33 @@ std::vector<fs::path> SourcesIn(const std::string& directory) {
     return sources;
 }
 
+std::string KeyName(const Hash& hash) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%016llx-%llx", static_cast<unsigned long long>(hash.value),
+                  static_cast<unsigned long long>(hash.bytes));
+    return name;
+}
+
+bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+
+// One file's compile: `kind` tells the whole command from its object.
+std::string CompileKey(const char* kind, const std::vector<std::string>& args,
+                       const std::string& directory, const std::string& file,
+                       const std::string& object) {
+    Hash hash;
+    hash.Add(kind);
+    if (!args.empty()) hash.Add(CompilerIdentity(args[0]));
+    for (const std::string& arg : args) hash.Add(arg);
+    for (const std::string& name : {file, object}) hash.Add(name);
+    hash.Add(ReadWhole(fs::path(directory) / file));
+    for (const fs::path& source : SourcesIn(directory)) {
+        if (source.extension() != ".h") continue;
+        hash.Add(source.string());
+        hash.Add(ReadWhole(fs::path(directory) / source));
+    }
+    return KeyName(hash);
+}
+
 bool CacheWanted() { return std::getenv("MESHCODE_NO_BUILD_CACHE") == nullptr; }
 
 // A kept build: its status, its output and its products.
@@ -131,10 +158,7 @@ std::string BuildKey(const std::vector<std::string>& args, const std::string& di
         hash.Add(source.string());
         hash.Add(ReadWhole(fs::path(directory) / source));
     }
-    char name[40];
-    std::snprintf(name, sizeof name, "%016llx-%llx", static_cast<unsigned long long>(hash.value),
-                  static_cast<unsigned long long>(hash.bytes));
-    return name;
+    return KeyName(hash);
 }
 
 ProgramResult RunCachedBuild(const std::vector<std::string>& args, const std::string& directory,
@@ -152,6 +176,66 @@ ProgramResult RunCachedBuildIn(const std::string& cache, const std::vector<std::
     result = RunCapturing(args, directory);
     if (result.status >= 0) StoreBuild(entry, directory, products, result);
     return result;
+}
+
+std::vector<std::string> ObjectShapingArgs(const std::vector<std::string>& args) {
+    std::size_t lastStandard = args.size();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (StartsWith(args[i], "-std=")) lastStandard = i;
+    }
+    std::vector<std::string> shaping;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool passedOn =
+            StartsWith(arg, "-Wl,") || StartsWith(arg, "-Wa,") || StartsWith(arg, "-Wp,");
+        const bool warning = (StartsWith(arg, "-W") && !passedOn) || arg == "-w" ||
+                             arg == "-pedantic" || arg == "-pedantic-errors";
+        const bool overridden = StartsWith(arg, "-std=") && i != lastStandard;
+        if (!warning && !overridden) shaping.push_back(arg);
+    }
+    return shaping;
+}
+
+ProgramResult RunCachedCompile(const std::vector<std::string>& args, const std::string& directory,
+                               const std::string& file, const std::string& object) {
+    return RunCachedCompileIn(BuildCacheDirectory(), args, directory, file, object);
+}
+
+bool FetchCachedObject(const std::vector<std::string>& args, const std::string& directory,
+                       const std::string& file, const std::string& object) {
+    return FetchCachedObjectIn(BuildCacheDirectory(), args, directory, file, object);
+}
+
+ProgramResult RunCachedCompileIn(const std::string& cache, const std::vector<std::string>& args,
+                                 const std::string& directory, const std::string& file,
+                                 const std::string& object) {
+    std::vector<std::string> command = args;
+    command.insert(command.end(), {"-c", file, "-o", object});
+    if (cache.empty() || !CacheWanted()) return RunCapturing(command, directory);
+    const fs::path whole = fs::path(cache) / CompileKey("compile", args, directory, file, object);
+    ProgramResult result;
+    if (FetchBuild(whole, directory, {object}, result)) return result;
+    result = RunCapturing(command, directory);
+    if (result.status < 0) return result;
+    StoreBuild(whole, directory, {object}, result);
+    if (result.status == 0) {
+        const std::string shaped =
+            CompileKey("object", ObjectShapingArgs(args), directory, file, object);
+        StoreBuild(fs::path(cache) / shaped, directory, {object}, result);
+    }
+    return result;
+}
+
+bool FetchCachedObjectIn(const std::string& cache, const std::vector<std::string>& args,
+                         const std::string& directory, const std::string& file,
+                         const std::string& object) {
+    if (cache.empty() || !CacheWanted()) return false;
+    const fs::path entry =
+        fs::path(cache) / CompileKey("object", ObjectShapingArgs(args), directory, file, object);
+    std::error_code error;
+    if (!fs::exists(entry / object, error)) return false;
+    ProgramResult kept;
+    return FetchBuild(entry, directory, {object}, kept) && kept.status == 0;
 }
 
 }  // namespace meshcode::testing

@@ -105,6 +105,109 @@ TEST(BuildCache, ASecondBuildOfTheSameTextReusesTheFirst) {
     }
 }
 
+// A stand-in compiler for one file ("... -c FILE -o OBJECT"): it counts its
+// runs, says its first flag and copies the file to the object, or fails
+// without one.
+struct FakeFileCompiler {
+    TempDir bin;
+    std::string program = bin.File("fakecc");
+    std::string count = bin.File("runs");
+    explicit FakeFileCompiler(int status) {
+        WriteFile(program, "#!/bin/sh\necho run >> '" + count + "'\necho \"said $1\"\n" +
+                               "while [ $# -gt 4 ]; do shift; done\n" +
+                               (status == 0 ? "cp \"$2\" \"$4\"\n" : "") + "exit " +
+                               std::to_string(status) + "\n");
+        chmod(program.c_str(), 0700);
+    }
+    int Runs() const { return static_cast<int>(ReadFile(count).size() / 4); }
+};
+
+void WriteCompileInputs(const TempDir& dir) {
+    WriteFile(dir.File("in.c"), "the text\n");
+    WriteFile(dir.File("in.h"), "the header\n");
+    WriteFile(dir.File("other.c"), "another file\n");
+}
+
+// A check with strict warnings and a renderer share one object when their
+// flags differ only in what changes the messages; every other difference
+// is another object, and each whole command keeps its own messages.
+TEST(BuildCache, AnObjectServesEveryCompileThatDiffersOnlyInWarnings) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> first;   // flags of the first compile
+        std::vector<std::string> second;  // flags of the second
+        const char* rewritten;            // a file rewritten between them, or nullptr
+        bool sharesObject;                // the second finds the first's object
+        bool sharesMessages;              // the second command's run is the first's
+    };
+    const Row rows[] = {
+        {"the same command", {"-std=c99"}, {"-std=c99"}, nullptr, true, true},
+        {"warnings added",
+         {"-std=c99"},
+         {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-w"},
+         nullptr,
+         true,
+         false},
+        {"the standard given twice, the last counts",
+         {"-std=c89", "-std=c99"},
+         {"-std=c99", "-pedantic-errors"},
+         nullptr,
+         true,
+         false},
+        {"another standard", {"-std=c99"}, {"-std=c89"}, nullptr, false, false},
+        {"a flag passed to the linker", {"-O0"}, {"-O0", "-Wl,-z,now"}, nullptr, false, false},
+        {"a definition", {"-O0"}, {"-O0", "-DX=1"}, nullptr, false, false},
+        {"the header rewritten", {"-O0"}, {"-O0"}, "in.h", false, false},
+        {"the file rewritten", {"-O0"}, {"-O0"}, "in.c", false, false},
+        {"another .c file rewritten", {"-O0"}, {"-O0"}, "other.c", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir cache, first, second;
+        FakeFileCompiler cc(0);
+        WriteCompileInputs(first);
+        WriteCompileInputs(second);
+        if (row.rewritten != nullptr) WriteFile(second.File(row.rewritten), "rewritten\n");
+        std::vector<std::string> args = {cc.program};
+        args.insert(args.end(), row.first.begin(), row.first.end());
+        const ProgramResult built =
+            RunCachedCompileIn(cache.path, args, first.path, "in.c", "in.o");
+        ASSERT_EQ(built.status, 0);
+        EXPECT_EQ(built.output, "said " + row.first.front() + "\n");
+        args = {cc.program};
+        args.insert(args.end(), row.second.begin(), row.second.end());
+        EXPECT_EQ(FetchCachedObjectIn(cache.path, args, second.path, "in.c", "in.o"),
+                  row.sharesObject);
+        EXPECT_EQ(FileExists(second.File("in.o")), row.sharesObject);
+        if (row.sharesObject) {
+            EXPECT_EQ(ReadFile(second.File("in.o")), "the text\n");
+        }
+        const ProgramResult again =
+            RunCachedCompileIn(cache.path, args, second.path, "in.c", "in.o");
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.output, "said " + row.second.front() + "\n");
+        EXPECT_EQ(cc.Runs(), row.sharesMessages ? 1 : 2);
+    }
+}
+
+// A failed compile keeps its status and messages but no object, so that no
+// renderer is built from what a strict check refused.
+TEST(BuildCache, AFailedCompileKeepsNoObject) {
+    TempDir cache, first, second;
+    FakeFileCompiler cc(1);
+    WriteCompileInputs(first);
+    WriteCompileInputs(second);
+    const std::vector<std::string> strict = {cc.program, "-Werror"};
+    const ProgramResult built = RunCachedCompileIn(cache.path, strict, first.path, "in.c", "in.o");
+    const ProgramResult again = RunCachedCompileIn(cache.path, strict, second.path, "in.c", "in.o");
+    EXPECT_EQ(cc.Runs(), 1);
+    EXPECT_EQ(built.status, 1);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.output, "said -Werror\n");
+    EXPECT_FALSE(FetchCachedObjectIn(cache.path, {cc.program}, second.path, "in.c", "in.o"));
+    EXPECT_FALSE(FileExists(second.File("in.o")));
+}
+
 TEST(BuildCache, IsNotUsedWhenTurnedOffOrWithoutAFolder) {
     TempDir cache;
     FakeCompiler cc(0);
