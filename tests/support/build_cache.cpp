@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,39 @@ void StoreBuild(const fs::path& entry, const std::string& directory,
     fs::remove_all(work, error);  // left only when not renamed
 }
 
+// A lock older than this was left by a test that died: no build takes so long.
+constexpr std::chrono::seconds kStaleLock{300};
+
+bool LockIsStale(const fs::path& lock) {
+    std::error_code error;
+    const auto made = fs::last_write_time(lock, error);
+    return !error && fs::file_time_type::clock::now() - made > kStaleLock;
+}
+
+// True when the kept entry was fetched. A test that runs the same build now
+// is waited for, not run again: the first to make the entry's lock folder
+// runs the build, and `lock` names the folder it then holds.
+bool FetchOrAwait(const fs::path& entry, const std::string& directory,
+                  const std::vector<std::string>& products, ProgramResult& result, fs::path& lock) {
+    if (FetchBuild(entry, directory, products, result)) return true;
+    std::error_code error;
+    fs::create_directories(entry.parent_path(), error);
+    const fs::path path = entry.string() + ".lock";
+    while (!fs::create_directory(path, error)) {
+        if (error) return false;  // no lock here: the build runs unguarded
+        if (LockIsStale(path) && !fs::remove(path, error)) return false;
+        usleep(50 * 1000);
+        if (FetchBuild(entry, directory, products, result)) return true;
+    }
+    lock = path;
+    return FetchBuild(entry, directory, products, result);  // kept in the meantime
+}
+
+void Unlock(const fs::path& lock) {
+    std::error_code error;
+    if (!lock.empty()) fs::remove(lock, error);
+}
+
 }  // namespace
 
 std::string BuildCacheDirectory() {
@@ -172,9 +206,14 @@ ProgramResult RunCachedBuildIn(const std::string& cache, const std::vector<std::
     if (cache.empty() || !CacheWanted()) return RunCapturing(args, directory);
     const fs::path entry = fs::path(cache) / BuildKey(args, directory);
     ProgramResult result;
-    if (FetchBuild(entry, directory, products, result)) return result;
+    fs::path lock;
+    if (FetchOrAwait(entry, directory, products, result, lock)) {
+        Unlock(lock);
+        return result;
+    }
     result = RunCapturing(args, directory);
     if (result.status >= 0) StoreBuild(entry, directory, products, result);
+    Unlock(lock);
     return result;
 }
 
@@ -214,15 +253,19 @@ ProgramResult RunCachedCompileIn(const std::string& cache, const std::vector<std
     if (cache.empty() || !CacheWanted()) return RunCapturing(command, directory);
     const fs::path whole = fs::path(cache) / CompileKey("compile", args, directory, file, object);
     ProgramResult result;
-    if (FetchBuild(whole, directory, {object}, result)) return result;
+    fs::path lock;
+    if (FetchOrAwait(whole, directory, {object}, result, lock)) {
+        Unlock(lock);
+        return result;
+    }
     result = RunCapturing(command, directory);
-    if (result.status < 0) return result;
-    StoreBuild(whole, directory, {object}, result);
     if (result.status == 0) {
         const std::string shaped =
             CompileKey("object", ObjectShapingArgs(args), directory, file, object);
         StoreBuild(fs::path(cache) / shaped, directory, {object}, result);
     }
+    if (result.status >= 0) StoreBuild(whole, directory, {object}, result);
+    Unlock(lock);
     return result;
 }
 

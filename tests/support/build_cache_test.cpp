@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,46 @@ TEST(BuildCache, AFailedCompileKeepsNoObject) {
     EXPECT_EQ(again.output, "said -Werror\n");
     EXPECT_FALSE(FetchCachedObjectIn(cache.path, {cc.program}, second.path, "in.c", "in.o"));
     EXPECT_FALSE(FileExists(second.File("in.o")));
+}
+
+// Two tests that start the same build at the same time run it once: the
+// second waits for the first's entry. The stand-in is slow so that both
+// look before either has kept anything.
+TEST(BuildCache, ABuildRunningNowIsAwaitedNotRunAgain) {
+    TempDir cache, bin, first, second;
+    const std::string program = bin.File("slowcc");
+    const std::string count = bin.File("runs");
+    WriteFile(program,
+              "#!/bin/sh\necho run >> '" + count + "'\nsleep 0.5\necho slow\ncp in.c out.o\n");
+    chmod(program.c_str(), 0700);
+    for (const TempDir* dir : {&first, &second}) WriteFile(dir->File("in.c"), "same\n");
+    ProgramResult results[2];
+    std::thread other(
+        [&] { results[0] = RunCachedBuildIn(cache.path, {program}, first.path, {"out.o"}); });
+    results[1] = RunCachedBuildIn(cache.path, {program}, second.path, {"out.o"});
+    other.join();
+    EXPECT_EQ(ReadFile(count), "run\n");
+    for (const ProgramResult& result : results) {
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output, "slow\n");
+    }
+    EXPECT_EQ(ReadFile(second.File("out.o")), "same\n");
+    EXPECT_EQ(ReadFile(first.File("out.o")), "same\n");
+}
+
+// A lock that a test which died left behind holds nothing up for long.
+TEST(BuildCache, ALockLeftByADeadTestIsTakenOver) {
+    TempDir cache, dir;
+    FakeCompiler cc(0);
+    WriteFile(dir.File("in.c"), "same\n");
+    const std::string lock = cache.path + "/" + BuildKey({cc.program}, dir.path) + ".lock";
+    ASSERT_TRUE(MakeDirectories(lock));
+    std::filesystem::last_write_time(
+        lock, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const ProgramResult built = RunCachedBuildIn(cache.path, {cc.program}, dir.path, {"out.o"});
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(cc.Runs(), 1);
+    EXPECT_FALSE(FileExists(lock));
 }
 
 TEST(BuildCache, IsNotUsedWhenTurnedOffOrWithoutAFolder) {
