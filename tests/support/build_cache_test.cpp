@@ -65,20 +65,24 @@ TEST(BuildCache, KeyFollowsEveryInputAndNothingElse) {
     }
 }
 
-// A stand-in compiler that counts its runs, says something and copies its
-// input to its product, or fails without a product.
+// A stand-in compiler that counts its runs, says its first argument and
+// makes its product with `copy` (by default in.c copied to out.o), or fails
+// without a product.
 struct FakeCompiler {
     TempDir bin;
     std::string program = bin.File("fakecc");
     std::string count = bin.File("runs");
-    explicit FakeCompiler(int status) {
+    explicit FakeCompiler(int status, const std::string& copy = "cp in.c out.o\n") {
         WriteFile(program, "#!/bin/sh\necho run >> '" + count + "'\necho \"said $1\"\n" +
-                               (status == 0 ? "cp in.c out.o\n" : "") + "exit " +
-                               std::to_string(status) + "\n");
+                               (status == 0 ? copy : "") + "exit " + std::to_string(status) + "\n");
         chmod(program.c_str(), 0700);
     }
     int Runs() const { return static_cast<int>(ReadFile(count).size() / 4); }
 };
+
+// What a compiler of one file ("... -c FILE -o OBJECT") does: the file
+// copied to the object.
+const char* const kCopiesTheFile = "while [ $# -gt 4 ]; do shift; done\ncp \"$2\" \"$4\"\n";
 
 TEST(BuildCache, ASecondBuildOfTheSameTextReusesTheFirst) {
     TempDir cache;
@@ -107,23 +111,6 @@ TEST(BuildCache, ASecondBuildOfTheSameTextReusesTheFirst) {
         }
     }
 }
-
-// A stand-in compiler for one file ("... -c FILE -o OBJECT"): it counts its
-// runs, says its first flag and copies the file to the object, or fails
-// without one.
-struct FakeFileCompiler {
-    TempDir bin;
-    std::string program = bin.File("fakecc");
-    std::string count = bin.File("runs");
-    explicit FakeFileCompiler(int status) {
-        WriteFile(program, "#!/bin/sh\necho run >> '" + count + "'\necho \"said $1\"\n" +
-                               "while [ $# -gt 4 ]; do shift; done\n" +
-                               (status == 0 ? "cp \"$2\" \"$4\"\n" : "") + "exit " +
-                               std::to_string(status) + "\n");
-        chmod(program.c_str(), 0700);
-    }
-    int Runs() const { return static_cast<int>(ReadFile(count).size() / 4); }
-};
 
 void WriteCompileInputs(const TempDir& dir) {
     WriteFile(dir.File("in.c"), "the text\n");
@@ -167,7 +154,7 @@ TEST(BuildCache, AnObjectServesEveryCompileThatDiffersOnlyInWarnings) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir cache, first, second;
-        FakeFileCompiler cc(0);
+        FakeCompiler cc(0, kCopiesTheFile);
         WriteCompileInputs(first);
         WriteCompileInputs(second);
         if (row.rewritten != nullptr) WriteFile(second.File(row.rewritten), "rewritten\n");
@@ -197,7 +184,7 @@ TEST(BuildCache, AnObjectServesEveryCompileThatDiffersOnlyInWarnings) {
 // renderer is built from what a strict check refused.
 TEST(BuildCache, AFailedCompileKeepsNoObject) {
     TempDir cache, first, second;
-    FakeFileCompiler cc(1);
+    FakeCompiler cc(1, kCopiesTheFile);
     WriteCompileInputs(first);
     WriteCompileInputs(second);
     const std::vector<std::string> strict = {cc.program, "-Werror"};
