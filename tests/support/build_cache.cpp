@@ -85,7 +85,9 @@ std::string CompileKey(const char* kind, const std::vector<std::string>& args,
     for (const std::string& name : {file, object}) hash.Add(name);
     hash.Add(ReadWhole(fs::path(directory) / file));
     for (const fs::path& source : SourcesIn(directory)) {
-        if (source.extension() != ".h") continue;
+        // A file may include a .c file beside it; the harness's own sources
+        // lie in folders.
+        if (source.extension() != ".h" && source.has_parent_path()) continue;
         hash.Add(source.string());
         hash.Add(ReadWhole(fs::path(directory) / source));
     }

@@ -116,6 +116,8 @@ void WriteCompileInputs(const TempDir& dir) {
     WriteFile(dir.File("in.c"), "the text\n");
     WriteFile(dir.File("in.h"), "the header\n");
     WriteFile(dir.File("other.c"), "another file\n");
+    ASSERT_TRUE(MakeDirectories(dir.File("sub")));
+    WriteFile(dir.File("sub/other.c"), "the harness's own file\n");
 }
 
 // A check with strict warnings and a renderer share one object when their
@@ -149,7 +151,13 @@ TEST(BuildCache, AnObjectServesEveryCompileThatDiffersOnlyInWarnings) {
         {"a definition", {"-O0"}, {"-O0", "-DX=1"}, nullptr, false, false},
         {"the header rewritten", {"-O0"}, {"-O0"}, "in.h", false, false},
         {"the file rewritten", {"-O0"}, {"-O0"}, "in.c", false, false},
-        {"another .c file rewritten", {"-O0"}, {"-O0"}, "other.c", true, true},
+        {"another .c file rewritten, which the file may include",
+         {"-O0"},
+         {"-O0"},
+         "other.c",
+         false,
+         false},
+        {"a .c file in a folder rewritten", {"-O0"}, {"-O0"}, "sub/other.c", true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
