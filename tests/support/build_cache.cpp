@@ -83,11 +83,14 @@ std::string CompileKey(const char* kind, const std::vector<std::string>& args,
     if (!args.empty()) hash.Add(CompilerIdentity(args[0]));
     for (const std::string& arg : args) hash.Add(arg);
     for (const std::string& name : {file, object}) hash.Add(name);
-    hash.Add(ReadWhole(fs::path(directory) / file));
+    const std::string text = ReadWhole(fs::path(directory) / file);
+    hash.Add(text);
     for (const fs::path& source : SourcesIn(directory)) {
-        // A file may include a .c file beside it; the harness's own sources
-        // lie in folders.
-        if (source.extension() != ".h" && source.has_parent_path()) continue;
+        // Every header counts; a .c file beside it only where the file names
+        // it, as an include must; the harness's own sources lie in folders.
+        const bool named =
+            !source.has_parent_path() && text.find(source.filename().string()) != std::string::npos;
+        if (source.extension() != ".h" && !named) continue;
         hash.Add(source.string());
         hash.Add(ReadWhole(fs::path(directory) / source));
     }
