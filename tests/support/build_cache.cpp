@@ -87,9 +87,13 @@ std::string CompileKey(const char* kind, const std::vector<std::string>& args,
     hash.Add(text);
     for (const fs::path& source : SourcesIn(directory)) {
         // Every header counts; a .c file beside it only where the file names
-        // it, as an include must; the harness's own sources lie in folders.
+        // it as an include does, in quotes or angle brackets (a comment that
+        // names the code file does not count); the harness's own sources
+        // lie in folders.
+        const std::string name = source.filename().string();
         const bool named =
-            !source.has_parent_path() && text.find(source.filename().string()) != std::string::npos;
+            !source.has_parent_path() && (text.find('"' + name + '"') != std::string::npos ||
+                                          text.find('<' + name + '>') != std::string::npos);
         if (source.extension() != ".h" && !named) continue;
         hash.Add(source.string());
         hash.Add(ReadWhole(fs::path(directory) / source));

@@ -40,8 +40,9 @@ ProgramResult RunCachedBuildIn(const std::string& cache, const std::vector<std::
 // the whole command, and a successful build's object also by the command
 // without its warning flags (which do not change the object). The key holds
 // the compiler, the arguments, the file's text, each .c file beside it that
-// the text names (it may include one) and every .h file in `directory` and
-// the folders in it; .c files in those folders do not count.
+// the text names in quotes or angle brackets (it may include one) and every
+// .h file in `directory` and the folders in it; .c files in those folders
+// do not count.
 ProgramResult RunCachedCompile(const std::vector<std::string>& args, const std::string& directory,
                                const std::string& file, const std::string& object);
 // The object of a successful RunCachedCompile of the same text whose flags

@@ -113,9 +113,9 @@ TEST(BuildCache, ASecondBuildOfTheSameTextReusesTheFirst) {
 }
 
 void WriteCompileInputs(const TempDir& dir) {
-    WriteFile(dir.File("in.c"), "the text, naming named.c\n");
+    WriteFile(dir.File("in.c"), "#include \"named.c\" /* other.c */\n");
     WriteFile(dir.File("in.h"), "the header\n");
-    WriteFile(dir.File("named.c"), "a file it names\n");
+    WriteFile(dir.File("named.c"), "a file it includes\n");
     WriteFile(dir.File("other.c"), "another file\n");
     ASSERT_TRUE(MakeDirectories(dir.File("sub")));
     WriteFile(dir.File("sub/other.c"), "the harness's own file\n");
@@ -152,13 +152,8 @@ TEST(BuildCache, AnObjectServesEveryCompileThatDiffersOnlyInWarnings) {
         {"a definition", {"-O0"}, {"-O0", "-DX=1"}, nullptr, false, false},
         {"the header rewritten", {"-O0"}, {"-O0"}, "in.h", false, false},
         {"the file rewritten", {"-O0"}, {"-O0"}, "in.c", false, false},
-        {"a .c file beside it that it names, so may include",
-         {"-O0"},
-         {"-O0"},
-         "named.c",
-         false,
-         false},
-        {"a .c file beside it that it does not name", {"-O0"}, {"-O0"}, "other.c", true, true},
+        {"a .c file beside it that it includes", {"-O0"}, {"-O0"}, "named.c", false, false},
+        {"a .c file beside it that only a comment names", {"-O0"}, {"-O0"}, "other.c", true, true},
         {"a .c file in a folder rewritten", {"-O0"}, {"-O0"}, "sub/other.c", true, true},
     };
     for (const Row& row : rows) {
@@ -180,7 +175,7 @@ TEST(BuildCache, AnObjectServesEveryCompileThatDiffersOnlyInWarnings) {
                   row.sharesObject);
         EXPECT_EQ(FileExists(second.File("in.o")), row.sharesObject);
         if (row.sharesObject) {
-            EXPECT_EQ(ReadFile(second.File("in.o")), "the text, naming named.c\n");
+            EXPECT_EQ(ReadFile(second.File("in.o")), "#include \"named.c\" /* other.c */\n");
         }
         const ProgramResult again =
             RunCachedCompileIn(cache.path, args, second.path, "in.c", "in.o");
