@@ -37,8 +37,7 @@ constexpr std::int32_t kKeptMaterialLines = 1024;
 // every face and writes the rows of the first face's kind, one more pass
 // writes the rows of each other kind, and a last one the table. A set that
 // may be indexed writes no rows in the first pass; indexed, one pass writes
-// its triangles' unique rows, one per other kind its rows, one the
-// triangles' indices.
+// its unique rows and one its indices, each over every face in file order.
 enum ArrayPass { CountingPass, RowPass, UniquePass, IndexPass, TablePass };
 
 // The open primitive: none yet, one that every next face closes, or the
@@ -155,12 +154,19 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
             count = 0;  // too short to draw: dropped
             continue;
         }
-        if (++count < static_cast<int>(face.size())) continue;
+        if (++count < static_cast<int>(face.size()) && (!grows || count < run.faceCeiling))
+            continue;
         if (!grows) {
             Report(run.report, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
-        face.resize(2 * face.size());
+        if (count >= run.faceCeiling) {
+            Report(run.report, "Too many indices for one face (so far: %ld)\n",
+                   static_cast<long>(count));
+            return WorkArrayFull;
+        }
+        const std::size_t room = 2 * face.size();
+        face.resize(room < static_cast<std::size_t>(run.faceCeiling) ? room : run.faceCeiling);
     }
 }
 
@@ -488,22 +494,22 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
         for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
         if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, material);
         if (code == Ok && set.indexCandidate) {
-            for (int i = 0; mode == ArrayTriangles && i < face.vertexCount; ++i)
+            for (int i = 0; i < face.vertexCount; ++i)
                 CountArrayRow(set, face.vertex[i], face.normal[i]);
             return Ok;
         }
         if (e.passMode == ArrayNoRun) e.passMode = mode;
         if (code != Ok || mode != e.passMode) return code;
     } else {
-        if (mode != e.passMode) return Ok;
+        // The passes of the indexed form take every kind.
+        if (e.passMode != ArrayNoRun && mode != e.passMode) return Ok;
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
     }
+    // Index candidates have a normal per vertex.
+    if (e.pass == IndexPass) {
+        return AddFaceIndices(e.run, set, face.vertex.data(), face.normal.data(), face.vertexCount);
+    }
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
-        // Index candidates have a normal per vertex.
-        if (e.pass == IndexPass) {
-            code = AddArrayIndex(e.run, set, face.vertex[i], face.normal[i]);
-            continue;
-        }
         Point3 n = faceNormal;
         if (e.variant.normalsPerVertex) {
             n = e.scope.normals[face.normal[NormalsPerVertex(e) ? i : 0]];
@@ -695,12 +701,9 @@ static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
         return again == Ok ? ReadFaces(e, face) : again;
     };
     if (code == Ok && set.indexCandidate && ChooseIndexedForm(set)) {
-        code = passAgain(UniquePass, ArrayTriangles);
-        for (int k = 0; code == Ok && k < set.kindCount; ++k) {
-            if (set.order[k] != ArrayTriangles) code = passAgain(RowPass, set.order[k]);
-        }
+        code = passAgain(UniquePass, ArrayNoRun);
         if (code == Ok) code = EndVertexRows(e.run, set);
-        if (code == Ok) code = passAgain(IndexPass, ArrayTriangles);
+        if (code == Ok) code = passAgain(IndexPass, ArrayNoRun);
     } else {
         // A candidate wrote no rows in the first pass.
         const int first = set.indexCandidate ? 0 : 1;

@@ -117,13 +117,16 @@ struct PointBounds {
 
 // How the array of a unit primitive part is drawn, kept from its one
 // tessellation so that every later shape writes its draw calls without it:
-// `strips` strips of `stripRows` rows, the first from row `stripFirst`.
+// `strips` strips of `stripRows` rows, the first from row `stripFirst`;
+// strips of quads drawn as one call of `indices` triangle indices where
+// that is not 0.
 struct UnitPartLayout {
     const char* mode = nullptr;
     int strips = 0;
     int stripFirst = 0;
     int stripRows = 0;
     int rows = 0;
+    int indices = 0;
 };
 
 constexpr int kUnitPartCount = 6;
@@ -190,7 +193,7 @@ void ReleaseNormalArray(Run& run, ScopeStack& stack, int level, const char* pref
 // of every level is decided before any level is released.
 void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix);
 // Gives back level 0's names and arrays, without progress lines.
-void ReleaseRootLevel(ScopeStack& stack);
+void ReleaseRootLevel(Run& run, ScopeStack& stack);
 
 // Writes "<filler>/*** <lead>: <name> <tail> ***/" and a line end at `depth`
 // for a node given a DEF name; the name cannot end the comment.
