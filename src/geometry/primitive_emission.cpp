@@ -107,6 +107,10 @@ struct Emission {
     std::vector<std::int32_t> faceCache{};
     bool cacheGivenUp = false;
     FaceData segment{};  // one segment of a polyline, by part
+    // Where the ShapeHints say faces may be concave (-x): the triangles of
+    // the current face when it is, as positions in the face; else empty.
+    bool splitsFaces = false;
+    std::vector<int> corners{};
 };
 
 bool NormalsPerVertex(const Emission& e) { return e.variant.normalsPerVertex && !e.normalPerFace; }
@@ -476,20 +480,25 @@ static ArrayMode FaceArrayMode(const Emission& e, int vertexCount) {
 // check them, before the face is counted.
 static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     ArraySet& set = *e.arrays;
-    const ArrayMode mode = FaceArrayMode(e, face.vertexCount);
+    // A split face is rows of the set's triangles.
+    const bool split = !e.corners.empty();
+    const int rows = split ? static_cast<int>(e.corners.size()) : face.vertexCount;
+    const ArrayMode mode = split ? ArrayTriangles : FaceArrayMode(e, face.vertexCount);
     // An array run has one material: with one per vertex, the face's first.
     const std::int32_t material = VertexMaterial(e, face, 0);
-    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, face.vertexCount, material);
+    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, rows, material);
     const bool flat = e.kind != LineSetKind && !e.variant.normalsPerVertex;
     Point3 faceNormal = {0.0, 0.0, 0.0};
     ErrorCode code = Ok;
     if (e.pass == CountingPass) {
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
         for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
-        if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, material);
+        if (code == Ok) code = CountArrayFace(e.run, set, mode, rows, material);
         if (code == Ok && set.indexCandidate) {
-            for (int i = 0; mode == ArrayTriangles && i < face.vertexCount; ++i)
+            for (int j = 0; mode == ArrayTriangles && j < rows; ++j) {
+                const int i = split ? e.corners[static_cast<std::size_t>(j)] : j;
                 CountArrayRow(set, face.vertex[i], face.normal[i]);
+            }
             return Ok;
         }
         if (e.passMode == ArrayNoRun) e.passMode = mode;
@@ -498,7 +507,8 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
         if (mode != e.passMode) return Ok;
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
     }
-    for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
+    for (int j = 0; code == Ok && j < rows; ++j) {
+        const int i = split ? e.corners[static_cast<std::size_t>(j)] : j;
         // Index candidates have a normal per vertex.
         if (e.pass == IndexPass) {
             code = AddArrayIndex(e.run, set, face.vertex[i], face.normal[i]);
@@ -526,6 +536,24 @@ static ErrorCode WriteGivenFaceNormal(Emission& e, const FaceData& face) {
     return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
 }
 
+// Where faces may be concave, the triangles of one that is. A face with an
+// index out of range is not split: its checks report the index as before.
+static void SplitFace(Emission& e, const FaceData& face) {
+    e.corners.clear();
+    if (!e.splitsFaces || face.vertexCount < 4) return;
+    for (int i = 0; i < face.vertexCount; ++i) {
+        if (face.vertex[i] < 0 || face.vertex[i] >= e.scope.pointCount) return;
+    }
+    SplitConcaveFace(e.scope.points, face.vertex.data(), face.vertexCount, e.corners);
+}
+
+// The vertex with its material, where the set gives them per face or vertex.
+static ErrorCode WriteVertexWithMaterial(Emission& e, const FaceData& face, int i) {
+    ErrorCode code = Ok;
+    if (e.variant.materialPerFace) code = WriteVertexMaterial(e, VertexMaterial(e, face, i));
+    return code == Ok ? WriteVertex(e, face, i) : code;
+}
+
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     if (NormalsPerVertex(e) && face.normalCount != face.vertexCount) {
         Report(e.run.report,
@@ -533,17 +561,25 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
         return SyntaxError;
     }
     if (ErrorCode code = WritePendingOpening(e); code != Ok) return code;
+    SplitFace(e, face);
     if (e.arrays != nullptr) return WriteArrayFace(e, face);
     const bool lineSet = e.kind == LineSetKind;
-    ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
+    const bool split = !e.corners.empty();
+    ErrorCode code =
+        lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, split ? 3 : face.vertexCount);
     if (code == Ok && !lineSet && !e.variant.normalsPerVertex) code = WriteFaceNormal(e, face);
     if (code == Ok && e.normalPerFace) code = WriteGivenFaceNormal(e, face);
+    if (split) {
+        // Its triangles in the open run, every index checked first.
+        for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
+        for (const int i : e.corners) {
+            if (code == Ok) code = WriteVertexWithMaterial(e, face, i);
+        }
+        return code;
+    }
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         code = CheckVertex(e, face, i);
-        if (code == Ok && e.variant.materialPerFace) {
-            code = WriteVertexMaterial(e, VertexMaterial(e, face, i));
-        }
-        if (code == Ok) code = WriteVertex(e, face, i);
+        if (code == Ok) code = WriteVertexWithMaterial(e, face, i);
     }
     return code;
 }
@@ -733,6 +769,8 @@ static ErrorCode EmitIndexedSet(Emission& e) {
         (binding == kMaterialPerPart || binding == kMaterialPerPart + kIndexedBinding);
     // Under -va a run's colour is written by the array loop.
     e.unlitLines = e.state.behaviours.unlitLines && e.kind == LineSetKind;
+    e.splitsFaces = e.state.behaviours.splitsConcaveFaces && e.kind == FaceSetKind &&
+                    (e.scope.faceHints & kHintsAnyFaces) != 0;
     e.openingPending = e.state.behaviours.emptySetsWriteNothing;
     ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;

@@ -77,12 +77,13 @@ struct Scope {
     unsigned char vertexOrdering;   // 0 clockwise, 1 counterclockwise
     unsigned char materialPerPart;  // a kMaterial... binding, 0: none given
     unsigned char normalPerFace;    // a kNormalPer... binding, 0: none (-x only)
-    unsigned char faceHints;        // kHintsKnownOrdering, kHintsSolid of the ShapeHints (-x only)
+    unsigned char faceHints;        // kHints... bits of the ShapeHints in force (-x only)
 };
 
 // What the ShapeHints in force say of the faces after them, under -x.
 constexpr unsigned char kHintsKnownOrdering = 1;  // vertexOrdering CLOCKWISE or COUNTERCLOCKWISE
 constexpr unsigned char kHintsSolid = 2;          // shapeType SOLID
+constexpr unsigned char kHintsAnyFaces = 4;  // faceType UNKNOWN_FACE_TYPE: faces may be concave
 
 struct ScopeStack {
     Scope level[kScopeLevels];
@@ -106,6 +107,7 @@ struct NodeBehaviours {
     bool vrmlBindings = false;           // bindings and index lists read as VRML 1.0 readers do
     bool unlitLines = false;             // line sets drawn unlit in their material's colour
     bool faceSides = false;              // ShapeHints decide culling and two-sided lighting
+    bool splitsConcaveFaces = false;     // where faces may be concave, those that are are triangles
 };
 
 // The box around the points read, where a pass measures them.
