@@ -91,6 +91,7 @@ struct Emission {
     bool normalPerFace = false;       // one normal per face
     bool normalsInOrder = false;      // with one per face: the normals in order
     bool normalPerPoint = false;      // per vertex not indexed: the normal of the point's index
+    bool normalPerSegment = false;    // a line set by part: one normal per segment
     bool materialPerSegment = false;  // a line set by part: one material per segment
     bool unlitLines = false;          // lines drawn in their material's colour (-x)
     std::int32_t nextMaterial = 0;    // in order: the next face's or vertex's
@@ -322,9 +323,17 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
         if (result != Found) return result;
     }
     if (e.normalPerFace) {
-        face.normalCount = 1;
-        if (!e.normalsInOrder) return ReadIndex(*e.normals, face.normal[0]);
-        face.normal[0] = e.nextNormal++;
+        // By part a polyline takes one per segment.
+        face.normalCount = e.normalPerSegment ? face.vertexCount - 1 : 1;
+        if (face.normal.size() < face.vertex.size()) face.normal.resize(face.vertex.size());
+        for (int s = 0; s < face.normalCount; ++s) {
+            if (e.normalsInOrder) {
+                face.normal[s] = e.nextNormal++;
+                continue;
+            }
+            const ErrorCode result = ReadIndex(*e.normals, face.normal[s]);
+            if (result != Found) return result;
+        }
         return Found;
     }
     if (e.normalPerPoint) {
@@ -617,14 +626,15 @@ static ErrorCode WriteReadFace(Emission& e, const FaceData& face) {
 }
 
 // A polyline bound by part: each segment a line strip of its own in its
-// material (one strip's colours would blend along the segments).
+// material or with its normal (one strip's colours would blend along the
+// segments, and its vertices are shared by two segments).
 static ErrorCode WriteSegments(Emission& e, const FaceData& line) {
     // A normal count that does not match is reported as for the whole line.
     if (NormalsPerVertex(e) && line.normalCount != line.vertexCount) return WriteFace(e, line);
     FaceData& segment = e.segment;
     segment.vertexCount = 2;
     segment.materialCount = 0;
-    segment.normalCount = NormalsPerVertex(e) ? 2 : line.normalCount;
+    segment.normalCount = NormalsPerVertex(e) ? 2 : e.normalPerFace ? 1 : line.normalCount;
     if (e.normalPerFace) segment.normal[0] = line.normal[0];
     ErrorCode code = Ok;
     for (int s = 0; code == Ok && s + 1 < line.vertexCount; ++s) {
@@ -634,7 +644,8 @@ static ErrorCode WriteSegments(Emission& e, const FaceData& line) {
             segment.normal[0] = line.normal[s];
             segment.normal[1] = line.normal[s + 1];
         }
-        segment.material = line.materials[s];
+        if (e.normalPerSegment) segment.normal[0] = line.normal[s];
+        segment.material = e.materialPerSegment ? line.materials[s] : line.material;
         code = WriteReadFace(e, segment);
     }
     return code;
@@ -648,8 +659,8 @@ static ErrorCode ReadFaces(Emission& e, FaceData& face) {
     while (result == Found) {
         result = ReadCompanions(e, face);
         if (result != Found) break;
-        const ErrorCode code =
-            e.materialPerSegment ? WriteSegments(e, face) : WriteReadFace(e, face);
+        const bool bySegment = e.materialPerSegment || e.normalPerSegment;
+        const ErrorCode code = bySegment ? WriteSegments(e, face) : WriteReadFace(e, face);
         if (code != Ok) return code;
         result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind,
                           e.state.behaviours.facesGrow);
@@ -760,10 +771,12 @@ static ErrorCode EmitIndexedSet(Emission& e) {
                          binding <= kMaterialPerVertex;
     const unsigned char normals = e.scope.normalPerFace;
     const bool normalsBound = vrml && e.variant.normalsPerVertex;
+    const bool byPart = normals == kNormalPerPart || normals == kNormalPerPartIndexed;
     e.normalPerFace =
-        normalsBound && (normals == kNormalPerFace || normals == kNormalPerFaceIndexed);
-    e.normalsInOrder = e.normalPerFace && normals == kNormalPerFace;
+        normalsBound && (normals == kNormalPerFace || normals == kNormalPerFaceIndexed || byPart);
+    e.normalsInOrder = e.normalPerFace && (normals == kNormalPerFace || normals == kNormalPerPart);
     e.normalPerPoint = normalsBound && normals == kNormalPerVertex;
+    e.normalPerSegment = e.normalPerFace && byPart && e.kind == LineSetKind;
     e.materialPerSegment =
         vrml && e.variant.materialPerFace && e.kind == LineSetKind &&
         (binding == kMaterialPerPart || binding == kMaterialPerPart + kIndexedBinding);

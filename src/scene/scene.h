@@ -47,10 +47,16 @@ constexpr unsigned char kMaterialOverall = 4;
 constexpr unsigned char kIndexedBinding = 4;  // added to the first three: *_INDEXED
 // A NormalBinding under -x: by face (or part) the normals in order, or
 // indexed one per face; per vertex not indexed, the normal of each
-// vertex's point (the normal index is the coordinate index).
+// vertex's point (the normal index is the coordinate index). A line set's
+// part is a segment. OVERALL reads the normals as no binding does, except
+// that without normalIndex they are computed (with DEFAULT or none, each
+// vertex then takes the normal of its point).
 constexpr unsigned char kNormalPerFace = 1;
 constexpr unsigned char kNormalPerFaceIndexed = 2;
 constexpr unsigned char kNormalPerVertex = 3;
+constexpr unsigned char kNormalPerPart = 4;
+constexpr unsigned char kNormalPerPartIndexed = 5;
+constexpr unsigned char kNormalOverall = 6;
 
 struct DefEntry {
     std::int32_t subBraceDepth;  // sub-brace depth at registration
