@@ -146,13 +146,20 @@ void AddTriangle(const Ring& ring, int r, std::vector<int>& corners) {
 // Each step takes one entry off the ring: an ear as a triangle, a straight
 // or doubled-back place without one, and where a whole round finds neither
 // (a face that crosses itself) the first turn its own way as a triangle; a
-// ring with none left has no area left to draw.
+// ring with none left has no area left to draw. The search for ears may
+// look at four times as many places as the square of the ring's size
+// (a face that crosses itself could take time growing as the cube); after
+// that every turn its own way counts as an ear.
 void ClipEars(Ring& ring, std::vector<int>& corners) {
     int remaining = static_cast<int>(ring.at.size());
+    long budget = 4L * remaining * remaining;
     int r = 0, missed = 0;
     while (remaining >= 3) {
         const bool straight = std::fabs(Turn(ring, r)) <= ring.tolerance;
-        const bool ear = !straight && IsEar(ring, r, remaining);
+        const bool searching = budget > 0;
+        if (searching && !straight) budget -= remaining;
+        const bool ear =
+            !straight && (searching ? IsEar(ring, r, remaining) : Turn(ring, r) > ring.tolerance);
         if (!straight && !ear && ++missed < remaining) {
             r = ring.next[static_cast<std::size_t>(r)];
             continue;

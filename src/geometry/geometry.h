@@ -78,8 +78,8 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
 
 // Faces of more vertices than this are drawn as they are, even where they
-// may be concave: ear clipping takes time that grows as the cube of the
-// vertices in the worst case.
+// may be concave: cutting a face takes time that grows as the square of
+// its vertices.
 constexpr int kSplitFaceCeiling = 1024;
 // For a face of `count` vertices (indices into `points`, all in range) that
 // may be concave: its triangles as positions in the face, three each, turning

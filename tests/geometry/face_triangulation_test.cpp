@@ -208,8 +208,21 @@ TEST(SplitConcaveFace, EndsOnFacesThatCrossThemselves) {
     }
     for (int k = 0; k < 12; ++k)
         twice.push_back({std::cos(4 * pi * k / 12), std::sin(4 * pi * k / 12)});
+    // As many scattered points as a face may have: far more searching than
+    // the cut allows itself before it takes the turns as they come.
+    std::vector<std::pair<double, double>> scattered;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    while (scattered.size() < static_cast<std::size_t>(kSplitFaceCeiling)) {
+        const double x = next();
+        scattered.push_back({x, next()});
+    }
     const Face faces[] = {Flat(star), Flat(twice),
-                          Flat({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, -1}, {2, -1}, {2, 2}, {0, 2}})};
+                          Flat({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, -1}, {2, -1}, {2, 2}, {0, 2}}),
+                          Flat(scattered)};
     for (const Face& face : faces) {
         std::vector<int> corners;
         const int count = static_cast<int>(face.vertex.size());
