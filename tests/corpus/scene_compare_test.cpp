@@ -486,8 +486,9 @@ TEST(SceneCompareCoinFaults, CoinsTrianglesOfSomeConcaveFacesCoverMoreThanTheFac
         TempDir dir;
         WriteFile(dir.File("face.wrl"),
                   "#VRML V1.0 ascii\nShapeHints { faceType UNKNOWN_FACE_TYPE }\n"
-                  "Coordinate3 { point [ " + row.points + " ] }\nIndexedFaceSet { coordIndex [ " +
-                      row.coordIndex + " ] }\n");
+                  "Coordinate3 { point [ " +
+                      row.points + " ] }\nIndexedFaceSet { coordIndex [ " + row.coordIndex +
+                      " ] }\n");
         const CoinScene coin = ReadWithCoin(dir.File("face.wrl"));
         ASSERT_TRUE(coin.read) << coin.diagnostics;
         const double coinArea = MeasureScene(coin.triangles).area;
