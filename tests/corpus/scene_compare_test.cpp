@@ -5,7 +5,8 @@
 // shape makes the tessellation matter; and drawn in OSMesa beside Coin's
 // triangles, culled where Coin culls them: the pixels covered in six views
 // differ by less than 3% of those Coin covers. Models whose differences come from
-// what the translation leaves out are listed with a one-word reason. Every
+// what the translation leaves out, or from a fault of Coin's that a test
+// here shows, are listed with a one-word reason. Every
 // -x conversion must also compile without a warning and draw in OSMesa
 // without a GL error.
 #include <algorithm>
