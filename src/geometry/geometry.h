@@ -142,20 +142,21 @@ struct ArraySet {
     Point3 leadNormal = {0.0, 0.0, 0.0};
     bool leadMade = false;
     // The indexed form, for a face set with a normal per vertex: the unique
-    // rows of its triangles (by vertex and normal index) once, in the order
-    // they first come, then the rows of its other kinds; an index array
-    // laid out as the triangles' rows of the flat form would be, drawn by
-    // glDrawElements. Quads and polygons keep their rows: drawn by index,
-    // an OpenGL may cut them into triangles otherwise than from an array,
-    // and the picture would change. Chosen where it makes the data at least
-    // 20% smaller; the table of unique rows is given up (the flat form
-    // kept) beyond kUniqueRowCeiling rows.
+    // rows of its faces (by vertex and normal index) once, in the order
+    // they first come, and an index array of every face as triangles in
+    // file order (quads and polygons cut as Mesa cuts them drawn from an
+    // array), drawn by glDrawElements(GL_TRIANGLES, ...), a call per
+    // material run. Chosen where it makes the data at least 20% smaller;
+    // the table of unique rows is given up (the flat form kept) beyond
+    // kUniqueRowCeiling rows.
     bool indexCandidate = false;
     bool indexed = false;
     bool uniqueGivenUp = false;
     std::vector<std::uint64_t> uniqueKeys;  // by row number: vertex index << 32 | normal index
     std::vector<std::int32_t> uniqueSlots;  // open addressing: row number + 1, 0 when free
     long indexCount = 0;                    // index entries written so far
+    long indexPassed = 0;                   // the table pass: index entries of the faces passed
+    long indexRunStart = 0;                 // and at the start of the open material run
 };
 
 // Unique rows an indexed set may have: the table stays within 8 MB.
@@ -166,26 +167,27 @@ constexpr long kUniqueRowCeiling = 1L << 19;
 // set would pass the range of a GLint.
 ErrorCode CountArrayFace(Run& run, ArraySet& set, ArrayMode mode, int vertexCount,
                          std::int32_t material);
-// The first pass of an index candidate: enters the row of a triangle's
-// vertex and normal index in the table of unique rows.
+// The first pass of an index candidate: enters the row of a face's vertex
+// and normal index in the table of unique rows.
 void CountArrayRow(ArraySet& set, std::int32_t vertex, std::int32_t normal);
 // After the first pass: whether the set takes the indexed form; the table
 // is freed where it does not.
 bool ChooseIndexedForm(ArraySet& set);
-// The unique-row pass (every triangle, in file order): the row where it
-// comes for the first time.
+// The unique-row pass (every face, in file order): the row where it comes
+// for the first time.
 ErrorCode AddUniqueRow(Run& run, ArraySet& set, std::int32_t vertex, std::int32_t normal,
                        const Point3& normalValue, const Point3& point);
-// Closes the vertex array of an indexed set, after its unique rows and the
-// row passes of its other kinds.
+// Closes the vertex array of an indexed set, after its unique rows.
 ErrorCode EndVertexRows(Run& run, ArraySet& set);
-// The index pass over the triangles: the row's entry of the index array.
-ErrorCode AddArrayIndex(Run& run, ArraySet& set, std::int32_t vertex, std::int32_t normal);
+// The index pass (every face, in file order): the face's entries of the
+// index array, as triangles.
+ErrorCode AddFaceIndices(Run& run, ArraySet& set, const std::int32_t* vertex,
+                         const std::int32_t* normal, int vertexCount);
 // One row, in the pass of its face's kind; the first begins the arrays.
 // `normal` is ignored for a set without normals.
 ErrorCode AddArrayRow(Run& run, ArraySet& set, const Point3& normal, const Point3& point);
 // Closes the array (the index array in the indexed form) after the row
-// passes; nothing for a set without faces.
+// passes (the index pass); nothing for a set without faces.
 ErrorCode EndArrayRows(Run& run, ArraySet& set);
 // Whether a table pass follows the row passes.
 bool NeedsArrayTable(const ArraySet& set);

@@ -37,8 +37,7 @@ constexpr std::int32_t kKeptMaterialLines = 1024;
 // every face and writes the rows of the first face's kind, one more pass
 // writes the rows of each other kind, and a last one the table. A set that
 // may be indexed writes no rows in the first pass; indexed, one pass writes
-// its triangles' unique rows, one per other kind its rows, one the
-// triangles' indices.
+// its unique rows and one its indices, each over every face in file order.
 enum ArrayPass { CountingPass, RowPass, UniquePass, IndexPass, TablePass };
 
 // The open primitive: none yet, one that every next face closes, or the
@@ -486,43 +485,58 @@ static ArrayMode FaceArrayMode(const Emission& e, int vertexCount) {
 
 // The face as rows of the set's arrays, in the pass of its kind. Every
 // index is checked in the first pass, in the order the immediate-mode lines
-// check them, before the face is counted.
+// check them, before the face is counted. A split face is its triangles,
+// each a face of the set's triangles with the face's normal and material.
 static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     ArraySet& set = *e.arrays;
-    // A split face is rows of the set's triangles.
     const bool split = !e.corners.empty();
-    const int rows = split ? static_cast<int>(e.corners.size()) : face.vertexCount;
+    const int pieces = split ? static_cast<int>(e.corners.size() / 3) : 1;
+    const int size = split ? 3 : face.vertexCount;  // vertices of each piece
+    const auto at = [&e, split](int row) {
+        return split ? e.corners[static_cast<std::size_t>(row)] : row;
+    };
     const ArrayMode mode = split ? ArrayTriangles : FaceArrayMode(e, face.vertexCount);
     // An array run has one material: with one per vertex, the face's first.
     const std::int32_t material = VertexMaterial(e, face, 0);
-    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, rows, material);
+    ErrorCode code = Ok;
+    if (e.pass == TablePass) {
+        for (int p = 0; code == Ok && p < pieces; ++p)
+            code = AddTableFace(e.run, set, mode, size, material);
+        return code;
+    }
     const bool flat = e.kind != LineSetKind && !e.variant.normalsPerVertex;
     Point3 faceNormal = {0.0, 0.0, 0.0};
-    ErrorCode code = Ok;
     if (e.pass == CountingPass) {
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
         for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
-        if (code == Ok) code = CountArrayFace(e.run, set, mode, rows, material);
+        for (int p = 0; code == Ok && p < pieces; ++p)
+            code = CountArrayFace(e.run, set, mode, size, material);
         if (code == Ok && set.indexCandidate) {
-            for (int j = 0; mode == ArrayTriangles && j < rows; ++j) {
-                const int i = split ? e.corners[static_cast<std::size_t>(j)] : j;
-                CountArrayRow(set, face.vertex[i], face.normal[i]);
-            }
+            for (int j = 0; j < pieces * size; ++j)
+                CountArrayRow(set, face.vertex[at(j)], face.normal[at(j)]);
             return Ok;
         }
         if (e.passMode == ArrayNoRun) e.passMode = mode;
         if (code != Ok || mode != e.passMode) return code;
     } else {
-        if (mode != e.passMode) return Ok;
+        // The passes of the indexed form take every kind.
+        if (e.passMode != ArrayNoRun && mode != e.passMode) return Ok;
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
     }
-    for (int j = 0; code == Ok && j < rows; ++j) {
-        const int i = split ? e.corners[static_cast<std::size_t>(j)] : j;
-        // Index candidates have a normal per vertex.
-        if (e.pass == IndexPass) {
-            code = AddArrayIndex(e.run, set, face.vertex[i], face.normal[i]);
-            continue;
-        }
+    // Index candidates have a normal per vertex.
+    if (e.pass == IndexPass && !split) {
+        return AddFaceIndices(e.run, set, face.vertex.data(), face.normal.data(), face.vertexCount);
+    }
+    for (int p = 0; e.pass == IndexPass && code == Ok && p < pieces; ++p) {
+        const std::int32_t vertex[3] = {face.vertex[at(3 * p)], face.vertex[at(3 * p + 1)],
+                                        face.vertex[at(3 * p + 2)]};
+        const std::int32_t normal[3] = {face.normal[at(3 * p)], face.normal[at(3 * p + 1)],
+                                        face.normal[at(3 * p + 2)]};
+        code = AddFaceIndices(e.run, set, vertex, normal, 3);
+    }
+    if (e.pass == IndexPass) return code;
+    for (int j = 0; code == Ok && j < pieces * size; ++j) {
+        const int i = at(j);
         Point3 n = faceNormal;
         if (e.variant.normalsPerVertex) {
             n = e.scope.normals[face.normal[NormalsPerVertex(e) ? i : 0]];
@@ -742,12 +756,9 @@ static ErrorCode EmitArraySet(Emission& e, FaceData& face) {
         return again == Ok ? ReadFaces(e, face) : again;
     };
     if (code == Ok && set.indexCandidate && ChooseIndexedForm(set)) {
-        code = passAgain(UniquePass, ArrayTriangles);
-        for (int k = 0; code == Ok && k < set.kindCount; ++k) {
-            if (set.order[k] != ArrayTriangles) code = passAgain(RowPass, set.order[k]);
-        }
+        code = passAgain(UniquePass, ArrayNoRun);
         if (code == Ok) code = EndVertexRows(e.run, set);
-        if (code == Ok) code = passAgain(IndexPass, ArrayTriangles);
+        if (code == Ok) code = passAgain(IndexPass, ArrayNoRun);
     } else {
         // A candidate wrote no rows in the first pass.
         const int first = set.indexCandidate ? 0 : 1;

@@ -455,15 +455,51 @@ ErrorCode PartArrayMaterial(ShapeWriter& w, int part) {
 // A unit part's strips are all of one mode and length.
 UnitPartLayout LayoutOf(const PartRows& rows) {
     const PartStrip& strip = rows.strips[0];
-    return {strip.mode, static_cast<int>(rows.strips.size()), strip.first, strip.count,
-            rows.rowCount};
+    return {strip.mode,    static_cast<int>(rows.strips.size()),
+            strip.first,   strip.count,
+            rows.rowCount, 0};
 }
 
-// The draw calls of a part's strips: one call, or a loop over strips of
-// one mode and length.
-ErrorCode WriteStripDraws(ShapeWriter& w, const UnitPartLayout& layout) {
+std::string PartElementsName(const Run& run, UnitPart part) {
+    return std::string(kPartArrayName[part]) + "Elem" + run.objectName;
+}
+
+// Strips of quads (the sphere's bands) drawn by one call: an index array of
+// the triangles Mesa cuts each strip into, from an array or in immediate
+// mode: (i - 3, i - 2, i) and (i - 1, i - 3, i) for each quad, its last row i.
+ErrorCode WriteStripIndices(Run& run, UnitPart part, UnitPartLayout& layout) {
+    if (layout.strips < 2 || std::strcmp(layout.mode, "GL_QUAD_STRIP") != 0) return Ok;
+    const char* type = layout.rows <= 65536 ? "GLushort" : "GLuint";
+    const std::string name = PartElementsName(run, part);
+    ErrorCode code = WriteF(HeaderOut(run), "extern %s %s[];\n", type, name.c_str());
+    if (code == Ok) code = WriteF(DataOut(run), "%s %s[]=\n{\n", type, name.c_str());
+    int entries = 0;
+    for (int s = 0; code == Ok && s < layout.strips; ++s) {
+        const int first = layout.stripFirst + s * layout.stripRows;
+        for (int i = 3; code == Ok && i < layout.stripRows; i += 2) {
+            const int rows[6] = {i - 3, i - 2, i, i - 1, i - 3, i};
+            for (int r : rows) {
+                const char* lead = entries == 0 ? "\t" : entries % 16 == 0 ? ",\n\t" : ", ";
+                code = WriteF(DataOut(run), "%s%d", lead, first + r);
+                ++entries;
+            }
+        }
+    }
+    if (code != Ok) return code;
+    layout.indices = entries;
+    return WriteF(DataOut(run), "\n};\n");
+}
+
+// The draw calls of a part's strips: one call (by index for strips of
+// quads), or a loop over strips of one mode and length.
+ErrorCode WriteStripDraws(ShapeWriter& w, UnitPart part, const UnitPartLayout& layout) {
     const char* filler = Filler(w.run, w.depth);
     OutputFile& out = CodeOut(w.run);
+    if (layout.indices > 0) {
+        return WriteF(out, "%sglDrawElements(GL_TRIANGLES, %d, %s, %s);\n", filler, layout.indices,
+                      layout.rows <= 65536 ? "GL_UNSIGNED_SHORT" : "GL_UNSIGNED_INT",
+                      PartElementsName(w.run, part).c_str());
+    }
     if (layout.strips == 1) {
         return WriteF(out, "%sglDrawArrays(%s, %d, %d);\n", filler, layout.mode, layout.stripFirst,
                       layout.stripRows);
@@ -483,8 +519,10 @@ ErrorCode WriteUnitPartOnce(ShapeWriter& w, TranslationState& state, UnitPart pa
     ShapeWriter gather{w.run, w.scope, w.depth, false, &rows};
     ErrorCode code = GatherUnitPart(gather, part);
     if (code == Ok) code = WritePartArray(w.run, part, rows);
+    UnitPartLayout layout = LayoutOf(rows);
+    if (code == Ok) code = WriteStripIndices(w.run, part, layout);
     if (code != Ok) return code;
-    state.primitivePartLayout[part] = LayoutOf(rows);
+    state.primitivePartLayout[part] = layout;
     state.primitivePartArrays |= bit;
     return Ok;
 }
@@ -521,7 +559,7 @@ ErrorCode DrawPart(ShapeWriter& w, TranslationState& state, UnitPart part, int m
                   Filler(w.run, w.depth), PartArrayName(w.run, part).c_str());
     if (code != Ok) return code;
     if (part != CubeFacesPart || !w.perPart || w.scope.materialCount <= 0) {
-        return WriteStripDraws(w, state.primitivePartLayout[part]);
+        return WriteStripDraws(w, part, state.primitivePartLayout[part]);
     }
     return WriteCubeFaceLoop(w);
 }

@@ -120,15 +120,37 @@ ErrorCode WriteTableEntry(Run& run, ArraySet& set, ArrayMode mode, long first, l
         }
         if (code != Ok) return code;
     }
-    const char* lead = set.tableEntries == 0 ? "" : ",\n";
+    // Formatted in place: a table may have an entry per face.
+    char text[96];
+    char* at = text;
+    const auto put = [&at](std::string_view part) {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    };
+    put(set.tableEntries == 0 ? "\t" : ",\n\t");
     ++set.tableEntries;
-    if (!set.materialPerFace) return WriteF(DataOut(run), "%s\t%ld, %ld", lead, first, count);
-    return WriteF(DataOut(run), "%s\t%s, %ld, %ld, %ld", lead, kModeName[mode], first, count,
-                  4L * material);  // four GLfloat per element
+    if (set.materialPerFace) {
+        put(kModeName[mode]);
+        put(", ");
+    }
+    at = std::to_chars(at, text + sizeof text, first).ptr;
+    put(", ");
+    at = std::to_chars(at, text + sizeof text, count).ptr;
+    if (set.materialPerFace) {
+        put(", ");
+        at = std::to_chars(at, text + sizeof text, 4L * material).ptr;  // four GLfloat per element
+    }
+    return WriteText(DataOut(run), std::string_view(text, static_cast<std::size_t>(at - text)));
 }
 
-// The triangles and quads of the open material run, one entry each.
+// The triangles and quads of the open material run, one entry each; in
+// the indexed form one entry for all its faces.
 ErrorCode EndMaterialRun(Run& run, ArraySet& set) {
+    if (set.indexed) {
+        const long count = set.indexPassed - set.indexRunStart;
+        if (!set.runOpen || count == 0) return Ok;
+        return WriteTableEntry(run, set, ArrayTriangles, set.indexRunStart, count, set.runMaterial);
+    }
     ErrorCode code = Ok;
     for (int k = 0; code == Ok && set.runOpen && k < set.kindCount; ++k) {
         const ArrayMode mode = set.order[k];
@@ -162,26 +184,14 @@ ErrorCode WriteMaterialRunLoop(Run& run, const ArraySet& set) {
         code = WriteF(out, "%sglColor4fv(%s%s);\n", body, diffuse.c_str(), offset.c_str());
     }
     if (code != Ok) return code;
-    const std::string elements = set.indexed ? ElementsName(run, set) : std::string();
-    const char* type = SetIndexType(set).glName;
-    if (set.indexed && set.faces[ArrayQuads] + set.faces[ArrayPolygons] == 0) {
+    if (set.indexed) {
+        // Every run of an indexed set is one region of triangles.
+        const std::string elements = ElementsName(run, set);
         return WriteF(out,
                       "%sglDrawElements((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 2], %s, "
                       "%s + runs%s%4.4d[i + 1]);\n%s}\n%s}\n",
-                      body, name, number, name, number, type, elements.c_str(), name, number, inner,
-                      filler);
-    }
-    if (set.indexed) {
-        // Only the triangles are indexed: the other runs draw their rows.
-        code = WriteF(out,
-                      "%sif (runs%s%4.4d[i] == GL_TRIANGLES) glDrawElements(GL_TRIANGLES, "
-                      "runs%s%4.4d[i + 2], %s, %s + runs%s%4.4d[i + 1]);\n",
-                      body, name, number, name, number, type, elements.c_str(), name, number);
-        if (code != Ok) return code;
-        return WriteF(out,
-                      "%selse glDrawArrays((GLenum)runs%s%4.4d[i], runs%s%4.4d[i + 1], "
-                      "runs%s%4.4d[i + 2]);\n%s}\n%s}\n",
-                      body, name, number, name, number, name, number, inner, filler);
+                      body, name, number, name, number, SetIndexType(set).glName, elements.c_str(),
+                      name, number, inner, filler);
     }
     return WriteF(
         out,
@@ -210,15 +220,14 @@ ErrorCode WriteRegionDraws(Run& run, const ArraySet& set) {
     const char* filler = Filler(run, set.depth);
     const char* name = run.objectName.c_str();
     OutputFile& out = CodeOut(run);
+    if (set.indexed) return WriteElementsCall(run, set, "GL_TRIANGLES", 0, set.indexCount);
     ErrorCode code = Ok;
     for (int k = 0; code == Ok && k < set.kindCount; ++k) {
         const ArrayMode mode = set.order[k];
         const char* modeName = kModeName[mode];
         if (DrawnByRegion(mode) || set.faces[mode] == 1) {
-            code = set.indexed && mode == ArrayTriangles
-                       ? WriteElementsCall(run, set, modeName, set.base[mode], set.rows[mode])
-                       : WriteF(out, "%sglDrawArrays(%s, %ld, %ld);\n", filler, modeName,
-                                set.base[mode], set.rows[mode]);
+            code = WriteF(out, "%sglDrawArrays(%s, %ld, %ld);\n", filler, modeName, set.base[mode],
+                          set.rows[mode]);
             continue;
         }
         const char* inner = Filler(run, set.depth + 1);
@@ -230,6 +239,38 @@ ErrorCode WriteRegionDraws(Run& run, const ArraySet& set) {
                       set.number, filler);
     }
     return code;
+}
+
+// Index entries of a face drawn as triangles: three per triangle.
+long FaceIndexEntries(int vertexCount) { return 3L * (vertexCount - 2); }
+
+// Entries of the index array formatted in place, a face's at a time.
+struct IndexText {
+    char text[16 * 14];
+    std::size_t length = 0;
+};
+
+void PutIndex(ArraySet& set, IndexText& line, long row) {
+    const char* lead = set.indexCount == 0                     ? "\t"
+                       : set.indexCount % kIndicesPerLine == 0 ? ",\n\t"
+                                                               : ", ";
+    ++set.indexCount;
+    const std::size_t leadLength = std::strlen(lead);
+    std::memcpy(line.text + line.length, lead, leadLength);
+    char* at = line.text + line.length + leadLength;
+    line.length = static_cast<std::size_t>(
+        std::to_chars(at, line.text + sizeof line.text, row).ptr - line.text);
+}
+
+// A triangle's entries; the text is written when it may not hold another.
+ErrorCode PutTriangle(Run& run, ArraySet& set, IndexText& line, long a, long b, long c) {
+    PutIndex(set, line, a);
+    PutIndex(set, line, b);
+    PutIndex(set, line, c);
+    if (line.length + 3 * 14 <= sizeof line.text) return Ok;
+    const std::size_t length = line.length;
+    line.length = 0;
+    return WriteText(DataOut(run), std::string_view(line.text, length));
 }
 
 }  // namespace
@@ -311,16 +352,18 @@ void CountArrayRow(ArraySet& set, std::int32_t vertex, std::int32_t normal) {
 }
 
 bool ChooseIndexedForm(ArraySet& set) {
-    long rows = 0;
+    // In 64 bits: a long may have 32 (Windows), and a set up to 2^31 rows.
+    std::int64_t rows = 0, faces = 0;
     for (long count : set.rows) rows += count;
-    const long unique = static_cast<long>(set.uniqueKeys.size());
+    for (long count : set.faces) faces += count;
+    const std::int64_t unique = static_cast<std::int64_t>(set.uniqueKeys.size());
+    // Every face is drawn as triangles by index; the entries stay GLints.
+    const std::int64_t entries = 3 * (rows - 2 * faces);
     // The data as the program holds it: rows of six GLfloat, indices.
-    const long triangleRows = set.rows[ArrayTriangles];
-    const long flatBytes = rows * kRowBytes;
-    const long indexedBytes = unique * kRowBytes + triangleRows * SetIndexType(set).bytes +
-                              (rows - triangleRows) * kRowBytes;
-    set.indexed =
-        set.indexCandidate && !set.uniqueGivenUp && unique > 0 && 5 * indexedBytes <= 4 * flatBytes;
+    const std::int64_t flatBytes = rows * kRowBytes;
+    const std::int64_t indexedBytes = unique * kRowBytes + entries * SetIndexType(set).bytes;
+    set.indexed = set.indexCandidate && !set.uniqueGivenUp && unique > 0 &&
+                  entries <= kLargestGlint && 5 * indexedBytes <= 4 * flatBytes;
     if (!set.indexed) GiveUpUniqueRows(set);
     return set.indexed;
 }
@@ -333,35 +376,47 @@ ErrorCode AddUniqueRow(Run& run, ArraySet& set, std::int32_t vertex, std::int32_
 
 ErrorCode EndVertexRows(Run& run, ArraySet&) { return WriteF(DataOut(run), "\n};\n"); }
 
-ErrorCode AddArrayIndex(Run& run, ArraySet& set, std::int32_t vertex, std::int32_t normal) {
-    OutputFile& out = DataOut(run);
+ErrorCode AddFaceIndices(Run& run, ArraySet& set, const std::int32_t* vertex,
+                         const std::int32_t* normal, int vertexCount) {
     if (set.indexCount == 0) {
         const std::string elements = ElementsName(run, set);
         const char* type = SetIndexType(set).cType;
         ErrorCode code = WriteF(HeaderOut(run), "extern %s %s[];\n", type, elements.c_str());
-        if (code == Ok) code = WriteF(out, "%s %s[]=\n{\n", type, elements.c_str());
+        if (code == Ok) code = WriteF(DataOut(run), "%s %s[]=\n{\n", type, elements.c_str());
         if (code != Ok) return code;
     }
-    char text[24];
-    const char* lead = set.indexCount == 0                     ? "\t"
-                       : set.indexCount % kIndicesPerLine == 0 ? ",\n\t"
-                                                               : ", ";
-    ++set.indexCount;
-    const std::size_t leadLength = std::strlen(lead);
-    std::memcpy(text, lead, leadLength);
-    char* end =
-        std::to_chars(text + leadLength, text + sizeof text, UniqueRow(set, vertex, normal)).ptr;
-    return WriteText(out, std::string_view(text, static_cast<std::size_t>(end - text)));
+    // The triangles Mesa cuts the face into when it draws it from an array
+    // or in immediate mode: a quad (0, 1, 2) and (0, 2, 3), a larger polygon
+    // the fan (k - 1, k, 0) around its first vertex. Drawn by index as a
+    // quad, Mesa would cut it along the other diagonal.
+    const long first = UniqueRow(set, vertex[0], normal[0]);
+    long previous = UniqueRow(set, vertex[1], normal[1]);
+    long row = UniqueRow(set, vertex[2], normal[2]);
+    IndexText line;
+    ErrorCode code = Ok;
+    if (vertexCount == 3) {
+        code = PutTriangle(run, set, line, first, previous, row);
+    } else if (vertexCount == 4) {
+        code = PutTriangle(run, set, line, first, previous, row);
+        const long last = UniqueRow(set, vertex[3], normal[3]);
+        if (code == Ok) code = PutTriangle(run, set, line, first, row, last);
+    } else {
+        for (int k = 2; code == Ok && k < vertexCount; ++k) {
+            row = UniqueRow(set, vertex[k], normal[k]);
+            code = PutTriangle(run, set, line, previous, row, first);
+            previous = row;
+        }
+    }
+    if (code != Ok || line.length == 0) return code;
+    return WriteText(DataOut(run), std::string_view(line.text, line.length));
 }
 
 ErrorCode EndArrayRows(Run& run, ArraySet& set) {
     if (set.number < 0) return Ok;
-    // Indexed, the triangles' region is in the index array, the other
-    // kinds' rows follow the unique rows.
-    long first = set.indexed ? static_cast<long>(set.uniqueKeys.size()) : 0;
-    for (int k = 0; k < set.kindCount; ++k) {
+    // Indexed, the faces are in the index array in file order.
+    long first = 0;
+    for (int k = 0; !set.indexed && k < set.kindCount; ++k) {
         const ArrayMode mode = set.order[k];
-        if (set.indexed && mode == ArrayTriangles) continue;
         set.base[mode] = first;
         first += set.rows[mode];
     }
@@ -370,6 +425,7 @@ ErrorCode EndArrayRows(Run& run, ArraySet& set) {
 
 bool NeedsArrayTable(const ArraySet& set) {
     if (set.number < 0) return false;
+    if (set.indexed) return set.materialPerFace;
     return set.materialPerFace || set.faces[ArrayPolygons] > 1 || set.faces[ArrayLineStrips] > 1;
 }
 
@@ -379,8 +435,13 @@ ErrorCode AddTableFace(Run& run, ArraySet& set, ArrayMode mode, int vertexCount,
     if (set.materialPerFace && (!set.runOpen || material != set.runMaterial)) {
         code = EndMaterialRun(run, set);
         for (int m = 0; m < kArrayModes; ++m) set.runStart[m] = set.passed[m];
+        set.indexRunStart = set.indexPassed;
         set.runMaterial = material;
         set.runOpen = true;
+    }
+    if (set.indexed) {
+        set.indexPassed += FaceIndexEntries(vertexCount);
+        return code;
     }
     const long first = set.base[mode] + set.passed[mode];
     set.passed[mode] += vertexCount;

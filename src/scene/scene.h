@@ -125,13 +125,16 @@ struct PointBounds {
 
 // How the array of a unit primitive part is drawn, kept from its one
 // tessellation so that every later shape writes its draw calls without it:
-// `strips` strips of `stripRows` rows, the first from row `stripFirst`.
+// `strips` strips of `stripRows` rows, the first from row `stripFirst`;
+// strips of quads drawn as one call of `indices` triangle indices where
+// that is not 0.
 struct UnitPartLayout {
     const char* mode = nullptr;
     int strips = 0;
     int stripFirst = 0;
     int stripRows = 0;
     int rows = 0;
+    int indices = 0;
 };
 
 constexpr int kUnitPartCount = 6;

@@ -123,7 +123,8 @@ TEST_P(CorpusModel, ConvertsToItsExpectedCodeAndCompiles) {
 // Successful output drawn in a real OpenGL context.
 TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
     const std::string& file = GetParam();
-    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable())
+        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
     for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"-it"}}) {
         SCOPED_TRACE(switches.empty() ? "no switch" : "-it");
         TempDir dir;
@@ -147,9 +148,8 @@ TEST_P(ConvertingModel, DrawsWithoutGlErrors) {
 TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
     const std::string& file = GetParam();
     TempDir dir;
-    RunResult result = RunConverter({"-x", "-it", kCorpus + "/" + file, "code.c", "head.h",
-                                     "data.c"},
-                                    dir.path);
+    RunResult result =
+        RunConverter({"-x", "-it", kCorpus + "/" + file, "code.c", "head.h", "data.c"}, dir.path);
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.err, "");
     CompileResult compiled = CompileGenerated(dir.path, {"code.c", "data.c"});
@@ -168,18 +168,42 @@ TEST_P(ConvertingModel, ConvertsCompilesAndDrawsUnderWholeSceneMode) {
 // ---- vertex arrays (-va) ---------------------------------------------------
 
 // The values of every vertex line, and the normal current at each, from
-// immediate-mode code: "normal | vertex" per vertex, in the order the
-// arrays hold them: set by set (each begins with its glFrontFace line), the
-// rows of each kind of primitive together, the kinds in the order they first
-// appear in the set, and the rows of a kind in drawing order. (Read without
-// std::regex, whose recursion overflows the stack on large files.)
-std::vector<std::string> ImmediateRows(const std::string& code) {
-    std::vector<std::string> rows;
+// immediate-mode code: "normal | vertex" per vertex, set by set (each
+// begins with its glFrontFace line), in the two orders the arrays hold
+// them: `flat`, the rows of each kind of primitive together, the kinds in
+// the order they first appear in the set, and the rows of a kind in drawing
+// order; `triangles`, every face in drawing order as the triangles of the
+// indexed form (a quad as (0, 1, 2) and (0, 2, 3), a polygon as the fan
+// (k - 1, k, 0)). (Read without std::regex, whose recursion overflows the
+// stack on large files.)
+struct ImmediateSet {
+    std::vector<std::string> flat;
+    std::vector<std::string> triangles;
+};
+
+std::vector<ImmediateSet> ImmediateSets(const std::string& code) {
+    std::vector<ImmediateSet> sets(1);
     std::vector<std::pair<std::string, std::vector<std::string>>> kinds;  // of the open set
+    std::string mode;                                                     // of the open glBegin
+    std::vector<std::string> face;                                        // its open face
+    const auto endFace = [&]() {
+        std::vector<std::string>& out = sets.back().triangles;
+        if (mode == "GL_TRIANGLES" && face.size() == 3)
+            out.insert(out.end(), face.begin(), face.end());
+        if (mode == "GL_QUADS" && face.size() == 4) {
+            for (int corner : {0, 1, 2, 0, 2, 3}) out.push_back(face[corner]);
+        }
+        for (std::size_t k = 2; mode == "GL_POLYGON" && k < face.size(); ++k) {
+            out.insert(out.end(), {face[k - 1], face[k], face[0]});
+        }
+        face.clear();
+    };
     const auto endSet = [&]() {
+        endFace();
         for (const auto& kind : kinds)
-            rows.insert(rows.end(), kind.second.begin(), kind.second.end());
+            sets.back().flat.insert(sets.back().flat.end(), kind.second.begin(), kind.second.end());
         kinds.clear();
+        sets.emplace_back();
     };
     std::string normal;
     std::vector<std::string>* open = nullptr;
@@ -189,14 +213,19 @@ std::vector<std::string> ImmediateRows(const std::string& code) {
             open = nullptr;
             continue;
         }
+        if (code.compare(at, 6, "glEnd(") == 0) {
+            endFace();
+            continue;
+        }
         if (code.compare(at, 8, "glBegin(") == 0) {
-            const std::string kind = code.substr(at + 8, code.find(')', at) - at - 8);
+            endFace();
+            mode = code.substr(at + 8, code.find(')', at) - at - 8);
             open = nullptr;
             for (auto& k : kinds) {
-                if (k.first == kind) open = &k.second;
+                if (k.first == mode) open = &k.second;
             }
             if (open == nullptr) {
-                kinds.push_back({kind, {}});
+                kinds.push_back({mode, {}});
                 open = &kinds.back().second;
             }
             continue;
@@ -208,20 +237,24 @@ std::vector<std::string> ImmediateRows(const std::string& code) {
             normal = values;
         } else if (open != nullptr) {
             open->push_back(normal + " | " + values);
+            face.push_back(open->back());
+            if ((mode == "GL_TRIANGLES" && face.size() == 3) ||
+                (mode == "GL_QUADS" && face.size() == 4))
+                endFace();
         } else {
-            rows.push_back("a vertex outside glBegin: " + values);
+            sets.back().flat.push_back("a vertex outside glBegin: " + values);
         }
     }
     endSet();
-    return rows;
+    return sets;
 }
 
 // The rows an index array that follows a vertex array at `at` names, in
 // its order; the array's rows themselves where no index array follows.
 std::vector<std::string> IndexedRows(const std::string& data, std::size_t at,
-                                     const std::vector<std::string>& arrayRows) {
+                                     const std::vector<std::string>& arrayRows, bool& indexed) {
     at = data.find_first_not_of("\n", at);
-    bool indexed = false;
+    indexed = false;
     for (const char* type : {"GLubyte elem", "GLushort elem", "GLuint elem"}) {
         indexed =
             indexed || (at != std::string::npos && data.compare(at, std::strlen(type), type) == 0);
@@ -239,11 +272,16 @@ std::vector<std::string> IndexedRows(const std::string& data, std::size_t at,
     return rows;
 }
 
-// The rows of the vertex arrays in the data file, in the same form, an
+// The rows of each vertex array in the data file, in the same form, an
 // indexed array's as its indices name them; the arrays of lines without
 // normals carry the zero normal of immediate mode.
-std::vector<std::string> ArrayRows(const std::string& data) {
+struct ArraySetRows {
     std::vector<std::string> rows;
+    bool indexed = false;
+};
+
+std::vector<ArraySetRows> ArraySets(const std::string& data) {
+    std::vector<ArraySetRows> sets;
     const std::string head = "GLfloat vert";
     for (std::size_t at = data.find(head); at != std::string::npos; at = data.find(head, at)) {
         const std::size_t end = data.find("\n};", at);
@@ -261,15 +299,40 @@ std::vector<std::string> ArrayRows(const std::string& data) {
                 p = next == std::string::npos ? next : next + 2;
             }
             if (parts.size() == 3) parts.insert(parts.begin(), {"0.0", "0.0", "0.0"});
-            if (parts.size() != 6) return {"a row of " + std::to_string(parts.size()) + " values"};
+            if (parts.size() != 6) {
+                return {{{"a row of " + std::to_string(parts.size()) + " values"}, false}};
+            }
             arrayRows.push_back(parts[0] + ", " + parts[1] + ", " + parts[2] + " | " + parts[3] +
                                 ", " + parts[4] + ", " + parts[5]);
             line = lineEnd + 1;
         }
-        const std::vector<std::string> setRows = IndexedRows(data, end + 3, arrayRows);
-        rows.insert(rows.end(), setRows.begin(), setRows.end());
+        sets.emplace_back();
+        sets.back().rows = IndexedRows(data, end + 3, arrayRows, sets.back().indexed);
     }
-    return rows;
+    return sets;
+}
+
+// The rows the arrays hold, set by set, and the immediate-mode rows of the
+// same sets in the order of each set's form (sets that draw nothing write
+// no array).
+void ExpectTheSameRows(const std::string& code, const std::string& data) {
+    const std::vector<ImmediateSet> immediate = ImmediateSets(code);
+    std::vector<std::string> expected, actual;
+    std::size_t s = 0;
+    int indexedSets = 0;
+    for (const ArraySetRows& set : ArraySets(data)) {
+        while (s < immediate.size() && immediate[s].flat.empty()) ++s;
+        actual.insert(actual.end(), set.rows.begin(), set.rows.end());
+        if (s == immediate.size()) continue;
+        const std::vector<std::string>& rows =
+            set.indexed ? immediate[s].triangles : immediate[s].flat;
+        expected.insert(expected.end(), rows.begin(), rows.end());
+        indexedSets += set.indexed ? 1 : 0;
+        ++s;
+    }
+    for (; s < immediate.size(); ++s)
+        expected.insert(expected.end(), immediate[s].flat.begin(), immediate[s].flat.end());
+    EXPECT_EQ(expected, actual) << indexedSets << " of the sets indexed";
 }
 
 // -va writes the same vertices and normals in the same order, its code
@@ -290,7 +353,7 @@ TEST_P(ConvertingModel, VertexArraysDrawTheSamePicture) {
         const std::string code = ReadFile(immediate.File("code.c"));
         const std::string arrayCode = ReadFile(arrays.File("code.c"));
         EXPECT_EQ(arrayCode.find("glBegin"), std::string::npos);
-        EXPECT_EQ(ImmediateRows(code), ArrayRows(ReadFile(arrays.File("data.c"))));
+        ExpectTheSameRows(code, ReadFile(arrays.File("data.c")));
         const std::string flags = std::string(kDefaultCompileFlags) + " -pedantic";
         CompileResult compiled = CompileGenerated(arrays.path, {"code.c", "data.c"}, "cc", flags);
         EXPECT_TRUE(compiled.ok) << compiled.diagnostics;
@@ -360,15 +423,16 @@ TEST_P(ConvertingModel, WholeSceneVertexArraysDrawTheSamePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel,
-                         ::testing::ValuesIn(CorpusCases(CorpusFiles())), TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModel, ::testing::ValuesIn(CorpusCases(CorpusFiles())),
+                         TestName);
 INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingModel,
                          ::testing::ValuesIn(CorpusCases(ConvertingFiles())), TestName);
 
 // The harness itself: it must see pixels of a quad and a GL error of a
 // misplaced call, or the checks above could never fail.
 TEST(GlHarness, CountsPixelsOfAQuadAndReportsAMisplacedCall) {
-    if (!OsMesaAvailable()) GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
+    if (!OsMesaAvailable())
+        GTEST_SKIP() << "OSMesa (libosmesa6-dev) missing; generated code not run";
     struct Row {
         const char* name;
         const char* body;

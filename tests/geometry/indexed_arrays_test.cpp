@@ -51,11 +51,12 @@ const char* const kCorner[] = {"0.0000, 0.0000, 0.0000", "1.0000, 0.0000, 0.0000
                                "0.5000, 1.5000, 0.0000"};
 
 // A quad, eight triangles and two pentagons over five points, the top point
-// with two normals in some faces: the triangles' six unique rows stand first,
-// the rows of the quad and the pentagons after them; the triangles are drawn
-// from the index array, the other kinds from their rows as in the flat form.
-// A row is unique by its vertex and its normal.
-TEST(IndexedArrays, WriteEachUniqueRowOnceAndDrawTheTrianglesByIndex) {
+// with two normals in some faces: the six unique rows stand first, in the
+// order they first come, and every face is drawn from the index array as
+// triangles in file order, the quad as (0, 1, 2) and (0, 2, 3), a pentagon
+// as the fan (k - 1, k, 0), by one call. A row is unique by its vertex and
+// its normal.
+TEST(IndexedArrays, WriteEachUniqueRowOnceAndDrawEveryFaceByIndex) {
     Conversion c(kHead + kPoints +
                      "Normal { vector [ 0 0 1, 0.6 0 0.8 ] }\n"
                      "IndexedFaceSet {\n"
@@ -70,59 +71,56 @@ TEST(IndexedArrays, WriteEachUniqueRowOnceAndDrawTheTrianglesByIndex) {
     EXPECT_EQ(DrawingBody(c.code),
               "\tglFrontFace(GL_CCW);\n"
               "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
-              "\tglDrawArrays(GL_QUADS, 6, 4);\n"
-              "\tglDrawElements(GL_TRIANGLES, 24, GL_UNSIGNED_BYTE, elemScene0000);\n"
-              "\t{\n\t\tGLint i;\n"
-              "\t\tfor (i = 0; i < 4; i += 2) glDrawArrays(GL_POLYGON, primScene0000[i], "
-              "primScene0000[i + 1]);\n"
-              "\t}\n");
+              "\tglDrawElements(GL_TRIANGLES, 48, GL_UNSIGNED_BYTE, elemScene0000);\n");
     EXPECT_EQ(Declarations(c.header),
-              "extern GLfloat vertScene0000[];\nextern GLubyte elemScene0000[];\n"
-              "extern GLint primScene0000[];\n");
+              "extern GLfloat vertScene0000[];\nextern GLubyte elemScene0000[];\n");
     std::string rows;
     for (int i = 0; i < 5; ++i) rows += Row(kUp, kCorner[i]) + ",\n";
-    rows += Row(kTilted, kCorner[4]) + ",\n";
-    for (int i = 0; i < 4; ++i) rows += Row(kUp, kCorner[i]) + ",\n";
-    for (int i : {0, 1, 2}) rows += Row(kUp, kCorner[i]) + ",\n";
-    rows += Row(kTilted, kCorner[4]) + ",\n" + Row(kUp, kCorner[3]) + ",\n";
-    for (int i : {0, 1, 2}) rows += Row(kUp, kCorner[i]) + ",\n";
-    rows += Row(kTilted, kCorner[4]) + ",\n" + Row(kUp, kCorner[3]);
+    rows += Row(kTilted, kCorner[4]);
     EXPECT_EQ(Arrays(c.data), "GLfloat vertScene0000[]=\n{\n" + rows +
                                   "\n};\n"
                                   "GLubyte elemScene0000[]=\n{\n"
-                                  "\t0, 1, 2, 0, 2, 3, 2, 3, 4, 1, 2, 4, 0, 1, 2, 0,\n"
-                                  "\t2, 3, 2, 3, 5, 1, 2, 5\n};\n"
-                                  "GLint primScene0000[]=\n{\n\t10, 5,\n\t15, 5\n};\n");
+                                  "\t0, 1, 2, 0, 2, 3, 0, 1, 2, 0, 2, 3, 2, 3, 4, 1,\n"
+                                  "\t2, 4, 1, 2, 0, 2, 5, 0, 5, 3, 0, 0, 1, 2, 0, 2,\n"
+                                  "\t3, 2, 3, 5, 1, 2, 5, 1, 2, 0, 2, 5, 0, 5, 3, 0\n};\n");
 }
 
-// With a material per face the run table keeps the triangles' places of
-// the flat form, which are their places in the index array, and the other
-// kinds' first rows in the vertex array: one loop draws each run after its
-// material, by index where it is of triangles.
-TEST(IndexedArrays, MaterialRunsDrawTheirTrianglesByIndex) {
+// With a material per face each run of faces of one material, whatever
+// their kinds, is one entry of the run table: its place and length in the
+// index array. One loop draws each run after its material, by index.
+TEST(IndexedArrays, EachMaterialRunIsOneDrawByIndex) {
     const std::string triangles = "0, 1, 2, -1, 0, 2, 3, -1, 1, 2, 3, -1, 0, 1, 3, -1";
     const std::string triangleNormals = "0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1";
-    const std::string runLoop = "\t\tfor (i = 0; i < 8; i += 4) {\n";
     const std::string lead =
         "\t\t\tglMaterialfv(_MAT_FACE, GL_EMISSION, "
         "emissMatScene0000 + runsScene0000[i + 3]);\n";
+    const std::string draw =
+        "\t\t\tglDrawElements((GLenum)runsScene0000[i], runsScene0000[i + 2], "
+        "GL_UNSIGNED_BYTE, elemScene0000 + runsScene0000[i + 1]);\n";
     const struct {
         const char* name;
-        std::string faces, materials, normals, draw, table;
+        std::string faces, materials, normals;
+        int entries;  // of the run table
+        std::string table;
     } cases[] = {
-        {"triangles only", triangles, "0, 0, 1, 1", triangleNormals,
-         "\t\t\tglDrawElements((GLenum)runsScene0000[i], runsScene0000[i + 2], "
-         "GL_UNSIGNED_BYTE, elemScene0000 + runsScene0000[i + 1]);\n",
+        {"triangles only", triangles, "0, 0, 1, 1", triangleNormals, 2,
          "GLubyte elemScene0000[]=\n{\n\t0, 1, 2, 0, 2, 3, 1, 2, 3, 0, 1, 3\n};\n"
          "GLint runsScene0000[]=\n{\n\tGL_TRIANGLES, 0, 6, 0,\n\tGL_TRIANGLES, 6, 6, 4\n};\n"},
         {"triangles and a quad", triangles + ", 0, 1, 2, 3, -1", "0, 0, 0, 0, 1",
-         triangleNormals + ", 0, 0, 0, 0, -1",
-         "\t\t\tif (runsScene0000[i] == GL_TRIANGLES) glDrawElements(GL_TRIANGLES, "
-         "runsScene0000[i + 2], GL_UNSIGNED_BYTE, elemScene0000 + runsScene0000[i + 1]);\n"
-         "\t\t\telse glDrawArrays((GLenum)runsScene0000[i], runsScene0000[i + 1], "
-         "runsScene0000[i + 2]);\n",
-         "GLubyte elemScene0000[]=\n{\n\t0, 1, 2, 0, 2, 3, 1, 2, 3, 0, 1, 3\n};\n"
-         "GLint runsScene0000[]=\n{\n\tGL_TRIANGLES, 0, 12, 0,\n\tGL_QUADS, 4, 4, 4\n};\n"},
+         triangleNormals + ", 0, 0, 0, 0, -1", 2,
+         "GLubyte elemScene0000[]=\n{\n\t0, 1, 2, 0, 2, 3, 1, 2, 3, 0, 1, 3, 0, 1, 2, 0,\n"
+         "\t2, 3\n};\n"
+         "GLint runsScene0000[]=\n{\n\tGL_TRIANGLES, 0, 12, 0,\n\tGL_TRIANGLES, 12, 6, 4\n};\n"},
+        // A triangle and a pentagon of one material are one run, in file
+        // order; then the quad of the other material, then two triangles.
+        {"kinds mixed within a run",
+         "0, 1, 2, -1, 0, 1, 2, 4, 3, -1, 0, 1, 2, 3, -1, 0, 1, 2, -1, 1, 2, 3, -1",
+         "0, 0, 1, 0, 0",
+         "0, 0, 0, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1", 3,
+         "GLubyte elemScene0000[]=\n{\n\t0, 1, 2, 1, 2, 0, 2, 3, 0, 3, 4, 0, 0, 1, 2, 0,\n"
+         "\t2, 4, 0, 1, 2, 1, 2, 4\n};\n"
+         "GLint runsScene0000[]=\n{\n\tGL_TRIANGLES, 0, 12, 0,\n\tGL_TRIANGLES, 12, 6, 4,\n"
+         "\tGL_TRIANGLES, 18, 6, 0\n};\n"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -134,8 +132,11 @@ TEST(IndexedArrays, MaterialRunsDrawTheirTrianglesByIndex) {
                      {"-va"});
         ASSERT_EQ(c.result.code, 0) << c.result.err;
         const std::string body = DrawingBody(c.code);
+        const std::string runLoop =
+            "\t\tfor (i = 0; i < " + std::to_string(4 * row.entries) + "; i += 4) {\n";
         EXPECT_NE(body.find(runLoop), std::string::npos) << body;
-        EXPECT_NE(body.find(lead + row.draw + "\t\t}\n\t}\n"), std::string::npos) << body;
+        EXPECT_NE(body.find(lead + draw + "\t\t}\n\t}\n"), std::string::npos) << body;
+        EXPECT_EQ(body.find("glDrawArrays"), std::string::npos) << body;
         const std::string data = Arrays(c.data);
         const std::size_t at = data.find("GLubyte elem");
         EXPECT_EQ(at == std::string::npos ? "(no index array)" : data.substr(at), row.table);
@@ -165,9 +166,9 @@ std::string RepeatingSet(int unique, int rows, int quads) {
     return scene + " ]\n normalIndex [\n" + normals + " ]\n}\n";
 }
 
-// Rows of six GLfloat against the triangles' unique rows, one index per
-// triangle row and the other kinds' rows: the set is indexed where that is
-// at most four fifths of the flat data.
+// Rows of six GLfloat against the unique rows and three indices per
+// triangle (six per quad): the set is indexed where that is at most four
+// fifths of the flat data.
 TEST(IndexedArrays, IndexWhereTheDataIsAtLeastAFifthSmaller) {
     struct Case {
         const char* name;
@@ -178,14 +179,15 @@ TEST(IndexedArrays, IndexWhereTheDataIsAtLeastAFifthSmaller) {
     };
     // GLubyte: 24 * 91 + 120 = 2304 is exactly 0.8 * 24 * 120; one unique row more is above.
     // GLushort: 24 * 300 + 2 * 420 = 8040 against 0.8 * 24 * 420 = 8064; with 417
-    // rows 8034 against 8006.4. With a quad: 2184 + 120 + 96 = 2400 against 2380.8.
+    // rows 8034 against 8006.4. With a quad of four rows of its own:
+    // 24 * 95 + 126 = 2406 against 0.8 * 24 * 124 = 2380.8.
     const Case cases[] = {
         {"a fifth smaller", 91, 120, 0, true},
         {"just less than a fifth smaller", 92, 120, 0, false},
         {"no row repeats", 120, 120, 0, false},
         {"short indices, too few repeats", 300, 417, 0, false},
         {"short indices, enough repeats", 300, 420, 0, true},
-        {"a quad's rows are data of both forms", 91, 120, 1, false},
+        {"a quad's own rows and indices tip it", 91, 120, 1, false},
         {"the quad outweighed", 60, 120, 1, true},
     };
     for (const Case& row : cases) {
@@ -205,12 +207,11 @@ TEST(IndexedArrays, IndexWhereTheDataIsAtLeastAFifthSmaller) {
     }
 }
 
-// Sets whose faces compute one normal each or take one per face, and sets
-// without triangles, keep the flat form however their vertices repeat.
+// Sets whose faces compute one normal each or take one per face keep the
+// flat form however their vertices repeat; so does a quad whose rows do not
+// repeat.
 TEST(IndexedArrays, KeepTheFlatFormWhereIndexingCannotGain) {
     const std::string faces = "coordIndex [ 0, 1, 2, -1, 0, 1, 2, -1, 0, 1, 2, -1, 0, 1, 2, -1 ]";
-    const std::string quads =
-        "coordIndex [ 0, 1, 2, 3, -1, 0, 1, 2, 3, -1, 0, 1, 2, 3, -1, 0, 1, 2, 3, -1 ]";
     const struct {
         const char* name;
         std::string scene;
@@ -227,12 +228,11 @@ TEST(IndexedArrays, KeepTheFlatFormWhereIndexingCannotGain) {
              faces + "\n normalIndex [ 0, 0, 0, 0 ] }\n",
          {"-x", "-va"},
          "glDrawArrays(GL_TRIANGLES, 0, 12);"},
-        {"quads with normals per vertex",
-         "Normal { vector [ 0 0 1 ] }\nIndexedFaceSet { " + quads +
-             "\n normalIndex [ 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1 ] "
-             "}\n",
+        {"a quad whose rows do not repeat",
+         "Normal { vector [ 0 0 1 ] }\n"
+         "IndexedFaceSet {\n coordIndex [ 0, 1, 2, 3, -1 ]\n normalIndex [ 0, 0, 0, 0, -1 ]\n}\n",
          {"-va"},
-         "glDrawArrays(GL_QUADS, 0, 16);"},
+         "glDrawArrays(GL_QUADS, 0, 4);"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -243,19 +243,61 @@ TEST(IndexedArrays, KeepTheFlatFormWhereIndexingCannotGain) {
     }
 }
 
-// A strip of triangles (k, k+1, k+2) over `unique` rows, row k being point
-// k % 512 with normal k / 512: its index array names the rows in that
-// order (the work array holds 33,333 points, so the rows combine normals).
-std::string StripSet(int unique) {
+// Quads and polygons whose rows repeat are indexed too, as the triangles
+// Mesa cuts them into from an array: a quad (0, 1, 2) and (0, 2, 3), a
+// pentagon (1, 2, 0), (2, 3, 0), (3, 4, 0).
+TEST(IndexedArrays, IndexQuadsAndPolygonsAsTriangles) {
+    const struct {
+        const char* name;
+        const char* face;
+        const char* normals;
+        const char* draw;
+        const char* indices;
+    } cases[] = {
+        {"four quads over one", "0, 1, 2, 3, -1", "0, 0, 0, 0, -1",
+         "glDrawElements(GL_TRIANGLES, 24, GL_UNSIGNED_BYTE, elemScene0000);",
+         "\t0, 1, 2, 0, 2, 3, 0, 1, 2, 0, 2, 3, 0, 1, 2, 0,\n\t2, 3, 0, 1, 2, 0, 2, 3"},
+        {"four pentagons over one", "0, 1, 2, 4, 3, -1", "0, 0, 0, 0, 0, -1",
+         "glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, elemScene0000);",
+         "\t1, 2, 0, 2, 3, 0, 3, 4, 0, 1, 2, 0, 2, 3, 0, 3,\n"
+         "\t4, 0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 1, 2, 0, 2, 3,\n\t0, 3, 4, 0"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::string faces, normals;
+        for (int i = 0; i < 4; ++i) {
+            faces += std::string(i == 0 ? "" : ", ") + row.face;
+            normals += std::string(i == 0 ? "" : ", ") + row.normals;
+        }
+        Conversion c(kHead + kPoints +
+                         "Normal { vector [ 0 0 1 ] }\nIndexedFaceSet {\n coordIndex [ " + faces +
+                         " ]\n normalIndex [ " + normals + " ]\n}\n",
+                     {"-va"});
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        const std::string body = DrawingBody(c.code);
+        EXPECT_NE(body.find(row.draw), std::string::npos) << body;
+        EXPECT_EQ(body.find("glDrawArrays"), std::string::npos) << body;
+        const std::string data = Arrays(c.data);
+        const std::size_t at = data.find("GLubyte elemScene0000[]=\n{\n");
+        ASSERT_NE(at, std::string::npos) << data;
+        EXPECT_EQ(data.substr(at + 27), row.indices + std::string("\n};\n"));
+    }
+}
+
+// A strip of faces of `corners` corners (k, k+1, ...) over `unique` rows,
+// row k being point k % 512 with normal k / 512: row k comes first in face
+// k (the work array holds 33,333 points, so the rows combine normals).
+std::string StripSet(int unique, int corners) {
     const int points = unique < 512 ? unique : 512;
     std::string scene = "Coordinate3 { point [\n";
-    for (int i = 0; i < points; ++i) scene += std::to_string(i) + " 0 0,\n";
+    for (int i = 0; i < points; ++i)
+        scene += std::to_string(i) + " " + std::to_string(i % 3) + " 0,\n";
     scene += "] }\nNormal { vector [\n";
     for (int i = 0; i <= (unique - 1) / 512; ++i) scene += "0 0 1,\n";
     scene += "] }\nIndexedFaceSet {\n coordIndex [\n";
     std::string normals;
-    for (int k = 0; k + 2 < unique; ++k) {
-        for (int corner = k; corner < k + 3; ++corner) {
+    for (int k = 0; k + corners <= unique; ++k) {
+        for (int corner = k; corner < k + corners; ++corner) {
             scene += std::to_string(corner % 512) + ", ";
             normals += std::to_string(corner / 512) + ", ";
         }
@@ -266,7 +308,8 @@ std::string StripSet(int unique) {
 }
 
 // The smallest type that holds the row numbers: GLubyte up to 256 unique
-// rows, GLushort up to 65,536, GLuint beyond.
+// rows, GLushort up to 65,536, GLuint beyond; for triangles, quads and
+// pentagons, each face as its triangles.
 TEST(IndexedArrays, TakeTheSmallestIndexTypeThatHoldsTheRows) {
     const struct {
         int unique;
@@ -278,34 +321,45 @@ TEST(IndexedArrays, TakeTheSmallestIndexTypeThatHoldsTheRows) {
         {65536, "GLushort", "GL_UNSIGNED_SHORT"},
         {65537, "GLuint", "GL_UNSIGNED_INT"},
     };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.unique);
-        Conversion c(kHead + StripSet(row.unique), {"-va"});
-        ASSERT_EQ(c.result.code, 0) << c.result.err;
-        const long rows = 3L * (row.unique - 2);
-        EXPECT_EQ(DrawingBody(c.code),
-                  "\tglFrontFace(GL_CCW);\n"
-                  "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
-                  "\tglDrawElements(GL_TRIANGLES, " +
-                      std::to_string(rows) + ", " + row.glName + ", elemScene0000);\n");
-        EXPECT_EQ(Declarations(c.header), std::string("extern GLfloat vertScene0000[];\nextern ") +
-                                              row.cType + " elemScene0000[];\n");
-        std::string indices = std::string(row.cType) + " elemScene0000[]=\n{\n";
-        for (long i = 0; i < rows; ++i) {
-            indices += i == 0 ? "\t" : i % 16 == 0 ? ",\n\t" : ", ";
-            indices += std::to_string(i / 3 + i % 3);
+    // The corners of each face's triangles, by face size.
+    const std::vector<int> triangle = {0, 1, 2}, quad = {0, 1, 2, 0, 2, 3},
+                           pentagon = {1, 2, 0, 2, 3, 0, 3, 4, 0};
+    for (const std::vector<int>* cut : {&triangle, &quad, &pentagon}) {
+        const int corners = static_cast<int>(cut->size()) / 3 + 2;
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::to_string(corners) + " corners, " + std::to_string(row.unique));
+            Conversion c(kHead + StripSet(row.unique, corners), {"-va"});
+            ASSERT_EQ(c.result.code, 0) << c.result.err;
+            const long faces = row.unique - corners + 1;
+            const long entries = faces * static_cast<long>(cut->size());
+            EXPECT_EQ(DrawingBody(c.code),
+                      "\tglFrontFace(GL_CCW);\n"
+                      "\tglInterleavedArrays(GL_N3F_V3F, 0, vertScene0000);\n"
+                      "\tglDrawElements(GL_TRIANGLES, " +
+                          std::to_string(entries) + ", " + row.glName + ", elemScene0000);\n");
+            EXPECT_EQ(Declarations(c.header),
+                      std::string("extern GLfloat vertScene0000[];\nextern ") + row.cType +
+                          " elemScene0000[];\n");
+            std::string indices = std::string(row.cType) + " elemScene0000[]=\n{\n";
+            for (long i = 0; i < entries; ++i) {
+                indices += i == 0 ? "\t" : i % 16 == 0 ? ",\n\t" : ", ";
+                const long face = i / static_cast<long>(cut->size());
+                indices += std::to_string(face + (*cut)[i % cut->size()]);
+            }
+            indices += "\n};\n";
+            const std::string data = Arrays(c.data);
+            const std::size_t at = data.find(std::string(row.cType) + " elem");
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_TRUE(data.compare(at, std::string::npos, indices) == 0)
+                << "the index array differs";
+            const std::size_t lastRow = data.rfind("\n\t", at);
+            const int last = (row.unique - 1) % 512;
+            EXPECT_EQ(data.substr(lastRow, at - lastRow),
+                      "\n\t0.0000, 0.0000, 1.0000, " + std::to_string(last) + ".0000, " +
+                          std::to_string(last % 3) + ".0000, 0.0000\n};\n");
+            const std::size_t rowLines = std::count(data.begin(), data.begin() + at, '\n') - 3;
+            EXPECT_EQ(rowLines, static_cast<std::size_t>(row.unique));
         }
-        indices += "\n};\n";
-        const std::string data = Arrays(c.data);
-        const std::size_t at = data.find(std::string(row.cType) + " elem");
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_TRUE(data.compare(at, std::string::npos, indices) == 0) << "the index array differs";
-        const std::size_t lastRow = data.rfind("\n\t", at);
-        EXPECT_EQ(data.substr(lastRow, at - lastRow), "\n\t0.0000, 0.0000, 1.0000, " +
-                                                          std::to_string((row.unique - 1) % 512) +
-                                                          ".0000, 0.0000, 0.0000\n};\n");
-        const std::size_t rowLines = std::count(data.begin(), data.begin() + at, '\n') - 3;
-        EXPECT_EQ(rowLines, static_cast<std::size_t>(row.unique));
     }
 }
 
@@ -323,6 +377,7 @@ TEST(IndexedArrays, TheUniqueRowTableHasACeiling) {
             CountArrayRow(set, static_cast<std::int32_t>(i / 2), static_cast<std::int32_t>(i % 2));
         }
         set.rows[ArrayTriangles] = 3 * unique;
+        set.faces[ArrayTriangles] = unique;
         EXPECT_EQ(set.uniqueGivenUp, extra != 0);
         EXPECT_EQ(static_cast<long>(set.uniqueKeys.size()), extra == 0 ? unique : 0L);
         EXPECT_EQ(ChooseIndexedForm(set), extra == 0);
@@ -334,10 +389,27 @@ TEST(IndexedArrays, TheUniqueRowTableHasACeiling) {
     }
 }
 
+// The index entries are GLints too: a set whose faces, cut into triangles,
+// would need more than 2^31 - 1 entries keeps the flat form, however its
+// rows repeat; one entry less is indexed.
+TEST(IndexedArrays, NoIndexEntryBeyondAGlint) {
+    // Pentagons: three triangles, nine entries, for five rows each.
+    const long largest = 2147483647L;
+    for (const long pentagons : {largest / 9, largest / 9 + 1}) {
+        SCOPED_TRACE(pentagons);
+        ArraySet set;
+        set.indexCandidate = true;
+        for (std::int32_t i = 0; i < 5; ++i) CountArrayRow(set, i, 0);
+        set.rows[ArrayPolygons] = 5 * pentagons;
+        set.faces[ArrayPolygons] = pentagons;
+        EXPECT_EQ(ChooseIndexedForm(set), 9 * pentagons <= largest);
+    }
+}
+
 // ---- in a real OpenGL context ---------------------------------------------
 
 // A curved grid, triangles over its lower half, quads and a pentagon over
-// the rest, normals per vertex, two materials by face: its triangles are
+// the rest, normals per vertex, two materials by face: all its faces are
 // indexed under every switch below.
 std::string CurvedGrid() {
     const int n = 9;
@@ -401,8 +473,8 @@ TEST(IndexedArrays, DrawTheImmediateModePicture) {
         Conversion arrays(scene, withArrays);
         ASSERT_EQ(immediate.result.code, 0) << immediate.result.err;
         ASSERT_EQ(arrays.result.code, 0) << arrays.result.err;
-        EXPECT_NE(arrays.code.find("glDrawElements(GL_TRIANGLES"), std::string::npos)
-            << arrays.code;
+        EXPECT_NE(arrays.code.find("glDrawElements("), std::string::npos) << arrays.code;
+        EXPECT_EQ(arrays.code.find("glDrawArrays("), std::string::npos) << arrays.code;
         for (const char* standard : {" -std=c89", " -std=c99"}) {
             const std::string flags =
                 std::string(testing::kDefaultCompileFlags) + " -pedantic -Werror" + standard;
@@ -433,7 +505,7 @@ TEST(IndexedArrays, BuildAgainstTheOpenGl11OfWindows) {
     if (compiler.empty()) GTEST_SKIP() << "MinGW-w64 missing";
     for (const int unique : {256, 257, 65537}) {
         SCOPED_TRACE(unique);
-        Conversion c(kHead + StripSet(unique) + "Separator {\n" + CurvedGrid() + "}\n", {"-va"});
+        Conversion c(kHead + StripSet(unique, 3) + "Separator {\n" + CurvedGrid() + "}\n", {"-va"});
         ASSERT_EQ(c.result.code, 0) << c.result.err;
         ASSERT_NE(c.code.find("glDrawElements"), std::string::npos);
         testing::WriteFile(c.dir.File("main.c"),

@@ -108,7 +108,7 @@ TEST_P(PrimitivePicture, IsTheImmediateModePicture) {
             ASSERT_EQ(0, immediate.result.code) << immediate.result.err;
             ASSERT_EQ(0, arrays.result.code) << arrays.result.err;
             EXPECT_EQ(std::string::npos, arrays.code.find("glBegin"));
-            EXPECT_NE(std::string::npos, arrays.code.find("glDrawArrays"));
+            EXPECT_NE(std::string::npos, arrays.code.find("glDraw"));
             const bool first = switches.size() == 1;
             for (const char* standard : {"-std=c89", "-std=c99"}) {
                 if (!first) break;  // the switches change no line of C
@@ -182,9 +182,38 @@ TEST(PrimitiveArrays, EachPartIsWrittenOnceAndDeclared) {
         EXPECT_EQ(part.rows, Count(c.data.substr(start, end - start), "\n\t"));
         EXPECT_EQ(part.draws, Count(c.code, "glInterleavedArrays(GL_N3F_V3F, 0, " + name + ");"));
     }
+    // The sphere's sixteen bands are one call by an index array of their
+    // triangles, written once: 32 quads of two triangles a band.
+    EXPECT_EQ(1, Count(c.header, "extern GLushort sphereElemScene[];\n"));
+    EXPECT_EQ(1, Count(c.data, "GLushort sphereElemScene[]=\n{\n"));
+    EXPECT_EQ(2, Count(c.code,
+                       "glDrawElements(GL_TRIANGLES, 3072, GL_UNSIGNED_SHORT, "
+                       "sphereElemScene);"));
     const std::string body = DrawingBody(c.code);
     EXPECT_EQ(std::string::npos, body.find("glVertex3f"));
+    EXPECT_EQ(std::string::npos, body.find("GL_QUAD_STRIP, i"));
     EXPECT_LT(body.size(), 3000u) << body;
+}
+
+// The sphere's index array: each band's quads as the triangles (i - 3,
+// i - 2, i) and (i - 1, i - 3, i), i the quad's last row, band after band.
+TEST(PrimitiveArrays, TheSphereBandsAreTheTrianglesOfTheirStrips) {
+    Conversion c(Scene("Sphere { }\n"), {"-x", "-va"});
+    ASSERT_EQ(0, c.result.code) << c.result.err;
+    std::string indices = "GLushort sphereElemScene[]=\n{\n";
+    int entries = 0;
+    for (int band = 0; band < 16; ++band) {
+        for (int i = 3; i < 66; i += 2) {
+            for (int row : {i - 3, i - 2, i, i - 1, i - 3, i}) {
+                indices += entries == 0 ? "\t" : entries % 16 == 0 ? ",\n\t" : ", ";
+                indices += std::to_string(66 * band + row);
+                ++entries;
+            }
+        }
+    }
+    indices += "\n};\n";
+    EXPECT_EQ(3072, entries);
+    EXPECT_NE(std::string::npos, c.data.find(indices)) << "the index array differs";
 }
 
 // The sizes become one scale inside a push and pop of the matrix; the
@@ -212,7 +241,7 @@ TEST(PrimitiveArrays, SizesBecomeAScaleOrAnArrayOfTheirOwn) {
         ASSERT_EQ(0, c.result.code) << c.result.err;
         const std::string body = DrawingBody(c.code);
         EXPECT_EQ(std::string::npos, body.find("glBegin"));
-        EXPECT_NE(std::string::npos, body.find("glDrawArrays"));
+        EXPECT_NE(std::string::npos, body.find("glDraw"));
         EXPECT_EQ(row.ownSize, c.data.find("GLfloat vertScene0000[]=") != std::string::npos);
         EXPECT_EQ(row.ownSize,
                   c.header.find("extern GLfloat vertScene0000[];") != std::string::npos);
@@ -228,8 +257,8 @@ TEST(PrimitiveArrays, SizesBecomeAScaleOrAnArrayOfTheirOwn) {
     }
 }
 
-// The draw calls of a text, unindented: its glDrawArrays lines, loops
-// included.
+// The draw calls of a text, unindented: its glDrawArrays and
+// glDrawElements lines, loops included.
 std::string DrawCalls(const std::string& code) {
     std::string calls;
     for (std::size_t at = 0; at < code.size();) {
@@ -237,7 +266,7 @@ std::string DrawCalls(const std::string& code) {
         if (end == std::string::npos) end = code.size();
         const std::size_t start = std::min(code.find_first_not_of('\t', at), end);
         const std::string line = code.substr(start, end - start);
-        if (line.find("glDrawArrays") != std::string::npos) calls += line + "\n";
+        if (line.find("glDraw") != std::string::npos) calls += line + "\n";
         at = end + 1;
     }
     return calls;
