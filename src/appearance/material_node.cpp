@@ -29,9 +29,13 @@ constexpr ColourFieldRow kColourFieldRows[] = {
 static_assert(sizeof kColourFieldRows / sizeof kColourFieldRows[0] == kColourArrays,
               "one row per colour field");
 
-// What one node has read so far.
+// What one node has read so far. Where the work array grows (-x), every
+// list stays in it, one behind the other, so a node's lists are held once
+// and all count against the array's ceiling; otherwise each colour list is
+// copied out and the next one is read at the same place.
 struct MaterialLists {
-    Point3* colours[kColourArrays] = {};
+    Point3* colours[kColourArrays] = {};  // a copy, or nullptr
+    int colourStart[kColourArrays] = {};  // offset in the work array, without a copy
     int colourCount[kColourArrays] = {};
     int transparencyStart = 0;  // offset in the work array, which may move under -x
     int transparencyCount = 0;
@@ -52,13 +56,28 @@ ErrorCode ReadColourField(Run& run, const Reporter& report, char* line, Material
                           int field) {
     int count = 0;
     Point3* colours = nullptr;
-    ErrorCode code = ReadTripleArray(report, line, count, run.work, lists.workPosition, colours,
-                                     MainCursor(run));
-    if (code != Ok) return code;
+    if (run.work.grows) {
+        ErrorCode code =
+            ReadTripleNumbers(report, line, count, run.work, lists.workPosition, MainCursor(run));
+        if (code != Ok) return code;
+        lists.colourStart[field] = lists.workPosition;
+        lists.workPosition += count;
+        count /= 3;
+    } else {
+        ErrorCode code = ReadTripleArray(report, line, count, run.work, lists.workPosition, colours,
+                                         MainCursor(run));
+        if (code != Ok) return code;
+    }
     ReleasePoints(lists.colours[field]);
     lists.colours[field] = colours;
     lists.colourCount[field] = count;
     return Ok;
+}
+
+const Point3* Colours(const Run& run, const MaterialLists& lists, int field) {
+    if (lists.colours[field] != nullptr || lists.colourCount[field] == 0)
+        return lists.colours[field];
+    return reinterpret_cast<const Point3*>(run.work.numbers.get() + lists.colourStart[field]);
 }
 
 // A read error or the end of input while looking for the value leaves the
@@ -130,9 +149,33 @@ int ElementCount(const MaterialLists& lists, bool defaults) {
     return count;
 }
 
+// Where the work array grows, the padded list goes behind the node's lists,
+// within the array's ceiling; a list beyond it is refused as a long list is.
+ErrorCode PadInWorkArray(Run& run, MaterialLists& lists, int elementCount) {
+    WorkArray& work = run.work;
+    const long end = static_cast<long>(lists.workPosition) + elementCount;
+    ErrorCode code = end > WorkArrayLimit(work) ? WorkArrayFull : Ok;
+    if (code == Ok) code = ReserveWorkArray(work, lists.workPosition + elementCount);
+    if (code == WorkArrayFull) {
+        return ReportTooManyNumbers(run.report, work, lists.workPosition, ListKind::Numbers,
+                                    elementCount);
+    }
+    if (code != Ok) return code;
+    double* padded = work.numbers.get() + lists.workPosition;
+    const double* transparency = work.numbers.get() + lists.transparencyStart;
+    for (int i = 0; i < elementCount; ++i) {
+        padded[i] = i < lists.transparencyCount ? transparency[i] : 0.0;
+    }
+    lists.transparencyStart = lists.workPosition;
+    lists.transparencyCount = elementCount;
+    lists.workPosition += elementCount;
+    return Ok;
+}
+
 // Elements without a transparency value of their own are opaque.
-ErrorCode PadTransparency(const Run& run, MaterialLists& lists, int elementCount) {
+ErrorCode PadTransparency(Run& run, MaterialLists& lists, int elementCount) {
     if (lists.transparencyCount == elementCount) return Ok;
+    if (run.work.grows) return PadInWorkArray(run, lists, elementCount);
     const double* transparency = run.work.numbers.get() + lists.transparencyStart;
     lists.padded = new (std::nothrow) double[elementCount];
     if (lists.padded == nullptr) return OutOfMemory;
@@ -147,9 +190,9 @@ ErrorCode WriteArrays(Run& run, const MaterialLists& lists, int elementCount, in
         lists.padded != nullptr ? lists.padded : run.work.numbers.get() + lists.transparencyStart;
     for (int field = 0; field < kColourArrays; ++field) {
         const ColourFieldRow& row = kColourFieldRows[field];
-        ErrorCode code = WriteMaterialArray(run, lists.colours[field], lists.colourCount[field],
-                                            elementCount, transparency, row.defaultColour,
-                                            ColourArrayName(run.objectName, row.array, block));
+        ErrorCode code = WriteMaterialArray(
+            run, Colours(run, lists, field), lists.colourCount[field], elementCount, transparency,
+            row.defaultColour, ColourArrayName(run.objectName, row.array, block));
         if (code != Ok) return code;
     }
     return Ok;

@@ -302,25 +302,61 @@ struct LineMark {
     std::int64_t copyLine;
     std::int64_t originalLine;
 };
+// The marks (16 bytes each, 256 MiB in all) of one laid-out copy, one where
+// the copy's lines stop running in step with the input's (a comment or blank
+// line dropped, a line split or joined); one more ends the run with
+// WorkArrayFull.
+constexpr std::size_t kLineMarkCeiling = std::size_t{1} << 24;
+// Bytes of one word or quoted string of the input in whole-scene mode; one
+// more ends the run with WorkArrayFull.
+constexpr std::size_t kTokenCeiling = std::size_t{1} << 26;
+// Nodes open at once in the laid-out copy (each keeps its keyword); one more
+// ends the run with WorkArrayFull.
+constexpr std::size_t kOpenNodeCeiling = std::size_t{1} << 20;
 struct LineMarks {
     std::vector<LineMark> marks;
+    std::size_t ceiling = kLineMarkCeiling;      // of `marks`
+    std::size_t tokenCeiling = kTokenCeiling;    // bytes of one word or string
+    std::size_t nodeCeiling = kOpenNodeCeiling;  // nodes open at once
+    std::int64_t refusedLine = 0;  // input line where the layout stopped at a ceiling; 0: none
 };
 
 // ---- work array ---------------------------------------------------------
 
 constexpr int kWorkArrayCapacity = 100000;  // doubles
-// The most numbers a growing work array holds (1 GiB): a longer list is
-// refused with WorkArrayFull before the memory runs out.
+// The most numbers a growing work array holds (1 GiB), together with the
+// lists kept from it that are still alive (points and normals of open
+// levels): a longer list is refused with WorkArrayFull before the memory runs
+// out.
 constexpr int kWorkArrayCeiling = 1 << 27;
+
+// Indices of one face or polyline in whole-scene mode, the ending -1
+// included (each of its buffers then holds 256 MiB); a longer one ends the
+// run with WorkArrayFull.
+constexpr int kFaceCeiling = 1 << 26;
 
 // DEFs one scene may record in whole-scene mode (each keeps some 130
 // bytes: 256 MiB at most); one more ends the run with WorkArrayFull.
 constexpr long kDefinitionCeiling = 1L << 21;
+// Functions written for USE'd nodes in whole-scene mode (each kept in a map
+// of some 100 bytes); one more ends the run with WorkArrayFull.
+constexpr int kUseFunctionCeiling = 1 << 21;
+// Material nodes whose arrays a USE may name in whole-scene mode (each kept
+// in a map of some 50 bytes: 400 MiB at most); one more ends the run with
+// WorkArrayFull.
+constexpr long kMaterialBlockCeiling = 1L << 23;
 
-// The work array's block comes from std::malloc, so that growing it need not
-// copy it and a grown one can become a block of points as it is.
+// Plain blocks (std::malloc, std::realloc, std::free): growing one need not
+// copy it, and a grown work array can become a block of points as it is.
+// AllocateBlock and ResizeBlock give nullptr when no memory is left (a
+// block to be resized stays as it was); ReleaseBlock takes nullptr.
+void* AllocateBlock(std::size_t bytes);
+void* ResizeBlock(void* block, std::size_t bytes);
+void ReleaseBlock(void* block);
+
+// The work array's block is a plain block.
 struct FreeNumbers {
-    void operator()(double* numbers) const { std::free(numbers); }
+    void operator()(double* numbers) const { ReleaseBlock(numbers); }
 };
 
 // The numbers that lists are read into. When it `grows` (whole-scene mode),
@@ -329,7 +365,8 @@ struct FreeNumbers {
 struct WorkArray {
     std::unique_ptr<double[], FreeNumbers> numbers;  // capacity doubles
     int capacity = 0;
-    int ceiling = kWorkArrayCeiling;  // of a growing array
+    int ceiling = kWorkArrayCeiling;  // of a growing array and the lists kept from it
+    int kept = 0;                     // numbers in blocks of points made from lists, still alive
     bool grows = false;
     bool vrmlLists = false;  // "[ ]" is empty, a field name ends a list (whole-scene mode)
 };
@@ -337,10 +374,14 @@ struct WorkArray {
 // Allocates kWorkArrayCapacity numbers, unless already done; OutOfMemory when
 // they cannot be had.
 ErrorCode PrepareWorkArray(WorkArray& work);
-// Doubles the array (at most to its ceiling), keeping its numbers;
-// WorkArrayFull at the ceiling, OutOfMemory when the larger one cannot be
+// The numbers a growing array may hold: its ceiling less the numbers kept.
+inline int WorkArrayLimit(const WorkArray& work) { return work.ceiling - work.kept; }
+// Doubles the array (at most to its limit), keeping its numbers;
+// WorkArrayFull at the limit, OutOfMemory when the larger one cannot be
 // had (the old one stays).
 ErrorCode GrowWorkArray(WorkArray& work);
+// Grows the array until it holds `count` numbers; the codes of GrowWorkArray.
+ErrorCode ReserveWorkArray(WorkArray& work, int count);
 // Hands the block over, `count` numbers long, and takes a fresh one of
 // kWorkArrayCapacity; nullptr (and the array as it was) when no memory is
 // left. The block is released with std::free.

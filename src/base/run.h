@@ -37,7 +37,10 @@ struct Run {
     ObjectName objectName;
     WorkArray work;  // grows only in whole-scene mode
     UseFunctions useFunctions;
-    long definitionCeiling = kDefinitionCeiling;  // DEFs recorded in whole-scene mode
+    long definitionCeiling = kDefinitionCeiling;        // DEFs recorded in whole-scene mode
+    int faceCeiling = kFaceCeiling;                     // indices of one face in whole-scene mode
+    int useFunctionCeiling = kUseFunctionCeiling;       // functions for USE'd nodes
+    long materialBlockCeiling = kMaterialBlockCeiling;  // Materials recorded for USE
 };
 
 // Once the options are set: the fillers of the options' indentation and the

@@ -8,7 +8,7 @@
 namespace meshcode {
 
 static double* AllocateNumbers(std::size_t count) {
-    return static_cast<double*>(std::malloc(sizeof(double) * count));
+    return static_cast<double*>(AllocateBlock(sizeof(double) * count));
 }
 
 ErrorCode PrepareWorkArray(WorkArray& work) {
@@ -20,14 +20,23 @@ ErrorCode PrepareWorkArray(WorkArray& work) {
 
 // realloc moves a large block by its pages, without a second copy alive.
 ErrorCode GrowWorkArray(WorkArray& work) {
-    if (work.capacity >= work.ceiling) return WorkArrayFull;
-    const int capacity = work.capacity > work.ceiling / 2 ? work.ceiling : 2 * work.capacity;
+    const int limit = WorkArrayLimit(work);
+    if (work.capacity >= limit) return WorkArrayFull;
+    const int capacity = work.capacity > limit / 2 ? limit : 2 * work.capacity;
     void* grown =
-        std::realloc(work.numbers.get(), sizeof(double) * static_cast<std::size_t>(capacity));
+        ResizeBlock(work.numbers.get(), sizeof(double) * static_cast<std::size_t>(capacity));
     if (grown == nullptr) return OutOfMemory;
     static_cast<void>(work.numbers.release());
     work.numbers.reset(static_cast<double*>(grown));
     work.capacity = capacity;
+    return Ok;
+}
+
+ErrorCode ReserveWorkArray(WorkArray& work, int count) {
+    while (work.capacity < count) {
+        const ErrorCode code = GrowWorkArray(work);
+        if (code != Ok) return code;
+    }
     return Ok;
 }
 
@@ -36,7 +45,8 @@ double* TakeWorkArrayBlock(WorkArray& work, int count) {
     if (fresh == nullptr) return nullptr;
     double* block = work.numbers.release();
     const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(count > 0 ? count : 1);
-    // Giving back the unused end keeps the block where it is.
+    // Giving back the unused end keeps the block where it is; a shrink that
+    // fails leaves the block whole, which is no failure.
     if (void* shrunk = std::realloc(block, bytes)) block = static_cast<double*>(shrunk);
     work.numbers.reset(fresh);
     work.capacity = kWorkArrayCapacity;

@@ -119,7 +119,9 @@ void ReportInputLine(Run& run, const char* inputPath) {
     const bool laidOut = !run.input.lines.marks.empty();
     FilePosition position = cursor != nullptr && laidOut ? TellPosition(cursor) : -1;
     InputCursor* counter = run.input.cursor[1];
-    if (position > 0 && counter != nullptr && SeekPosition(counter, 0)) {
+    if (run.input.lines.refusedLine > 0) {
+        line = run.input.lines.refusedLine;  // the layout stopped there
+    } else if (position > 0 && counter != nullptr && SeekPosition(counter, 0)) {
         // The line of the last byte read.
         line += CountLineFeeds(counter, position - 1);
         line = OriginalLine(run.input.lines, line);

@@ -60,6 +60,7 @@ static ErrorCode ReadVectorNode(Run& run, TranslationState& state, char* line, c
     if (code != Ok) return code;
     array = records;
     arrayCount = count / 3;
+    run.work.kept += 3 * arrayCount;  // until its level releases it
     if (!node.isNormal && state.measured != nullptr)
         MeasurePoints(*state.measured, array, arrayCount);
     Progress(run.report, "\tFound: %ld numeric entries (= %ld vertices) \n",

@@ -68,7 +68,8 @@ struct IndexReader {
 
 // Found with a complete face in `face` and its length in `count`; Ok when
 // the array has ended; SyntaxError, ReadError or UnexpectedEof. `face` holds
-// kFaceBufferSize indices; when it `grows` it grows to the longest face instead.
+// kFaceBufferSize indices; when it `grows` it grows to the longest face
+// instead, up to `run.faceCeiling` indices (WorkArrayFull beyond).
 ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& face, int& count,
                    NodeKind kind, bool grows);
 // Found with the next index; Ok when the array has ended; ReadError or

@@ -159,12 +159,19 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
             count = 0;  // too short to draw: dropped
             continue;
         }
-        if (++count < static_cast<int>(face.size())) continue;
+        if (++count < static_cast<int>(face.size()) && (!grows || count < run.faceCeiling))
+            continue;
         if (!grows) {
             Report(run.report, "Face vertex count exceeds %d\n", kFaceBufferSize);
             return SyntaxError;
         }
-        face.resize(2 * face.size());
+        if (count >= run.faceCeiling) {
+            Report(run.report, "Too many indices for one face (so far: %ld)\n",
+                   static_cast<long>(count));
+            return WorkArrayFull;
+        }
+        const std::size_t room = 2 * face.size();
+        face.resize(room < static_cast<std::size_t>(run.faceCeiling) ? room : run.faceCeiling);
     }
 }
 

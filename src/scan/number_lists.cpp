@@ -27,17 +27,6 @@ ErrorCode ReportExpected(const Reporter& report, ListKind kind) {
     return SyntaxError;
 }
 
-ErrorCode ReportTooMany(const Reporter& report, ListKind kind, int count) {
-    if (kind == ListKind::Points) {
-        Report(report, "Too many coordinates for internal work array (so far: %ld)\n",
-               static_cast<long>(count));
-    } else {
-        Report(report, "Too many numbers for internal work array (so far: %ld)\n",
-               static_cast<long>(count));
-    }
-    return WorkArrayFull;
-}
-
 void ReportListStart(const Reporter& report, ListKind kind) {
     if (kind == ListKind::Numbers) {
         Progress(report, "\tFound beginning of array\n");
@@ -120,11 +109,15 @@ ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& 
     for (;;) {
         if (work.grows) {
             const ErrorCode room = MakeRoom(work, position, count);
-            if (room == WorkArrayFull) return ReportTooMany(report, kind, count);
+            if (room == WorkArrayFull)
+                return ReportTooManyNumbers(report, work, position, kind, count);
             if (room != Ok) return room;
         }
-        const int capacity = work.capacity - position;
-        if (count + kWorkArrayMargin >= capacity) return ReportTooMany(report, kind, count);
+        const int usable = work.grows && WorkArrayLimit(work) < work.capacity ? WorkArrayLimit(work)
+                                                                              : work.capacity;
+        const int capacity = usable - position;
+        if (count + kWorkArrayMargin >= capacity)
+            return ReportTooManyNumbers(report, work, position, kind, count);
         double* destination = work.numbers.get() + position + count;
         int stored = 0;
         const int read = ReadLineNumbers(buffer, destination, capacity - count, stored);
@@ -132,7 +125,8 @@ ErrorCode ReadList(const Reporter& report, char* buffer, int& count, WorkArray& 
         if (range != Ok) return range;
         if (overflow != nullptr) NoteCentreOverflow(buffer, destination, count, stored, *overflow);
         count += stored;
-        if (stored < std::abs(read)) return ReportTooMany(report, kind, count);
+        if (stored < std::abs(read))
+            return ReportTooManyNumbers(report, work, position, kind, count);
         if (read <= 0) break;
         // The end of the input inside a list is no error: what was read is used.
         if (!ReadLine(buffer, cursor)) break;
@@ -158,6 +152,23 @@ Point3* TakePoints(WorkArray& work, int count, const double* subtract) {
 }
 
 }  // namespace
+
+// Where lists kept from the array share its limit, the message counts
+// everything held.
+ErrorCode ReportTooManyNumbers(const Reporter& report, const WorkArray& work, int position,
+                               ListKind kind, int count) {
+    if (work.grows && work.kept > 0) {
+        Report(report, "Too many numbers in lists held at once (so far: %ld)\n",
+               static_cast<long>(work.kept) + position + count);
+    } else if (kind == ListKind::Points) {
+        Report(report, "Too many coordinates for internal work array (so far: %ld)\n",
+               static_cast<long>(count));
+    } else {
+        Report(report, "Too many numbers for internal work array (so far: %ld)\n",
+               static_cast<long>(count));
+    }
+    return WorkArrayFull;
+}
 
 const char* FirstNonBlank(const char* text) {
     while (*text == ' ' || *text == '\t') ++text;
@@ -194,6 +205,11 @@ ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, Work
     return Ok;
 }
 
+ErrorCode ReadTripleNumbers(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                            int position, InputCursor* cursor) {
+    return ReadList(report, buffer, count, work, position, cursor, ListKind::Triples);
+}
+
 ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
                          int position, Point3*& records, InputCursor* cursor,
                          const double* subtract) {
@@ -217,7 +233,7 @@ ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkA
 Point3* MakePoints(const double* numbers, int count, const double* subtract) {
     const int n = count > 0 ? count / 3 : 0;
     const std::size_t records = n > 0 ? static_cast<std::size_t>(n) : 1;
-    Point3* points = static_cast<Point3*>(std::malloc(sizeof(Point3) * records));
+    Point3* points = static_cast<Point3*>(AllocateBlock(sizeof(Point3) * records));
     if (points == nullptr) return nullptr;
     const double none[3] = {0.0, 0.0, 0.0};
     const double* s = subtract != nullptr ? subtract : none;
@@ -227,6 +243,6 @@ Point3* MakePoints(const double* numbers, int count, const double* subtract) {
     return points;
 }
 
-void ReleasePoints(Point3* points) { std::free(points); }
+void ReleasePoints(Point3* points) { ReleaseBlock(points); }
 
 }  // namespace meshcode

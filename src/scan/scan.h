@@ -128,6 +128,15 @@ ErrorCode ReadNumberArray(const Reporter& report, char* buffer, int& count, Work
                           int position, InputCursor* cursor);
 ErrorCode ReadTripleArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
                           int position, Point3*& records, InputCursor* cursor);
+// The refusal of a list that the work array cannot hold, with `position`
+// numbers before it: "Too many coordinates/numbers for internal work
+// array", or, where lists kept from a growing array share its ceiling, the
+// message that counts all numbers held. WorkArrayFull.
+ErrorCode ReportTooManyNumbers(const Reporter& report, const WorkArray& work, int position,
+                               ListKind kind, int count);
+// A list of triples left in the work array at `position` (`count` numbers).
+ErrorCode ReadTripleNumbers(const Reporter& report, char* buffer, int& count, WorkArray& work,
+                            int position, InputCursor* cursor);
 ErrorCode ReadPointArray(const Reporter& report, char* buffer, int& count, WorkArray& work,
                          int position, Point3*& records, InputCursor* cursor,
                          const double* subtract);  // nullptr: none
@@ -152,7 +161,9 @@ constexpr char kStandInCloseBrace = '\x1f';
 // every "}"; an empty list "[ ]" on its field's line; a value keeps to its
 // input line otherwise. String values are kept in Info nodes only, with the
 // stand-ins above; a list of face indices ends with -1. ReadError when the
-// input cannot be read or the copy cannot be written.
+// input cannot be read or the copy cannot be written; WorkArrayFull with a
+// message (and `marks.refusedLine` set) when a word or string reaches
+// `marks.tokenCeiling` bytes or the marks their ceiling.
 ErrorCode LayOutScene(const Reporter& report, FILE* in, FILE* out, LineMarks& marks);
 // The input line (from 1) that the copy's line `copyLine` (from 1) came from.
 std::int64_t OriginalLine(const LineMarks& marks, std::int64_t copyLine);

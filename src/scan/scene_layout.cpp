@@ -50,7 +50,15 @@ struct Lexer {
     ByteSource source;
     std::int64_t line = 1;
     std::deque<Token> ahead;
+    std::size_t tokenCeiling = kTokenCeiling;
+    bool tokenTooLong = false;  // a word or string reached the ceiling: the input ends there
 };
+
+bool AtTokenCeiling(Lexer& lexer, const Token& token) {
+    if (token.text.size() < lexer.tokenCeiling) return false;
+    lexer.tokenTooLong = true;
+    return true;
+}
 
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
 bool IsPunctuation(int c) { return c == '{' || c == '}' || c == '[' || c == ']'; }
@@ -76,7 +84,7 @@ void ReadString(Lexer& lexer, Token& token) {
     token.kind = TokenKind::String;
     token.text = "\"";
     for (int c = NextByte(lexer.source); c != EOF; c = NextByte(lexer.source)) {
-        if (c == '"') break;
+        if (c == '"' || AtTokenCeiling(lexer, token)) break;
         if (c == '\\') {
             const int escaped = NextByte(lexer.source);
             if (escaped == EOF) break;
@@ -104,6 +112,7 @@ void ReadWord(Lexer& lexer, Token& token, int first) {
             PutBack(lexer.source);
             break;
         }
+        if (AtTokenCeiling(lexer, token)) break;
         token.text += static_cast<char>(c);
     }
 }
@@ -111,7 +120,7 @@ void ReadWord(Lexer& lexer, Token& token, int first) {
 Token ReadToken(Lexer& lexer) {
     Token token;
     for (;;) {
-        int c = NextByte(lexer.source);
+        int c = lexer.tokenTooLong ? EOF : NextByte(lexer.source);
         if (c == EOF) {
             token.line = lexer.line;
             return token;
@@ -165,6 +174,7 @@ struct Writer {
     std::int64_t lastLine = 0;    // input line where the last token written ends
     std::int64_t lineLength = 0;  // bytes on the copy's line so far
     bool failed = false;
+    bool tooManyMarks = false;  // the marks reached their ceiling: nothing more is written
 };
 
 constexpr std::int64_t kWrapLength = 200;  // a value line goes on on a new line beyond this
@@ -191,6 +201,10 @@ void StartLineAt(Writer& w, std::int64_t line) {
     std::vector<LineMark>& marks = w.marks->marks;
     const std::int64_t delta = line - w.copyLine;
     if (marks.empty() || marks.back().originalLine - marks.back().copyLine != delta) {
+        if (marks.size() >= w.marks->ceiling) {
+            w.tooManyMarks = true;
+            return;
+        }
         marks.push_back(LineMark{w.copyLine, line});
     }
 }
@@ -224,7 +238,16 @@ struct Layout {
     std::string lastValueText;         // the last value of the field's list
     std::int64_t valueCount = 0;       // values of the field's list so far
     std::int64_t closedFaceList = -1;  // length of a coordIndex given its last -1; -1: none
+    std::size_t nodeCeiling = kOpenNodeCeiling;
+    bool tooManyNodes = false;  // the open nodes reached their ceiling: nothing more is written
 };
+
+// False, and the layout stops, when the open nodes are at their ceiling.
+bool RoomForNode(Layout& l) {
+    if (l.nodes.size() < l.nodeCeiling) return true;
+    l.tooManyNodes = true;
+    return false;
+}
 
 bool InNode(const Layout& l, const char* keyword) {
     return !l.nodes.empty() && l.nodes.back() == keyword;
@@ -243,6 +266,7 @@ void WriteHeader(Layout& l) {
         if (Peek(l.lexer).kind == TokenKind::Word) Put(w, Take(l.lexer));
     }
     if (Peek(l.lexer).kind == TokenKind::Word && Peek(l.lexer, 1).kind == TokenKind::OpenBrace) {
+        if (!RoomForNode(l)) return;
         l.nodes.push_back(Peek(l.lexer).text);
         l.closedFaceList = -1;
         Put(w, Take(l.lexer));
@@ -369,13 +393,15 @@ void LayOutTokens(Layout& l) {
         } else if (next.kind == TokenKind::OpenBrace) {
             // A brace without a keyword opens a node of its own.
             EndLine(l.writer);
+            if (!RoomForNode(l)) break;
             l.nodes.emplace_back();
             Put(l.writer, Take(l.lexer));
             EndLine(l.writer);
         } else {
             WriteValue(l);
         }
-        if (l.writer.failed || l.lexer.source.failed) break;
+        if (l.writer.failed || l.lexer.source.failed || l.writer.tooManyMarks || l.tooManyNodes)
+            break;
     }
     EndLine(l.writer);
     Flush(l.writer);
@@ -393,8 +419,24 @@ ErrorCode LayOutScene(const Reporter& report, FILE* in, FILE* out, LineMarks& ma
     while ((c = NextByte(l.lexer.source)) != EOF && c != '\n') {
     }
     l.lexer.line = 2;
+    l.lexer.tokenCeiling = marks.tokenCeiling;
+    l.nodeCeiling = marks.nodeCeiling;
     LayOutTokens(l);
     if (l.lexer.source.failed) return ReadError;
+    if (l.lexer.tokenTooLong || l.writer.tooManyMarks || l.tooManyNodes) {
+        marks.refusedLine = l.lexer.line;
+        if (l.tooManyNodes) {
+            Report(report, "Too many nodes open at once for the laid-out copy (so far: %ld)\n",
+                   static_cast<long>(l.nodes.size()));
+        } else if (l.lexer.tokenTooLong) {
+            Report(report, "Too many bytes in one word or string (so far: %ld)\n",
+                   static_cast<long>(marks.tokenCeiling));
+        } else {
+            Report(report, "Too many line changes for the laid-out copy (so far: %ld)\n",
+                   static_cast<long>(marks.marks.size()));
+        }
+        return WorkArrayFull;
+    }
     if (l.writer.failed || std::fflush(out) != 0) {
         Report(report, "Could not write the laid-out copy of the input\n");
         return ReadError;

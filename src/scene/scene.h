@@ -201,7 +201,7 @@ void ReleaseNormalArray(Run& run, ScopeStack& stack, int level, const char* pref
 // of every level is decided before any level is released.
 void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix);
 // Gives back level 0's names and arrays, without progress lines.
-void ReleaseRootLevel(ScopeStack& stack);
+void ReleaseRootLevel(Run& run, ScopeStack& stack);
 
 // Writes "<filler>/*** <lead>: <name> <tail> ***/" and a line end at `depth`
 // for a node given a DEF name; the name cannot end the comment.

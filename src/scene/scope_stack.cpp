@@ -66,17 +66,22 @@ bool OwnsNormals(const ScopeStack& stack, int level) {
     return normals != nullptr && (level == 0 || normals != stack.level[level - 1].normals);
 }
 
+// The numbers of a level's block no longer count against the work array's
+// ceiling.
+static void GiveBack(Run& run, Point3*& block, std::int32_t& count) {
+    ReleasePoints(block);
+    run.work.kept -= 3 * count;
+    block = nullptr;
+    count = 0;
+}
+
 static void FreePoints(Run& run, Scope& scope, const char* prefix) {
-    ReleasePoints(scope.points);
-    scope.points = nullptr;
-    scope.pointCount = 0;
+    GiveBack(run, scope.points, scope.pointCount);
     Progress(run.report, "%s Coordinate3 array!\n", prefix);
 }
 
 static void FreeNormals(Run& run, Scope& scope, const char* prefix) {
-    ReleasePoints(scope.normals);
-    scope.normals = nullptr;
-    scope.normalCount = 0;
+    GiveBack(run, scope.normals, scope.normalCount);
     Progress(run.report, "%s Normal array!\n", prefix);
 }
 
@@ -123,16 +128,12 @@ void ReleaseOpenLevels(Run& run, ScopeStack& stack, const char* prefix) {
 
 // Level 0 is never released during the translation; its arrays and names
 // are given back at its end, silently, so that a run leaves nothing behind.
-void ReleaseRootLevel(ScopeStack& stack) {
+void ReleaseRootLevel(Run& run, ScopeStack& stack) {
     Scope& root = stack.level[0];
     for (int k = 0; k < root.defCount; ++k) delete[] root.defs[k].name;
     root.defCount = 0;
-    ReleasePoints(root.points);
-    ReleasePoints(root.normals);
-    root.points = nullptr;
-    root.normals = nullptr;
-    root.pointCount = 0;
-    root.normalCount = 0;
+    GiveBack(run, root.points, root.pointCount);
+    GiveBack(run, root.normals, root.normalCount);
 }
 
 }  // namespace meshcode

@@ -156,7 +156,7 @@ ErrorCode TranslateNodes(Run& run, const double* centre, PointBounds* measured) 
             depth += stack.level[level].subBraceDepth;
     }
     ReleaseOpenLevels(run, stack, "Safety Net: deallocated");
-    ReleaseRootLevel(stack);
+    ReleaseRootLevel(run, stack);
     if (code != Ok) return code;
     return ReportMissingCloseBraces(run, depth);
 }

@@ -51,9 +51,18 @@ Recording StartRecording(Translation& t, const char* line, const NodeEntry& row,
 
 // A Material just read is the one in force; where it wrote arrays, a USE
 // that reads it again names them.
-void NoteMaterialArrays(Translation& t, FilePosition lineStart) {
+ErrorCode NoteMaterialArrays(Translation& t, FilePosition lineStart) {
     const Scope& scope = Current(t.state.stack);
-    if (scope.materialCount > 0) t.scene->materialBlocks[lineStart] = scope.materialBlock;
+    if (scope.materialCount == 0) return Ok;
+    std::unordered_map<FilePosition, int>& blocks = t.scene->materialBlocks;
+    if (static_cast<long>(blocks.size()) >= t.run.materialBlockCeiling &&
+        blocks.find(lineStart) == blocks.end()) {
+        Report(t.run.report, "More than %ld Material nodes in one scene are not supported\n",
+               t.run.materialBlockCeiling);
+        return WorkArrayFull;
+    }
+    blocks[lineStart] = scope.materialBlock;
+    return Ok;
 }
 
 // A node that opened a brace ends when it closes; any other ends here.
@@ -77,8 +86,7 @@ ErrorCode FinishRecording(Translation& t, const Recording& rec, FilePosition lin
         (*open.list)[open.index].end = position;
         scene.openDefinitions.pop_back();
     }
-    if (rec.readsMaterial) NoteMaterialArrays(t, lineStart);
-    return Ok;
+    return rec.readsMaterial ? NoteMaterialArrays(t, lineStart) : Ok;
 }
 
 // The first reading: a named node's text is recorded for later USEs.
@@ -105,8 +113,7 @@ ErrorCode HandleNodeAgain(Translation& t, char* line, const NodeEntry& row, cons
     if (block == written.end()) {
         // First read here (it was skipped where it stands): later USEs reuse its arrays.
         ErrorCode code = CallRow(t, line, row, keyword);
-        if (code == Ok) NoteMaterialArrays(t, lineStart);
-        return code;
+        return code == Ok ? NoteMaterialArrays(t, lineStart) : code;
     }
     std::memset(line, ' ', static_cast<std::size_t>(keyword - line) + row.length);
     return ReadMaterialAgain(t.run, t.state, line, block->second);

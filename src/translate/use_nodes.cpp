@@ -217,6 +217,11 @@ ErrorCode DrawBodySafely(Translation& t, const Definition& definition, UseFuncti
 // written (USEs inside it may write functions too), then behind the others.
 ErrorCode WriteFunction(Translation& t, const Definition& definition, UseFunction& function) {
     UseFunctions& functions = t.run.useFunctions;
+    if (functions.count >= t.run.useFunctionCeiling) {
+        Report(t.run.report, "More than %d functions for USE in one scene are not supported\n",
+               t.run.useFunctionCeiling);
+        return WorkArrayFull;
+    }
     ErrorCode code = Ok;
     if (functions.definitions.file == nullptr) {
         code = OpenTemporaryOutput(functions.definitions, CodeWriteError);

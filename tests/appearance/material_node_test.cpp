@@ -397,6 +397,49 @@ TEST(MaterialNode, UnderWholeSceneModeListsGrowTheWorkArray) {
     EXPECT_GT(call.test.run.work.capacity, kWorkArrayCapacity);
 }
 
+// Under -x a node's lists are held once, one behind the other in the work
+// array, so together they meet its ceiling: lists that fit one by one, and
+// the transparency padded to the element count, are refused together with
+// code 6 (the ceiling set small here; by default it holds 134217728 numbers).
+TEST(MaterialNode, UnderWholeSceneModeANodesListsShareTheCeiling) {
+    struct Row {
+        const char* name;
+        int ceiling;
+        ErrorCode code;
+        const char* err;
+    };
+    const std::string nine = "[ 1 0 0, 0 1 0, 0 0 1, 1 0 0, 0 1 0, 0 0 1, 1 0 0, 0 1 0, 0 0 1 ]";
+    const std::string fields = "diffuseColor " + nine + "\nspecularColor " + nine + "\n";
+    // 27 + 27 colour numbers, then 9 padded transparency values: 63 in all.
+    const Row rows[] = {
+        {"the lists and the padding fit", 63, Ok, ""},
+        {"the padding passes the ceiling", 62, WorkArrayFull,
+         "Too many numbers for internal work array (so far: 9)\n"},
+        {"the second list passes the ceiling", 50, WorkArrayFull,
+         "Too many numbers for internal work array (so far: 23)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options whole;
+        whole.wholeScene = true;
+        MaterialCall call("Material {\n" + fields + "}\n", whole);
+        call.test.run.work.ceiling = row.ceiling;
+        EXPECT_EQ(row.code, call.Call());
+        EXPECT_EQ(row.err, call.test.Err());
+        if (row.code != Ok) continue;
+        EXPECT_EQ(9, call.scope().materialCount);
+        // Each list keeps its own values.
+        const std::string data = call.test.Data();
+        const std::string red =
+            "\t1.0000, 0.0000, 0.0000, 1.0000, 0.0000, 1.0000, 0.0000, 1.0000,\n";
+        for (const char* name : {"diffMatScene0000", "specMatScene0000"}) {
+            EXPECT_NE(std::string::npos,
+                      data.find(std::string("GLfloat ") + name + "[]=\n{\n" + red))
+                << data;
+        }
+    }
+}
+
 TEST(MaterialNode, GeneratedMaterialsCompile) {
     Conversion run(kHeader +
                    "Separator {\n  Material {\n    diffuseColor [ 1 0 0, 0 1 0 ]\n"

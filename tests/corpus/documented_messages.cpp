@@ -53,7 +53,14 @@ const Message kMessages[] = {
     {5, "Nested LOD nodes are not supported\n"},
     {6, "Too many coordinates for internal work array (so far: %ld)\n"},
     {6, "Too many numbers for internal work array (so far: %ld)\n"},
+    {6, "Too many numbers in lists held at once (so far: %ld)\n"},
     {6, "More than %ld DEF names in one scene are not supported\n"},
+    {6, "More than %d functions for USE in one scene are not supported\n"},
+    {6, "More than %ld Material nodes in one scene are not supported\n"},
+    {6, "Too many indices for one face (so far: %ld)\n"},
+    {6, "Too many bytes in one word or string (so far: %ld)\n"},
+    {6, "Too many line changes for the laid-out copy (so far: %ld)\n"},
+    {6, "Too many nodes open at once for the laid-out copy (so far: %ld)\n"},
 };
 
 // Texts printed at the end of the run for the codes 7 to 14.

@@ -55,11 +55,24 @@ const char* const kWholeScene =
     "  USE Both\n"
     "}\n";
 
+// Under -x a list longer than the first work array grows it, and the grown
+// array becomes the node's points; the point list here does so twice over
+// (once for the points, once for the normals).
+std::string GrowingLists() {
+    std::string list;
+    for (int k = 0; k < 34000; ++k) list += std::to_string(k % 5) + " 1 0,\n";
+    return "#VRML V1.0 ascii\nSeparator {\n  Coordinate3 { point [\n" + list +
+           "  ] }\n  Normal { vector [\n" + list +
+           "  ] }\n  IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n}\n";
+}
+const std::string kGrowingLists = GrowingLists();
+
 struct Attempt {
     int code;
     std::string err;
     long allocations;  // made by the run
     long keptAfter;    // blocks the run did not give back
+    long madeBefore;   // AllocationsMade() as the run started
 };
 
 Attempt ConvertFailing(const TempDir& dir, const std::vector<std::string>& switches, long failAt) {
@@ -78,6 +91,7 @@ Attempt ConvertFailing(const TempDir& dir, const std::vector<std::string>& switc
     Attempt attempt;
     const long madeBefore = AllocationsMade();
     const long heldBefore = AllocationsHeld();
+    attempt.madeBefore = madeBefore;
     FailAllocation(failAt);
     attempt.code = RunMeshcode(static_cast<int>(args.size()), argv.data(), out, err, FixedClock);
     FailAllocation(0);
@@ -95,6 +109,12 @@ Attempt ConvertFailing(const TempDir& dir, const std::vector<std::string>& switc
 const std::string kInstances =
     std::string(kScene).substr(0, std::strlen(kScene) - 2) + "  USE Inner\n  USE Inner\n}\n";
 
+bool EndsWithCodeEleven(const std::string& err) {
+    const std::string ending = "Error allocating memory\nError code 11 detected - aborted\n";
+    return err.size() >= ending.size() &&
+           err.compare(err.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 TEST(OutOfMemory, EveryFailedAllocationEndsTheRunAndKeepsNothing) {
     struct Row {
         const char* name;
@@ -109,7 +129,6 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunAndKeepsNothing) {
         {"instances measured for the centre", kInstances.c_str(), {"-x", "-va", "-it", "-c"}},
         {"whole scene as vertex arrays", kScene, {"-x", "-va", "-it"}},
     };
-    const std::string ending = "Error allocating memory\nError code 11 detected - aborted\n";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
@@ -125,11 +144,44 @@ TEST(OutOfMemory, EveryFailedAllocationEndsTheRunAndKeepsNothing) {
             const Attempt failed = ConvertFailing(dir, row.switches, n);
             EXPECT_EQ(failed.code, 11);
             EXPECT_EQ(failed.keptAfter, 0);
-            const bool endsWell =
-                failed.err.size() >= ending.size() &&
-                failed.err.compare(failed.err.size() - ending.size(), ending.size(), ending) == 0;
-            EXPECT_TRUE(endsWell) << failed.err;
+            EXPECT_TRUE(EndsWithCodeEleven(failed.err)) << failed.err;
             if (HasFailure()) return;  // one allocation's report is enough
+        }
+    }
+}
+
+// A scene whose lists outgrow the first work array makes too many small
+// allocations to fail each in turn; here each plain block (the work array,
+// its growth, the fresh array after a list became the points) fails in
+// turn, and each must end the run as any other failed allocation does.
+TEST(OutOfMemory, EveryFailedBlockOfAGrowingWorkArrayEndsTheRun) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> switches;
+    };
+    const Row rows[] = {
+        {"whole scene", {"-x"}},
+        {"centre computed", {"-x", "-c"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("scene.wrl"), kGrowingLists);
+        ConvertFailing(dir, row.switches, 0);
+        const Attempt whole = ConvertFailing(dir, row.switches, 0);
+        ASSERT_EQ(whole.code, 0) << whole.err;
+        long blocks[64];
+        const int count = BlockAllocations(whole.madeBefore, blocks, 64);
+        // The first array, and for each of the two lists a growth and a fresh array.
+        ASSERT_GE(count, 5);
+        for (int i = 0; i < count; ++i) {
+            const long n = blocks[i] - whole.madeBefore;
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            const Attempt failed = ConvertFailing(dir, row.switches, n);
+            EXPECT_EQ(failed.code, 11);
+            EXPECT_EQ(failed.keptAfter, 0);
+            EXPECT_TRUE(EndsWithCodeEleven(failed.err)) << failed.err;
+            if (HasFailure()) return;
         }
     }
 }

@@ -42,19 +42,43 @@ TEST(RunSequence, EarlyFailuresCreateNoOutput) {
     };
     const std::string longFirstLine = std::string(250, ' ') + "VRML V1.0 ascii\n";
     const Row rows[] = {
-        {"missing input", false, "", {"missing.wrl", "a.c", "b.h", "c.c"}, 2,
+        {"missing input",
+         false,
+         "",
+         {"missing.wrl", "a.c", "b.h", "c.c"},
+         2,
          "Error opening input file missing.wrl\nError code 2 detected - aborted\n"},
-        {"one argument is the input name", false, "", {"-d"}, 2,
+        {"one argument is the input name",
+         false,
+         "",
+         {"-d"},
+         2,
          "Error opening input file -d\nError code 2 detected - aborted\n"},
-        {"other VRML version", true, "#VRML V2.0 utf8\nShape {}\n", {"scene.wrl"}, 4,
+        {"other VRML version",
+         true,
+         "#VRML V2.0 utf8\nShape {}\n",
+         {"scene.wrl"},
+         4,
          "VRML versions other than V1.0 are not supported\nError code 4 detected - aborted\n"},
-        {"no header", true, "Separator {\n}\n", {"scene.wrl", "a.c", "b.h", "c.c"}, 4,
+        {"no header",
+         true,
+         "Separator {\n}\n",
+         {"scene.wrl", "a.c", "b.h", "c.c"},
+         4,
          "Could not find or recognize VRML version string in first line\n"
          "Error code 4 detected - aborted\n"},
-        {"header beyond one read of the first line", true, longFirstLine, {"scene.wrl"}, 4,
+        {"header beyond one read of the first line",
+         true,
+         longFirstLine,
+         {"scene.wrl"},
+         4,
          "Could not find or recognize VRML version string in first line\n"
          "Error code 4 detected - aborted\n"},
-        {"empty input", true, "", {"scene.wrl", "a.c", "b.h", "c.c"}, 7,
+        {"empty input",
+         true,
+         "",
+         {"scene.wrl", "a.c", "b.h", "c.c"},
+         7,
          "Error reading input file\nError code 7 detected - aborted\n"},
     };
     for (const Row& row : rows) {
@@ -115,8 +139,8 @@ TEST(RunSequence, TheInputIsNeverOverwritten) {
         testing::RunResult result = RunConverter(args, dir.path);
         EXPECT_EQ(result.code, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err,
-                  "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(result.err, "Error opening " + row.reported +
+                                  " for writing\nError code 2 detected - aborted\n");
         EXPECT_EQ(ReadFile(dir.File("scene.wrl")), input);
         EXPECT_EQ(FilesIn(dir.path),
                   (std::vector<std::string>{"hard.c", "link.c", "link.h", "scene.wrl", "sub"}));
@@ -143,8 +167,8 @@ TEST(RunSequence, AnOutputThatCannotBeOpened) {
         args.insert(args.end(), row.outputs.begin(), row.outputs.end());
         testing::RunResult result = RunConverter(args, dir.path);
         EXPECT_EQ(result.code, 2);
-        EXPECT_EQ(result.err,
-                  "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(result.err, "Error opening " + row.reported +
+                                  " for writing\nError code 2 detected - aborted\n");
         EXPECT_EQ(FilesIn(dir.path), std::vector<std::string>{"scene.wrl"});
     }
 }
@@ -275,18 +299,28 @@ TEST(RunSequence, AFailedRunLeavesTheOutputsAsTheyWere) {
     };
     const std::string closeBrace = "Found more close braces than open braces (syntax error?)\n";
     std::vector<Row> rows = {
-        {"a syntax error", "#VRML V1.0 ascii\n}\n", {"code.c", "head.h", "data.c"}, 3,
+        {"a syntax error",
+         "#VRML V1.0 ascii\n}\n",
+         {"code.c", "head.h", "data.c"},
+         3,
          closeBrace + "Error code 3 detected - aborted\n"},
-        {"an unclosed level", "#VRML V1.0 ascii\nSeparator {\n", {"code.c", "head.h", "data.c"},
-         3, "1 close brace was not found - corrupt input file?\nError code 3 detected - aborted\n"},
+        {"an unclosed level",
+         "#VRML V1.0 ascii\nSeparator {\n",
+         {"code.c", "head.h", "data.c"},
+         3,
+         "1 close brace was not found - corrupt input file?\nError code 3 detected - aborted\n"},
     };
     if (FileExists("/dev/full")) {
-        rows.push_back({"a full device as the header file", "#VRML V1.0 ascii\nSeparator {\n}\n",
-                        {"code.c", "/dev/full", "data.c"}, 10,
+        rows.push_back({"a full device as the header file",
+                        "#VRML V1.0 ascii\nSeparator {\n}\n",
+                        {"code.c", "/dev/full", "data.c"},
+                        10,
                         "Error writing to header file\nError code 10 detected - aborted\n"});
         // The syntax error is what is reported, not the full device.
-        rows.push_back({"a syntax error and a full device", "#VRML V1.0 ascii\n}\n",
-                        {"/dev/full", "head.h", "data.c"}, 3,
+        rows.push_back({"a syntax error and a full device",
+                        "#VRML V1.0 ascii\n}\n",
+                        {"/dev/full", "head.h", "data.c"},
+                        3,
                         closeBrace + "Error code 3 detected - aborted\n"});
     }
     for (const Row& row : rows) {
@@ -367,8 +401,8 @@ TEST(RunSequence, OutputsThatMayNotBeWrittenAreRefused) {
         args.insert(args.end(), row.outputs.begin(), row.outputs.end());
         testing::RunResult result = RunConverter(args, dir.path);
         EXPECT_EQ(result.code, 2);
-        EXPECT_EQ(result.err,
-                  "Error opening " + row.reported + " for writing\nError code 2 detected - aborted\n");
+        EXPECT_EQ(result.err, "Error opening " + row.reported +
+                                  " for writing\nError code 2 detected - aborted\n");
         EXPECT_EQ(FilesIn(dir.path), (std::vector<std::string>{"locked.h", "scene.wrl", "shut"}));
         EXPECT_TRUE(FilesIn(dir.File("shut")).empty());
         EXPECT_EQ(ReadFile(dir.File("locked.h")), "locked\n");
@@ -410,6 +444,19 @@ TEST(RunSequence, ExampleCubeConverts) {
     const std::string code = ReadFile(dir.File("CubeOGL.c"));
     EXPECT_NE(code.find("void DrawCube(void)\n"), std::string::npos);
     EXPECT_NE(code.find("from \"cube.wrl\" by\n"), std::string::npos);
+}
+
+// A layout that stopped at a ceiling names the input line where it stopped;
+// otherwise, without a laid-out copy, the fault is on the first line.
+TEST(RunSequence, TheInputLineOfALayoutRefusalIsWhereTheLayoutStopped) {
+    for (const std::int64_t refused : {std::int64_t{0}, std::int64_t{7}}) {
+        SCOPED_TRACE(refused);
+        testing::TestRun test("#VRML V1.0 ascii\nSeparator {\n}\n");
+        test.run.input.lines.refusedLine = refused;
+        ReportInputLine(test.run, "model.wrl");
+        EXPECT_EQ(test.Err(),
+                  refused == 0 ? "at line 1 of model.wrl\n" : "at line 7 of model.wrl\n");
+    }
 }
 
 }  // namespace

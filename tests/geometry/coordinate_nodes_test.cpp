@@ -7,6 +7,7 @@
 
 #include "geometry/geometry.h"
 #include "support/test_support.h"
+#include "translate/translate.h"
 
 namespace meshcode {
 namespace {
@@ -225,6 +226,48 @@ TEST(VectorNodes, FailuresLeaveNoArrayBehind) {
         EXPECT_EQ(row.pointCount == 0, f.stack->level[1].points == nullptr);
         EXPECT_EQ(parent, f.stack->level[0].points);
         ReleasePointArray(test.run, *f.stack, 1, "");
+    }
+}
+
+// Under -x the points and normals that open levels keep count against the
+// work array's ceiling, with the list being read: lists that fit one by one
+// are refused once together they pass it, with code 6; a level gives its
+// numbers back when it closes or replaces its list, and a run gives all back.
+TEST(VectorNodes, UnderWholeSceneModeKeptListsShareTheCeiling) {
+    const std::string ten =
+        "[ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 0 0, 2 1 0, 3 0 0, 3 1 0, 4 0 0, 4 1 0 ]";
+    const std::string points = "Coordinate3 { point " + ten + " }\n";
+    const std::string normals = "Normal { vector " + ten + " }\n";
+    const std::string nested = "Separator {\n" + points + "Separator {\n" + points +
+                               "Separator {\n" + points + "}\n}\n}\n";
+    const std::string siblings = "Separator {\n" + points + "}\nSeparator {\n" + points +
+                                 "}\nSeparator {\n" + points + "}\n";
+    struct Row {
+        const char* name;
+        std::string scene;
+        int ceiling;
+        ErrorCode code;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"three nested lists fit", nested, 90, Ok, ""},
+        {"three nested lists pass the ceiling", nested, 89, WorkArrayFull,
+         "Too many numbers in lists held at once (so far: 89)\n"},
+        {"closed levels give their lists back", siblings, 50, Ok, ""},
+        {"a replaced list is given back", points + points + points, 50, Ok, ""},
+        {"normals count with the points", points + normals, 59, WorkArrayFull,
+         "Too many numbers in lists held at once (so far: 59)\n"},
+        {"points and normals fit", points + normals, 60, Ok, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options;
+        options.wholeScene = true;
+        TestRun test("#VRML V1.0 ascii\n" + row.scene, options);
+        test.run.work.ceiling = row.ceiling;
+        EXPECT_EQ(TranslateNodes(test.run, nullptr), row.code);
+        EXPECT_EQ(test.Err(), row.err);
+        EXPECT_EQ(test.run.work.kept, 0);
     }
 }
 

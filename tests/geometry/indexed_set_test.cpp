@@ -11,6 +11,7 @@
 #include "geometry/geometry.h"
 #include "support/compile_check.h"
 #include "support/test_support.h"
+#include "translate/translate.h"
 
 namespace meshcode {
 namespace {
@@ -663,6 +664,44 @@ TEST(IndexedFaceSet, WholeSceneModeHasNoFixedLimitsForListsAndFaces) {
     ASSERT_NE(std::string::npos, first);
     EXPECT_EQ("glVertex3f(255.0000, 247.0000, 4.0000);",
               whole.code.substr(first, whole.code.find('\n', first) - first));
+}
+
+// Under -x a face or polyline grows its buffers up to a ceiling (set small
+// here) of indices, its ending -1 included: a longer one ends the run with
+// code 6, where the classic translation refuses 200.
+TEST(IndexedFaceSet, UnderWholeSceneModeAFaceStopsAtItsCeiling) {
+    const auto face = [](const char* node, int vertices) {
+        std::string text = std::string(node) + " {\n coordIndex [\n";
+        for (int i = 0; i < vertices; ++i)
+            text += std::to_string(i % 8) + (i % 10 == 9 ? ",\n" : ", ");
+        return std::string(kEightPoints) + text + "-1 ]\n}\n";
+    };
+    struct Row {
+        const char* name;
+        std::string scene;
+        int ceiling;
+        ErrorCode code;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"a face one below the ceiling", face("IndexedFaceSet", 7), 8, Ok, ""},
+        {"a face at the ceiling", face("IndexedFaceSet", 8), 8, WorkArrayFull,
+         "Too many indices for one face (so far: 8)\n"},
+        {"a polyline at the ceiling", face("IndexedLineSet", 8), 8, WorkArrayFull,
+         "Too many indices for one face (so far: 8)\n"},
+        {"a face that grew the buffer", face("IndexedFaceSet", 299), 300, Ok, ""},
+        {"a grown face at the ceiling", face("IndexedFaceSet", 300), 300, WorkArrayFull,
+         "Too many indices for one face (so far: 300)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options;
+        options.wholeScene = true;
+        testing::TestRun test("#VRML V1.0 ascii\n" + row.scene, options);
+        test.run.faceCeiling = row.ceiling;
+        EXPECT_EQ(TranslateNodes(test.run, nullptr), row.code);
+        EXPECT_EQ(test.Err(), row.err);
+    }
 }
 
 // Under -x an optional index field given as an empty array is no field:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "scan/scan.h"
@@ -17,9 +18,12 @@ struct LaidOut {
     ErrorCode code = Ok;
     std::string copy;
     LineMarks marks;
+    std::string err;
 };
 
-LaidOut LayOut(const std::string& input) {
+LaidOut LayOut(const std::string& input, std::size_t markCeiling = kLineMarkCeiling,
+               std::size_t tokenCeiling = kTokenCeiling,
+               std::size_t nodeCeiling = kOpenNodeCeiling) {
     TempDir dir;
     WriteFile(dir.File("in.wrl"), input);
     FILE* in = std::fopen(dir.File("in.wrl").c_str(), "rb");
@@ -27,8 +31,16 @@ LaidOut LayOut(const std::string& input) {
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
     LaidOut result;
-    Reporter report{stdout, stderr, false};
+    result.marks.ceiling = markCeiling;
+    result.marks.tokenCeiling = tokenCeiling;
+    result.marks.nodeCeiling = nodeCeiling;
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+    Reporter report{stdout, open_memstream(&errText, &errSize), false};
     result.code = LayOutScene(report, in, out, result.marks);
+    std::fclose(report.err);
+    result.err.assign(errText, errSize);
+    std::free(errText);
     std::fclose(in);
     std::fclose(out);
     result.copy = ReadFile(dir.File("copy.wrl"));
@@ -114,6 +126,49 @@ TEST(LayOutScene, PassesOverCutAndBrokenText) {
         const LaidOut result = LayOut(kHeader + cut);
         EXPECT_EQ(result.code, Ok);
         EXPECT_NE(result.copy.find_first_not_of(" \n"), std::string::npos);
+    }
+}
+
+// The layout's buffers stop at their ceilings (set small here) with code 6
+// and the input line where it stopped, before the memory runs out: one word
+// or string, the marks that lead the copy's lines back, the open nodes.
+TEST(LayOutScene, StopsAtItsCeilings) {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::size_t markCeiling;
+        std::size_t tokenCeiling;
+        std::size_t nodeCeiling;
+        ErrorCode code;
+        std::int64_t refusedLine;
+        const char* err;
+    };
+    // Three marks: the first line, the line after the comment, and the brace
+    // that the copy puts on a line of its own.
+    const std::string dropped = "Separator {\n# dropped\nCube { }\n}\n";
+    const Row rows[] = {
+        {"a word at the ceiling", "Info {\n string abcdefgh\n}\n", 10, 8, 10, Ok, 0, ""},
+        {"a word beyond it", "Info {\n string abcdefghi\n}\n", 10, 8, 10, WorkArrayFull, 3,
+         "Too many bytes in one word or string (so far: 8)\n"},
+        {"a string beyond it", "Info {\n\n string \"abc def gh\"\n}\n", 10, 8, 10, WorkArrayFull, 4,
+         "Too many bytes in one word or string (so far: 8)\n"},
+        {"the marks at their ceiling", dropped, 3, kTokenCeiling, 10, Ok, 0, ""},
+        {"one mark more", dropped, 2, kTokenCeiling, 10, WorkArrayFull, 4,
+         "Too many line changes for the laid-out copy (so far: 2)\n"},
+        {"nodes open at their ceiling", "Group {\nSeparator {\n{\n}\n}\n}\n", 10, 10, 3, Ok, 0, ""},
+        {"a keyword node beyond it", "Group {\nSeparator {\nCube {\n}\n}\n}\n", 10, 10, 2,
+         WorkArrayFull, 4, "Too many nodes open at once for the laid-out copy (so far: 2)\n"},
+        {"a bare brace beyond it", "Group {\nSeparator {\n{\n}\n}\n}\n", 10, 10, 2, WorkArrayFull,
+         4, "Too many nodes open at once for the laid-out copy (so far: 2)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LaidOut laid =
+            LayOut(kHeader + row.input, row.markCeiling, row.tokenCeiling, row.nodeCeiling);
+        EXPECT_EQ(laid.code, row.code);
+        EXPECT_EQ(laid.marks.refusedLine, row.refusedLine);
+        EXPECT_EQ(laid.err, row.err);
+        EXPECT_LE(laid.marks.marks.size(), row.markCeiling);
     }
 }
 

@@ -286,7 +286,7 @@ StringScan::StringScan(const std::string& input, int capacity, bool grows) : tex
         throw std::runtime_error("cannot open the input string");
     }
     work.numbers.reset(
-        static_cast<double*>(std::malloc(sizeof(double) * static_cast<std::size_t>(capacity))));
+        static_cast<double*>(AllocateBlock(sizeof(double) * static_cast<std::size_t>(capacity))));
     work.capacity = capacity;
     work.grows = grows;
 }

@@ -562,5 +562,46 @@ TEST(UseNodes, DefinitionsStopAtTheirCeiling) {
     }
 }
 
+// The functions written for USE'd nodes, and the Materials whose arrays a
+// USE may name, have ceilings (set small here): one more ends the
+// translation with code 6 and a message. A USE drawn again in the same
+// context calls its function and makes no new one; a Material read again
+// records nothing new.
+TEST(UseNodes, FunctionsAndMaterialsStopAtTheirCeilings) {
+    struct Row {
+        const char* name;
+        const char* scene;
+        ErrorCode code;
+        const char* err;
+    };
+    const char* const boxes =
+        "DEF A Separator {\n Cube { }\n}\nDEF B Separator {\n Sphere { }\n}\n";
+    const std::string again = std::string(boxes) + "USE A\nUSE A\nUSE B\nUSE B\n";
+    const std::string third =
+        std::string(boxes) + "DEF C Separator {\n Cone { }\n}\n" + "USE A\nUSE B\nUSE C\n";
+    const std::string materials =
+        "DEF R Material { diffuseColor 1 0 0 }\nDEF G Material { diffuseColor 0 1 0 }\n"
+        "USE R\nUSE G\nUSE R\n";
+    const std::string moreMaterials = materials + "Material { diffuseColor 0 0 1 }\n";
+    const Row rows[] = {
+        {"two functions, each called twice", again.c_str(), Ok, ""},
+        {"a third function", third.c_str(), WorkArrayFull,
+         "More than 2 functions for USE in one scene are not supported\n"},
+        {"two Materials read again", materials.c_str(), Ok, ""},
+        {"a third Material", moreMaterials.c_str(), WorkArrayFull,
+         "More than 2 Material nodes in one scene are not supported\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options options;
+        options.wholeScene = true;
+        testing::TestRun test(std::string("#VRML V1.0 ascii\n") + row.scene, options);
+        test.run.useFunctionCeiling = 2;
+        test.run.materialBlockCeiling = 2;
+        EXPECT_EQ(TranslateNodes(test.run, nullptr), row.code);
+        EXPECT_EQ(test.Err(), row.err);
+    }
+}
+
 }  // namespace
 }  // namespace meshcode
