@@ -34,4 +34,33 @@ ProgramResult RunCachedBuildIn(const std::string& cache, const std::vector<std::
                                const std::string& directory,
                                const std::vector<std::string>& products);
 
+// One file compiled alone: `args` name the compiler and its flags, the run
+// adds "-c file -o object". A strict check and a renderer then share one
+// compile of a large generated text: its status and messages are kept by
+// the whole command, and a successful build's object also by the command
+// without its warning flags (which do not change the object). The key holds
+// the compiler, the arguments, the file's text, each .c file beside it that
+// the text names in quotes or angle brackets (it may include one) and every
+// .h file in `directory` and the folders in it; .c files in those folders
+// do not count.
+ProgramResult RunCachedCompile(const std::vector<std::string>& args, const std::string& directory,
+                               const std::string& file, const std::string& object);
+// The object of a successful RunCachedCompile of the same text whose flags
+// differ from `args` at most in warnings, copied to `object`; false when
+// none is kept.
+bool FetchCachedObject(const std::vector<std::string>& args, const std::string& directory,
+                       const std::string& file, const std::string& object);
+// The two above with the cache in `cache` (empty: none).
+ProgramResult RunCachedCompileIn(const std::string& cache, const std::vector<std::string>& args,
+                                 const std::string& directory, const std::string& file,
+                                 const std::string& object);
+bool FetchCachedObjectIn(const std::string& cache, const std::vector<std::string>& args,
+                         const std::string& directory, const std::string& file,
+                         const std::string& object);
+
+// `args` without what only changes the messages (-W flags other than -Wl,
+// -Wa, and -Wp,; -w; -pedantic) and with only the last -std= flag: the
+// arguments that shape the object.
+std::vector<std::string> ObjectShapingArgs(const std::vector<std::string>& args);
+
 }  // namespace meshcode::testing

@@ -43,11 +43,28 @@ std::string FindCompiler(const std::vector<std::string>& names) {
 
 CompileResult CompileGenerated(const std::string& directory, const std::vector<std::string>& files,
                                const std::string& compiler, const std::string& flags) {
-    std::vector<std::string> args = CompilerArgs(directory, compiler, flags);
+    const std::vector<std::string> args = CompilerArgs(directory, compiler, flags);
     if (args.empty()) return CompileResult{};
-    args.push_back("-c");
-    args.insert(args.end(), files.begin(), files.end());
-    ProgramResult run = RunCachedBuild(args, directory, ObjectsOf(files));
+    // One compile per file, so that each object is kept by its own text.
+    const std::vector<std::string> objects = ObjectsOf(files);
+    CompileResult result{true, ""};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ProgramResult run = RunCachedCompile(args, directory, files[i], objects[i]);
+        result.ok = result.ok && run.status == 0;
+        result.diagnostics += run.output;
+    }
+    return result;
+}
+
+CompileResult ObjectOfGenerated(const std::string& directory, const std::string& file,
+                                const std::vector<std::string>& compiler) {
+    const std::string flags = kDefaultCompileFlags;
+    std::vector<std::string> args = CompilerArgs(directory, compiler.front(), flags);
+    if (args.empty()) return CompileResult{};
+    args.insert(args.begin() + 1, compiler.begin() + 1, compiler.end());
+    const std::string object = ObjectsOf({file}).front();
+    if (FetchCachedObject(args, directory, file, object)) return CompileResult{true, ""};
+    ProgramResult run = RunCachedCompile(args, directory, file, object);
     return CompileResult{run.status == 0, run.output};
 }
 

@@ -23,6 +23,14 @@ CompileResult CompileGenerated(const std::string& directory, const std::vector<s
                                const std::string& compiler = "cc",
                                const std::string& flags = kDefaultCompileFlags);
 
+// The object of one generated file as CompileGenerated makes it with the
+// default flags (warnings do not change an object), for the renderer: the
+// object a check of the same text made with other warning flags when one
+// is kept, else compiled now. `compiler` is the program and the flags
+// before the default ones.
+CompileResult ObjectOfGenerated(const std::string& directory, const std::string& file,
+                                const std::vector<std::string>& compiler);
+
 // The first of `names` that PATH holds as a program; empty when none.
 std::string FindCompiler(const std::vector<std::string>& names);
 

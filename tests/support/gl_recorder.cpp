@@ -422,12 +422,24 @@ int main(void) {
 Recording RecordDrawing(const std::string& directory, const std::vector<std::string>& objects,
                         const std::string& drawFunction) {
     Recording result;
-    WriteFile(directory + "/recorder.c", kRecorder);
-    std::vector<std::string> link = {"cc", "-std=c99", "-O1", "-DDRAW_FUNCTION=" + drawFunction,
-                                     "recorder.c"};
+    // The stand-in's object is compiled once for the suite per function
+    // name, in a folder of its own so that the generated files are no part
+    // of its key.
+    const std::string folder = directory + "/stand-in";
+    if (!MakeDirectories(folder)) {
+        result.diagnostics = "cannot make " + folder;
+        return result;
+    }
+    WriteFile(folder + "/recorder.c", kRecorder);
+    ProgramResult built =
+        RunCachedCompile({"cc", "-std=c99", "-O1", "-DDRAW_FUNCTION=" + drawFunction}, folder,
+                         "recorder.c", "recorder.o");
+    result.diagnostics += built.output;
+    if (built.status != 0) return result;
+    std::vector<std::string> link = {"cc", "-o", "recorder", "stand-in/recorder.o"};
     link.insert(link.end(), objects.begin(), objects.end());
-    link.insert(link.end(), {"-o", "recorder", "-lm"});
-    ProgramResult built = RunCachedBuild(link, directory, {"recorder"});
+    link.push_back("-lm");
+    built = RunCachedBuild(link, directory, {"recorder"});
     result.diagnostics += built.output;
     if (built.status != 0) return result;
     result.built = true;
