@@ -23,22 +23,20 @@ static unsigned char BindingOfLine(const char* line, unsigned char perPart) {
     return perPart;
 }
 
-// By face (a face set's part is a face) a set takes one normal per face:
-// the normals in order, or indexed one normal index per face; per vertex
-// not indexed, the normal of each vertex's point; every other value leaves the
-// normals as they are read without a binding.
+// By face a set takes one normal per face, by part one per part (a face
+// set's part is a face, a line set's a segment): the normals in order, or
+// indexed one normal index per face or part; per vertex not indexed, the
+// normal of each vertex's point; every other value leaves the normals as
+// they are read without a binding.
 static unsigned char NormalBindingOfLine(const char* line, unsigned char perFace) {
-    for (const char* word : {"PER_FACE_INDEXED", "PER_PART_INDEXED"}) {
-        if (std::strstr(line, word) != nullptr) return kNormalPerFaceIndexed;
-    }
-    for (const char* word : {"PER_FACE", "PER_PART"}) {
-        if (std::strstr(line, word) != nullptr) return kNormalPerFace;
-    }
+    if (std::strstr(line, "PER_FACE_INDEXED") != nullptr) return kNormalPerFaceIndexed;
+    if (std::strstr(line, "PER_PART_INDEXED") != nullptr) return kNormalPerPartIndexed;
+    if (std::strstr(line, "PER_FACE") != nullptr) return kNormalPerFace;
+    if (std::strstr(line, "PER_PART") != nullptr) return kNormalPerPart;
     if (std::strstr(line, "PER_VERTEX_INDEXED") != nullptr) return 0;
     if (std::strstr(line, "PER_VERTEX") != nullptr) return kNormalPerVertex;
-    for (const char* word : {"OVERALL", "DEFAULT"}) {
-        if (std::strstr(line, word) != nullptr) return 0;
-    }
+    if (std::strstr(line, "OVERALL") != nullptr) return kNormalOverall;
+    if (std::strstr(line, "DEFAULT") != nullptr) return 0;
     return perFace;
 }
 

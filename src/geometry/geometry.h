@@ -78,6 +78,19 @@ ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
 // Unit normal of the triangle, or the zero vector for a degenerate one.
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
 
+// Faces of more vertices than this are drawn as they are, even where they
+// may be concave: cutting a face takes time that grows as the square of
+// its vertices.
+constexpr int kSplitFaceCeiling = 1024;
+// For a face of `count` vertices (indices into `points`, all in range) that
+// may be concave: its triangles as positions in the face, three each, turning
+// as the face turns, cut by ear clipping in its plane; a repeated point and
+// a point on a straight line between its neighbours make no triangle of their
+// own. Empty where the face is convex, has fewer than four vertices or more
+// than kSplitFaceCeiling, or has no area: it is drawn as it is.
+void SplitConcaveFace(const Point3* points, const std::int32_t* vertex, int count,
+                      std::vector<int>& corners);
+
 // Material lines at `depth`: the shininess line; the node material block
 // (shininess and the first element), nothing when the scope has no material;
 // the four lines naming one element, one filler deeper (inside a primitive).

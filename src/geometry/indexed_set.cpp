@@ -101,9 +101,18 @@ static void TakeBindingsInOrder(const Scope& scope, bool& hasMaterials, bool& ha
         hasMaterials = true;
     }
     const unsigned char normals = scope.normalPerFace;
-    if (scope.normals != nullptr && (normals == kNormalPerFace || normals == kNormalPerVertex)) {
+    if (scope.normals != nullptr &&
+        (normals == kNormalPerFace || normals == kNormalPerPart || normals == kNormalPerVertex)) {
         hasNormals = true;
     }
+}
+
+// A Normal in force bound by default (or PER_VERTEX_INDEXED) without
+// normalIndex gives each vertex the normal of its point, as Coin reads it;
+// a node of fewer normals than points cannot, and the normals are computed.
+static bool NormalsOfPoints(const Scope& scope, bool hasNormals) {
+    return !hasNormals && scope.normals != nullptr && scope.normalPerFace == 0 &&
+           scope.normalCount >= scope.pointCount;
 }
 
 // As VRML 1.0 readers do: normal indices without a Normal node in force
@@ -111,8 +120,10 @@ static void TakeBindingsInOrder(const Scope& scope, bool& hasMaterials, bool& ha
 // given per vertex take the first material; a binding that is not indexed
 // needs no indices.
 static ErrorCode FollowBindings(const Scope& scope, IndexReader& materials, bool& hasMaterials,
-                                bool& hasNormals) {
+                                bool& hasNormals, bool& byPoint) {
     if (scope.normals == nullptr) hasNormals = false;
+    byPoint = NormalsOfPoints(scope, hasNormals);
+    if (byPoint) hasNormals = true;
     if (hasMaterials && scope.materialPerPart == 0) {
         bool perVertex = false;
         const ErrorCode code = HoldsMinusOne(materials, perVertex);
@@ -154,11 +165,12 @@ static ErrorCode TranslateHeldSet(Run& run, TranslationState& state, NodeKind ki
     }
     if (code != Ok) return code;
     if (!hasCoords) return ExpectCloseBrace(run, line, MainCursor(run));
-    const Scope& scope = state.stack.level[state.stack.depth];
+    Scope& scope = state.stack.level[state.stack.depth];
     // Bound OVERALL (or DEFAULT), the set takes the first material.
     if (scope.materialPerPart == kMaterialOverall) hasMaterials = false;
+    bool byPoint = false;
     if (state.behaviours.vrmlBindings)
-        code = FollowBindings(scope, materials, hasMaterials, hasNormals);
+        code = FollowBindings(scope, materials, hasMaterials, hasNormals, byPoint);
     if (code != Ok) return code;
     const ScopeStack& stack = state.stack;
     // A set that draws nothing writes none: the emitter writes it before the first face.
@@ -167,10 +179,14 @@ static ErrorCode TranslateHeldSet(Run& run, TranslationState& state, NodeKind ki
             CodeOut(run), "%sglFrontFace(%s);\n", Filler(run, stack.depth),
             FrontFaceText(stack.level[stack.depth].vertexOrdering, run.options.reverseFaces));
     }
+    // Normals by point are read for this set as per vertex.
+    const unsigned char binding = scope.normalPerFace;
+    if (byPoint) scope.normalPerFace = kNormalPerVertex;
     if (code == Ok) {
         code = Emit(run, coords, hasMaterials ? &materials : nullptr,
                     hasNormals ? &normals : nullptr, state, kind);
     }
+    scope.normalPerFace = binding;
     if (code != Ok) return code;
     return ExpectCloseBrace(run, line, MainCursor(run));
 }

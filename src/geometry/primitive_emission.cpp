@@ -90,6 +90,7 @@ struct Emission {
     bool normalPerFace = false;       // one normal per face
     bool normalsInOrder = false;      // with one per face: the normals in order
     bool normalPerPoint = false;      // per vertex not indexed: the normal of the point's index
+    bool normalPerSegment = false;    // a line set by part: one normal per segment
     bool materialPerSegment = false;  // a line set by part: one material per segment
     bool unlitLines = false;          // lines drawn in their material's colour (-x)
     std::int32_t nextMaterial = 0;    // in order: the next face's or vertex's
@@ -106,6 +107,10 @@ struct Emission {
     std::vector<std::int32_t> faceCache{};
     bool cacheGivenUp = false;
     FaceData segment{};  // one segment of a polyline, by part
+    // Where the ShapeHints say faces may be concave (-x): the triangles of
+    // the current face when it is, as positions in the face; else empty.
+    bool splitsFaces = false;
+    std::vector<int> corners{};
 };
 
 bool NormalsPerVertex(const Emission& e) { return e.variant.normalsPerVertex && !e.normalPerFace; }
@@ -324,9 +329,17 @@ static ErrorCode ReadCompanions(Emission& e, FaceData& face) {
         if (result != Found) return result;
     }
     if (e.normalPerFace) {
-        face.normalCount = 1;
-        if (!e.normalsInOrder) return ReadIndex(*e.normals, face.normal[0]);
-        face.normal[0] = e.nextNormal++;
+        // By part a polyline takes one per segment.
+        face.normalCount = e.normalPerSegment ? face.vertexCount - 1 : 1;
+        if (face.normal.size() < face.vertex.size()) face.normal.resize(face.vertex.size());
+        for (int s = 0; s < face.normalCount; ++s) {
+            if (e.normalsInOrder) {
+                face.normal[s] = e.nextNormal++;
+                continue;
+            }
+            const ErrorCode result = ReadIndex(*e.normals, face.normal[s]);
+            if (result != Found) return result;
+        }
         return Found;
     }
     if (e.normalPerPoint) {
@@ -479,23 +492,35 @@ static ArrayMode FaceArrayMode(const Emission& e, int vertexCount) {
 
 // The face as rows of the set's arrays, in the pass of its kind. Every
 // index is checked in the first pass, in the order the immediate-mode lines
-// check them, before the face is counted.
+// check them, before the face is counted. A split face is its triangles,
+// each a face of the set's triangles with the face's normal and material.
 static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
     ArraySet& set = *e.arrays;
-    const ArrayMode mode = FaceArrayMode(e, face.vertexCount);
+    const bool split = !e.corners.empty();
+    const int pieces = split ? static_cast<int>(e.corners.size() / 3) : 1;
+    const int size = split ? 3 : face.vertexCount;  // vertices of each piece
+    const auto at = [&e, split](int row) {
+        return split ? e.corners[static_cast<std::size_t>(row)] : row;
+    };
+    const ArrayMode mode = split ? ArrayTriangles : FaceArrayMode(e, face.vertexCount);
     // An array run has one material: with one per vertex, the face's first.
     const std::int32_t material = VertexMaterial(e, face, 0);
-    if (e.pass == TablePass) return AddTableFace(e.run, set, mode, face.vertexCount, material);
+    ErrorCode code = Ok;
+    if (e.pass == TablePass) {
+        for (int p = 0; code == Ok && p < pieces; ++p)
+            code = AddTableFace(e.run, set, mode, size, material);
+        return code;
+    }
     const bool flat = e.kind != LineSetKind && !e.variant.normalsPerVertex;
     Point3 faceNormal = {0.0, 0.0, 0.0};
-    ErrorCode code = Ok;
     if (e.pass == CountingPass) {
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
         for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
-        if (code == Ok) code = CountArrayFace(e.run, set, mode, face.vertexCount, material);
+        for (int p = 0; code == Ok && p < pieces; ++p)
+            code = CountArrayFace(e.run, set, mode, size, material);
         if (code == Ok && set.indexCandidate) {
-            for (int i = 0; i < face.vertexCount; ++i)
-                CountArrayRow(set, face.vertex[i], face.normal[i]);
+            for (int j = 0; j < pieces * size; ++j)
+                CountArrayRow(set, face.vertex[at(j)], face.normal[at(j)]);
             return Ok;
         }
         if (e.passMode == ArrayNoRun) e.passMode = mode;
@@ -506,10 +531,19 @@ static ErrorCode WriteArrayFace(Emission& e, const FaceData& face) {
         if (flat) code = ComputeFaceNormal(e, face, faceNormal);
     }
     // Index candidates have a normal per vertex.
-    if (e.pass == IndexPass) {
+    if (e.pass == IndexPass && !split) {
         return AddFaceIndices(e.run, set, face.vertex.data(), face.normal.data(), face.vertexCount);
     }
-    for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
+    for (int p = 0; e.pass == IndexPass && code == Ok && p < pieces; ++p) {
+        const std::int32_t vertex[3] = {face.vertex[at(3 * p)], face.vertex[at(3 * p + 1)],
+                                        face.vertex[at(3 * p + 2)]};
+        const std::int32_t normal[3] = {face.normal[at(3 * p)], face.normal[at(3 * p + 1)],
+                                        face.normal[at(3 * p + 2)]};
+        code = AddFaceIndices(e.run, set, vertex, normal, 3);
+    }
+    if (e.pass == IndexPass) return code;
+    for (int j = 0; code == Ok && j < pieces * size; ++j) {
+        const int i = at(j);
         Point3 n = faceNormal;
         if (e.variant.normalsPerVertex) {
             n = e.scope.normals[face.normal[NormalsPerVertex(e) ? i : 0]];
@@ -532,6 +566,24 @@ static ErrorCode WriteGivenFaceNormal(Emission& e, const FaceData& face) {
     return WriteVectorCall(CodeOut(e.run), Filler(e.run, e.depth + 1), "glNormal3f", n.x, n.y, n.z);
 }
 
+// Where faces may be concave, the triangles of one that is. A face with an
+// index out of range is not split: its checks report the index as before.
+static void SplitFace(Emission& e, const FaceData& face) {
+    e.corners.clear();
+    if (!e.splitsFaces || face.vertexCount < 4) return;
+    for (int i = 0; i < face.vertexCount; ++i) {
+        if (face.vertex[i] < 0 || face.vertex[i] >= e.scope.pointCount) return;
+    }
+    SplitConcaveFace(e.scope.points, face.vertex.data(), face.vertexCount, e.corners);
+}
+
+// The vertex with its material, where the set gives them per face or vertex.
+static ErrorCode WriteVertexWithMaterial(Emission& e, const FaceData& face, int i) {
+    ErrorCode code = Ok;
+    if (e.variant.materialPerFace) code = WriteVertexMaterial(e, VertexMaterial(e, face, i));
+    return code == Ok ? WriteVertex(e, face, i) : code;
+}
+
 static ErrorCode WriteFace(Emission& e, const FaceData& face) {
     if (NormalsPerVertex(e) && face.normalCount != face.vertexCount) {
         Report(e.run.report,
@@ -539,17 +591,25 @@ static ErrorCode WriteFace(Emission& e, const FaceData& face) {
         return SyntaxError;
     }
     if (ErrorCode code = WritePendingOpening(e); code != Ok) return code;
+    SplitFace(e, face);
     if (e.arrays != nullptr) return WriteArrayFace(e, face);
     const bool lineSet = e.kind == LineSetKind;
-    ErrorCode code = lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, face.vertexCount);
+    const bool split = !e.corners.empty();
+    ErrorCode code =
+        lineSet ? BeginLineStrip(e) : BeginFacePrimitive(e, split ? 3 : face.vertexCount);
     if (code == Ok && !lineSet && !e.variant.normalsPerVertex) code = WriteFaceNormal(e, face);
     if (code == Ok && e.normalPerFace) code = WriteGivenFaceNormal(e, face);
+    if (split) {
+        // Its triangles in the open run, every index checked first.
+        for (int i = 0; code == Ok && i < face.vertexCount; ++i) code = CheckVertex(e, face, i);
+        for (const int i : e.corners) {
+            if (code == Ok) code = WriteVertexWithMaterial(e, face, i);
+        }
+        return code;
+    }
     for (int i = 0; code == Ok && i < face.vertexCount; ++i) {
         code = CheckVertex(e, face, i);
-        if (code == Ok && e.variant.materialPerFace) {
-            code = WriteVertexMaterial(e, VertexMaterial(e, face, i));
-        }
-        if (code == Ok) code = WriteVertex(e, face, i);
+        if (code == Ok) code = WriteVertexWithMaterial(e, face, i);
     }
     return code;
 }
@@ -587,14 +647,15 @@ static ErrorCode WriteReadFace(Emission& e, const FaceData& face) {
 }
 
 // A polyline bound by part: each segment a line strip of its own in its
-// material (one strip's colours would blend along the segments).
+// material or with its normal (one strip's colours would blend along the
+// segments, and its vertices are shared by two segments).
 static ErrorCode WriteSegments(Emission& e, const FaceData& line) {
     // A normal count that does not match is reported as for the whole line.
     if (NormalsPerVertex(e) && line.normalCount != line.vertexCount) return WriteFace(e, line);
     FaceData& segment = e.segment;
     segment.vertexCount = 2;
     segment.materialCount = 0;
-    segment.normalCount = NormalsPerVertex(e) ? 2 : line.normalCount;
+    segment.normalCount = NormalsPerVertex(e) ? 2 : e.normalPerFace ? 1 : line.normalCount;
     if (e.normalPerFace) segment.normal[0] = line.normal[0];
     ErrorCode code = Ok;
     for (int s = 0; code == Ok && s + 1 < line.vertexCount; ++s) {
@@ -604,7 +665,8 @@ static ErrorCode WriteSegments(Emission& e, const FaceData& line) {
             segment.normal[0] = line.normal[s];
             segment.normal[1] = line.normal[s + 1];
         }
-        segment.material = line.materials[s];
+        if (e.normalPerSegment) segment.normal[0] = line.normal[s];
+        segment.material = e.materialPerSegment ? line.materials[s] : line.material;
         code = WriteReadFace(e, segment);
     }
     return code;
@@ -618,8 +680,8 @@ static ErrorCode ReadFaces(Emission& e, FaceData& face) {
     while (result == Found) {
         result = ReadCompanions(e, face);
         if (result != Found) break;
-        const ErrorCode code =
-            e.materialPerSegment ? WriteSegments(e, face) : WriteReadFace(e, face);
+        const bool bySegment = e.materialPerSegment || e.normalPerSegment;
+        const ErrorCode code = bySegment ? WriteSegments(e, face) : WriteReadFace(e, face);
         if (code != Ok) return code;
         result = ReadFace(e.run, e.coords, face.vertex, face.vertexCount, e.kind,
                           e.state.behaviours.facesGrow);
@@ -727,15 +789,19 @@ static ErrorCode EmitIndexedSet(Emission& e) {
                          binding <= kMaterialPerVertex;
     const unsigned char normals = e.scope.normalPerFace;
     const bool normalsBound = vrml && e.variant.normalsPerVertex;
+    const bool byPart = normals == kNormalPerPart || normals == kNormalPerPartIndexed;
     e.normalPerFace =
-        normalsBound && (normals == kNormalPerFace || normals == kNormalPerFaceIndexed);
-    e.normalsInOrder = e.normalPerFace && normals == kNormalPerFace;
+        normalsBound && (normals == kNormalPerFace || normals == kNormalPerFaceIndexed || byPart);
+    e.normalsInOrder = e.normalPerFace && (normals == kNormalPerFace || normals == kNormalPerPart);
     e.normalPerPoint = normalsBound && normals == kNormalPerVertex;
+    e.normalPerSegment = e.normalPerFace && byPart && e.kind == LineSetKind;
     e.materialPerSegment =
         vrml && e.variant.materialPerFace && e.kind == LineSetKind &&
         (binding == kMaterialPerPart || binding == kMaterialPerPart + kIndexedBinding);
     // Under -va a run's colour is written by the array loop.
     e.unlitLines = e.state.behaviours.unlitLines && e.kind == LineSetKind;
+    e.splitsFaces = e.state.behaviours.splitsConcaveFaces && e.kind == FaceSetKind &&
+                    (e.scope.faceHints & kHintsAnyFaces) != 0;
     e.openingPending = e.state.behaviours.emptySetsWriteNothing;
     ErrorCode code = e.openingPending ? Ok : WriteOpeningLines(e);
     if (code != Ok) return code;

@@ -23,12 +23,14 @@ static unsigned char OrderingOfLine(const char* line, unsigned char ordering) {
 }
 
 // Each ShapeHints node gives its fields not written their defaults: an
-// unknown ordering and an unknown shape type.
+// unknown ordering, an unknown shape type and convex faces.
 static unsigned char HintsOfLine(const char* line, unsigned char hints) {
     if (std::strstr(line, "CLOCKWISE") != nullptr) hints |= kHintsKnownOrdering;
     if (std::strstr(line, "UNKNOWN_ORDERING") != nullptr) hints &= ~kHintsKnownOrdering;
     if (std::strstr(line, "SOLID") != nullptr) hints |= kHintsSolid;
     if (std::strstr(line, "UNKNOWN_SHAPE_TYPE") != nullptr) hints &= ~kHintsSolid;
+    if (std::strstr(line, "UNKNOWN_FACE_TYPE") != nullptr) hints |= kHintsAnyFaces;
+    if (std::strstr(line, "CONVEX") != nullptr) hints &= ~kHintsAnyFaces;
     return hints;
 }
 
@@ -66,10 +68,15 @@ ErrorCode WriteFaceSides(Run& run, const NodeBehaviours& behaviours, int depth, 
                   culled ? "Enable" : "Disable", filler, twoSided ? "GL_TRUE" : "GL_FALSE");
 }
 
-bool FacesCulled(const Scope& scope) {
-    return scope.faceHints == (kHintsKnownOrdering | kHintsSolid);
+// The face type plays no part in the sides drawn.
+static unsigned char SideHints(const Scope& scope) {
+    return scope.faceHints & (kHintsKnownOrdering | kHintsSolid);
 }
 
-bool BothSidesLit(const Scope& scope) { return scope.faceHints == kHintsKnownOrdering; }
+bool FacesCulled(const Scope& scope) {
+    return SideHints(scope) == (kHintsKnownOrdering | kHintsSolid);
+}
+
+bool BothSidesLit(const Scope& scope) { return SideHints(scope) == kHintsKnownOrdering; }
 
 }  // namespace meshcode

@@ -47,10 +47,16 @@ constexpr unsigned char kMaterialOverall = 4;
 constexpr unsigned char kIndexedBinding = 4;  // added to the first three: *_INDEXED
 // A NormalBinding under -x: by face (or part) the normals in order, or
 // indexed one per face; per vertex not indexed, the normal of each
-// vertex's point (the normal index is the coordinate index).
+// vertex's point (the normal index is the coordinate index). A line set's
+// part is a segment. OVERALL reads the normals as no binding does, except
+// that without normalIndex they are computed (with DEFAULT or none, each
+// vertex then takes the normal of its point).
 constexpr unsigned char kNormalPerFace = 1;
 constexpr unsigned char kNormalPerFaceIndexed = 2;
 constexpr unsigned char kNormalPerVertex = 3;
+constexpr unsigned char kNormalPerPart = 4;
+constexpr unsigned char kNormalPerPartIndexed = 5;
+constexpr unsigned char kNormalOverall = 6;
 
 struct DefEntry {
     std::int32_t subBraceDepth;  // sub-brace depth at registration
@@ -77,12 +83,13 @@ struct Scope {
     unsigned char vertexOrdering;   // 0 clockwise, 1 counterclockwise
     unsigned char materialPerPart;  // a kMaterial... binding, 0: none given
     unsigned char normalPerFace;    // a kNormalPer... binding, 0: none (-x only)
-    unsigned char faceHints;        // kHintsKnownOrdering, kHintsSolid of the ShapeHints (-x only)
+    unsigned char faceHints;        // kHints... bits of the ShapeHints in force (-x only)
 };
 
 // What the ShapeHints in force say of the faces after them, under -x.
 constexpr unsigned char kHintsKnownOrdering = 1;  // vertexOrdering CLOCKWISE or COUNTERCLOCKWISE
 constexpr unsigned char kHintsSolid = 2;          // shapeType SOLID
+constexpr unsigned char kHintsAnyFaces = 4;  // faceType UNKNOWN_FACE_TYPE: faces may be concave
 
 struct ScopeStack {
     Scope level[kScopeLevels];
@@ -106,6 +113,7 @@ struct NodeBehaviours {
     bool vrmlBindings = false;           // bindings and index lists read as VRML 1.0 readers do
     bool unlitLines = false;             // line sets drawn unlit in their material's colour
     bool faceSides = false;              // ShapeHints decide culling and two-sided lighting
+    bool splitsConcaveFaces = false;     // where faces may be concave, those that are are triangles
 };
 
 // The box around the points read, where a pass measures them.

@@ -130,6 +130,7 @@ NodeBehaviours ChooseBehaviours(const Options& options) {
     behaviours.vrmlBindings = options.wholeScene;
     behaviours.unlitLines = options.wholeScene;
     behaviours.faceSides = options.wholeScene;
+    behaviours.splitsConcaveFaces = options.wholeScene;
     return behaviours;
 }
 

@@ -37,8 +37,12 @@ const CorpusReason kReasons[] = {
     {"lod", "an LOD without Separator children draws every child; Coin picks one by range",
      "LOD \\{"},
     {"text", "AsciiText is not drawn", "AsciiText"},
-    {"concaveFace", "a concave face is drawn as one GL_POLYGON, which GL fills only when convex",
-     "faceType UNKNOWN_FACE_TYPE"},
+    // Faults of Coin's own.
+    {"coinRepeatedCorners",
+     "Coin's triangles of a concave face cover more than the face when two of its corners are "
+     "given twice in a row (SceneCompareCoinFaults)",
+     "faceType UNKNOWN_FACE_TYPE[\\s\\S]*([-+0-9.eE]+[ \t]+[-+0-9.eE]+[ \t]+[-+0-9.eE]+)"
+     "[ \t]*,\\s*\\1[ \t]*,"},
 };
 
 }  // namespace

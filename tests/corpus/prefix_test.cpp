@@ -155,6 +155,19 @@ TEST(Prefixes, EveryPrefixOfTheWholeSceneReadingFormsEndsWell) {
     }
 }
 
+// Faces that may be concave (with repeated corners) and the normal and
+// material bindings read by point and by segment, cut anywhere: a cut face
+// is cut into triangles as it is.
+TEST(Prefixes, EveryPrefixOfTheConcaveFacesSeedEndsWell) {
+    const std::string text = ReadFile(kSource + "/fuzz/seeds/whole_scene_concave_faces.wrl");
+    ASSERT_NE(text.find("UNKNOWN_FACE_TYPE"), std::string::npos);
+    for (const std::vector<std::string>& switches :
+         {std::vector<std::string>{"-x"}, {"-x", "-va", "-it"}}) {
+        SCOPED_TRACE(switches.back());
+        ConvertEveryPrefix(text, switches);
+    }
+}
+
 // The checker the test relies on must refuse what is not documented.
 TEST(Prefixes, RunEndingCheckerRefusesUndocumentedEndings) {
     struct Row {

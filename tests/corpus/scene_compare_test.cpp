@@ -5,7 +5,8 @@
 // shape makes the tessellation matter; and drawn in OSMesa beside Coin's
 // triangles, culled where Coin culls them: the pixels covered in six views
 // differ by less than 3% of those Coin covers. Models whose differences come from
-// what the translation leaves out are listed with a one-word reason. Every
+// what the translation leaves out, or from a fault of Coin's that a test
+// here shows, are listed with a one-word reason. Every
 // -x conversion must also compile without a warning and draw in OSMesa
 // without a GL error.
 #include <algorithm>
@@ -36,7 +37,7 @@ struct Difference {
 // draws, or Coin refuses it, or neither draws anything. The measured
 // figures of every model are in the "scene" lines of the comparison test.
 const Difference kDiffering[] = {
-    {"concave.wrl", "concaveFace"},
+    {"concave.wrl", "coinRepeatedCorners"},
     {"conformance_test.wrl", "lodRange"},
     {"sample_v1.wrl", "text"},
     {"vrml97/Wuson.wrl", "vrml97"},
@@ -408,6 +409,12 @@ const ReadingForm kDrawingRules[] = {
     {"normal indices without a Normal node",
      "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
      "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] normalIndex [ 0, 1, 2, 3, -1 ] }\n"},
+    {"faces that may be concave: a notched pentagon, an L shape, a point on an edge",
+     "ShapeHints { faceType UNKNOWN_FACE_TYPE }\n"
+     "Coordinate3 { point [ 0 0 0, 4 0 0, 4 4 0, 2 1 0, 0 4 0, 5 0 0, 7 0 0, 7 1 0, 6 1 0,\n"
+     " 6 3 0, 5 3 0, 8 0 0, 9 0 0, 10 0 0, 10 2 0, 9 1 0, 8 2 0 ] }\n"
+     "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, -1,\n"
+     " 11, 12, 13, 14, 15, 16, -1 ] }\n"},
 };
 
 // The form, written after a header line, drawn with -x -it, with Coin and
@@ -444,6 +451,57 @@ TEST(SceneCompareReadingForms, EachFormDrawsWhatCoinDraws) {
 TEST(SceneCompareDrawingRules, EachRuleDrawsWhatCoinDraws) {
     if (!CoinReaderAvailable()) GTEST_SKIP() << "Coin3D (libcoin-dev) missing";
     for (const ReadingForm& form : kDrawingRules) ExpectDrawnAsCoinDrawsIt(form);
+}
+
+// Where Coin's triangles are not what Coin draws. Its triangle callbacks
+// cut a face of five or more vertices with corners kept as given, and the
+// face of concave.wrl (an L of area 1.47, its corner (2.5, 0.5) given four
+// times, (0, 0.15) twice) then covers more than the face; with each corner
+// once, or one corner twice, it does not. A face of four vertices reaches
+// the callbacks as a quad, cut from its first vertex whatever its shape
+// (Coin's rendering cuts the faces of such a set as polygons). -x draws
+// each face as it is.
+TEST(SceneCompareCoinFaults, CoinsTrianglesOfSomeConcaveFacesCoverMoreThanTheFace) {
+    if (!CoinReaderAvailable()) GTEST_SKIP() << "Coin3D (libcoin-dev) missing";
+    const std::string concave =
+        "0 0.5 0, 2.5 0.5 0, 2.5 0.5 0, 2.5 0.5 0, 2.5 0.5 0, 2.5 1.85 0, 2.85 1.85 0,"
+        " 2.85 0.15 0, 0 0.15 0, 0 0.15 0";
+    const std::string arrowhead = "0 0 0, 4 2 0, 0 4 0, 1 2 0";
+    struct Row {
+        const char* name;
+        const std::string& points;
+        const char* coordIndex;
+        double area;
+        bool coinRight;
+    };
+    const double lArea = 2.85 * 0.35 + 0.35 * 1.35;
+    const Row rows[] = {
+        {"each corner once", concave, "0, 1, 5, 6, 7, 8, -1", lArea, true},
+        {"one corner twice", concave, "0, 1, 2, 5, 6, 7, 8, -1", lArea, true},
+        {"two corners twice, as concave.wrl", concave, "0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1", lArea,
+         false},
+        {"a concave quad", arrowhead, "0, 1, 2, 3, -1", 6, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteFile(dir.File("face.wrl"),
+                  "#VRML V1.0 ascii\nShapeHints { faceType UNKNOWN_FACE_TYPE }\n"
+                  "Coordinate3 { point [ " +
+                      row.points + " ] }\nIndexedFaceSet { coordIndex [ " + row.coordIndex +
+                      " ] }\n");
+        const CoinScene coin = ReadWithCoin(dir.File("face.wrl"));
+        ASSERT_TRUE(coin.read) << coin.diagnostics;
+        const double coinArea = MeasureScene(coin.triangles).area;
+        if (row.coinRight) {
+            EXPECT_NEAR(coinArea, row.area, 1e-4);
+        } else {
+            EXPECT_GT(coinArea, 1.5 * row.area);
+        }
+        Drawn whole = ConvertAndRecord(dir.File("face.wrl"), {"-x", "-it"}, dir);
+        ExpectSoundDrawing(whole);
+        EXPECT_NEAR(whole.figures.area, row.area, 1e-4);
+    }
 }
 
 // The stand-in turns every primitive form into the triangles GL draws and

@@ -252,6 +252,28 @@ TEST(IndexedFaceSet, UnderWholeSceneModeTheBindingsDecideHowIndicesAreRead) {
          "",
          "0.0000, -1.0000, 0.0000|0.0000, 0.0000, 1.0000|0.0000, 1.0000, 0.0000|"
          "0.0000, -1.0000, 0.0000|0.0000, 1.0000, 0.0000|1.0000, 0.0000, 0.0000"},
+        // A Normal bound by default and no normalIndex: by the points too.
+        {"a Normal without a binding or indices, by the points",
+         "Normal { vector [ 1 0 0, 0 1 0, 0 0 1, 0 -1 0 ] }\n"
+         "IndexedFaceSet { coordIndex [ 3, 2, 1, -1 ] }\n",
+         "", "0.0000, -1.0000, 0.0000|0.0000, 0.0000, 1.0000|0.0000, 1.0000, 0.0000"},
+        {"bound DEFAULT without indices, by the points",
+         "Normal { vector [ 1 0 0, 0 1 0, 0 0 1, 0 -1 0 ] }\nNormalBinding { value DEFAULT }\n"
+         "IndexedFaceSet { coordIndex [ 3, 2, 1, -1 ] }\n",
+         "", "0.0000, -1.0000, 0.0000|0.0000, 0.0000, 1.0000|0.0000, 1.0000, 0.0000"},
+        {"bound per vertex, indexed, without indices, by the points",
+         "Normal { vector [ 1 0 0, 0 1 0, 0 0 1, 0 -1 0 ] }\n"
+         "NormalBinding { value PER_VERTEX_INDEXED }\n"
+         "IndexedFaceSet { coordIndex [ 3, 2, 1, -1 ] }\n",
+         "", "0.0000, -1.0000, 0.0000|0.0000, 0.0000, 1.0000|0.0000, 1.0000, 0.0000"},
+        {"fewer normals than points: computed",
+         "Normal { vector [ 1 0 0, 0 1 0, 0 0 1 ] }\n"
+         "IndexedFaceSet { coordIndex [ 3, 2, 1, -1 ] }\n",
+         "", "0.0000, 0.0000, -1.0000"},
+        {"bound OVERALL without indices: computed",
+         "Normal { vector [ 1 0 0, 0 1 0, 0 0 1, 0 -1 0 ] }\nNormalBinding { value OVERALL }\n"
+         "IndexedFaceSet { coordIndex [ 3, 2, 1, -1 ] }\n",
+         "", "0.0000, 0.0000, -1.0000"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -385,6 +407,79 @@ TEST(IndexedLineSet, UnderWholeSceneModeEachPartIsASegment) {
             runs.replace(at, 2, "|");
         }
         EXPECT_EQ(runs, row.runs);
+    }
+}
+
+// Under -x a line set's normals bound by part are one per segment, each
+// segment a strip of its own; by face one per polyline. Immediate mode
+// writes each strip's normal, -va each row's.
+TEST(IndexedLineSet, UnderWholeSceneModeNormalsByPartArePerSegment) {
+    struct Row {
+        const char* name;
+        const char* binding;
+        const char* strips;  // the normal of each strip
+        const char* rows;    // the normals of the rows under -va
+    };
+    const Row rows[] = {
+        {"by part, in order", "PER_PART", "1 0 0|0 1 0|0 0 1|0 -1 0",
+         "1 0 0|1 0 0|0 1 0|0 1 0|0 0 1|0 0 1|0 -1 0|0 -1 0"},
+        {"by part, indexed", "PER_PART_INDEXED", "0 -1 0|0 0 1|0 1 0|1 0 0",
+         "0 -1 0|0 -1 0|0 0 1|0 0 1|0 1 0|0 1 0|1 0 0|1 0 0"},
+        {"by face, in order", "PER_FACE", "1 0 0|0 1 0", "1 0 0|1 0 0|1 0 0|1 0 0|0 1 0|0 1 0"},
+    };
+    // "1.0000, 0.0000, 0.0000" as "1 0 0".
+    const auto shorten = [](std::string values) {
+        std::string out;
+        for (std::size_t at = 0; at < values.size();) {
+            const std::size_t end = values.find(',', at);
+            const std::string value = values.substr(at, end - at);
+            const double number = std::stod(value);
+            out += (out.empty() ? "" : " ") + std::to_string(static_cast<int>(number));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        return out;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string scene =
+            std::string(
+                "#VRML V1.0 ascii\nNormal { vector [ 1 0 0, 0 1 0, 0 0 1, 0 -1 0 ] }\n"
+                "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+                "NormalBinding { value ") +
+            row.binding +
+            " }\nIndexedLineSet { coordIndex [ 0, 1, 2, 3, -1, 0, 2, -1 ]"
+            " normalIndex [ 3, 2, 1, 0 ] }\n";
+        Conversion c(scene, {"-x"});
+        ASSERT_EQ(c.result.code, 0) << c.result.err;
+        std::string strips;
+        const std::string body = DrawingBody(c.code);
+        const std::string normal = "glNormal3f(";
+        for (std::size_t begin = body.find("glBegin(GL_LINE_STRIP)"); begin != std::string::npos;) {
+            const std::size_t end = body.find("glEnd()", begin);
+            const std::size_t at = body.find(normal, begin);
+            ASSERT_LT(at, end);
+            EXPECT_EQ(body.find(normal, at + 1) < end, false) << "one normal per strip";
+            const std::size_t from = at + normal.size();
+            strips += (strips.empty() ? "" : "|") +
+                      shorten(body.substr(from, body.find(')', from) - from));
+            begin = body.find("glBegin(GL_LINE_STRIP)", end);
+        }
+        EXPECT_EQ(strips, row.strips);
+        Conversion arrays(scene, {"-x", "-va"});
+        ASSERT_EQ(arrays.result.code, 0) << arrays.result.err;
+        const std::size_t table = arrays.data.find("vertScene0000[]=\n{\n");
+        ASSERT_NE(table, std::string::npos) << arrays.data;
+        std::string normals;
+        for (std::size_t at = arrays.data.find('\t', table);
+             at != std::string::npos && at < arrays.data.find("};", table);
+             at = arrays.data.find('\t', at + 1)) {
+            std::string values = arrays.data.substr(at + 1, arrays.data.find('\n', at) - at - 1);
+            std::size_t third = 0;
+            for (int k = 0; k < 3; ++k) third = values.find(',', third) + 1;
+            normals += (normals.empty() ? "" : "|") + shorten(values.substr(0, third - 1));
+        }
+        EXPECT_EQ(normals, row.rows);
     }
 }
 
