@@ -383,6 +383,27 @@ static ErrorCode BeginFacePrimitive(Emission& e, int vertexCount) {
     return code;
 }
 
+// The normal of a face's whole outline (the sum of its edges' cross
+// terms), for a face whose first three points give none. Zero where an
+// index is out of range: that index is refused when its vertex is written.
+// A face without area keeps the zero it had, signs included.
+static Point3 OutlineNormal(const Emission& e, const FaceData& face) {
+    Point3 n = {0.0, 0.0, 0.0};
+    for (int i = 0; i < face.vertexCount; ++i) {
+        const std::int32_t a = face.vertex[i];
+        const std::int32_t b = face.vertex[(i + 1) % face.vertexCount];
+        if (a < 0 || a >= e.scope.pointCount || b < 0 || b >= e.scope.pointCount) return {};
+        const Point3& p = e.scope.points[a];
+        const Point3& q = e.scope.points[b];
+        n.x += (p.y - q.y) * (p.z + q.z);
+        n.y += (p.z - q.z) * (p.x + q.x);
+        n.z += (p.x - q.x) * (p.y + q.y);
+    }
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (length == 0.0) return n;
+    return {n.x / length, n.y / length, n.z / length};
+}
+
 // One normal per face from its first three points, turned to the front
 // that the vertex ordering and -rn give.
 static ErrorCode ComputeFaceNormal(Emission& e, const FaceData& face, Point3& n) {
@@ -392,6 +413,11 @@ static ErrorCode ComputeFaceNormal(Emission& e, const FaceData& face, Point3& n)
     }
     const Point3* p = e.scope.points;
     n = FaceNormal(p[face.vertex[0]], p[face.vertex[1]], p[face.vertex[2]]);
+    const bool none = n.x == 0.0 && n.y == 0.0 && n.z == 0.0;
+    if (none && e.state.behaviours.outlineNormals) {
+        const Point3 outline = OutlineNormal(e, face);
+        if (outline.x != 0.0 || outline.y != 0.0 || outline.z != 0.0) n = outline;
+    }
     const bool counterclockwise = e.scope.vertexOrdering != 0;
     if (counterclockwise == e.run.options.reverseNormals) n = {-n.x, -n.y, -n.z};
     return Ok;

@@ -114,6 +114,7 @@ struct NodeBehaviours {
     bool unlitLines = false;             // line sets drawn unlit in their material's colour
     bool faceSides = false;              // ShapeHints decide culling and two-sided lighting
     bool splitsConcaveFaces = false;     // where faces may be concave, those that are are triangles
+    bool outlineNormals = false;  // a face whose first three points lie on a line is still lit
 };
 
 // The box around the points read, where a pass measures them.

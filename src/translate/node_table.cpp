@@ -131,6 +131,7 @@ NodeBehaviours ChooseBehaviours(const Options& options) {
     behaviours.unlitLines = options.wholeScene;
     behaviours.faceSides = options.wholeScene;
     behaviours.splitsConcaveFaces = options.wholeScene;
+    behaviours.outlineNormals = options.wholeScene;
     return behaviours;
 }
 

@@ -89,6 +89,42 @@ TEST(IndexedFaceSet, SquareIsOneQuadWithItsNormal) {
     EXPECT_EQ("", c.result.err);
 }
 
+// A face whose first three points lie on a line (or repeat one) has no
+// normal from them; under -x it takes its outline's, so it is lit. The
+// first normal line of the body is the face's.
+TEST(IndexedFaceSet, UnderWholeSceneModeAFaceStartingOnALineTakesItsOutlinesNormal) {
+    const std::string points =
+        "Coordinate3 { point [ 0 0 0, 1 0 0, 2 0 0, 2 1 0, 0 1 0, 3 0 0 ] }\n";
+    struct Row {
+        const char* name;
+        const char* faces;
+        std::vector<std::string> switches;
+        const char* normal;
+    };
+    const Row rows[] = {
+        {"collinear start", "0, 1, 2, 3, 4, -1", {"-x"}, "glNormal3f(0.0000, 0.0000, 1.0000);"},
+        {"repeated start", "0, 0, 1, 3, 4, -1", {"-x"}, "glNormal3f(0.0000, 0.0000, 1.0000);"},
+        {"clockwise", "4, 3, 2, 1, 0, -1", {"-x"}, "glNormal3f(0.0000, 0.0000, -1.0000);"},
+        {"reversed normals",
+         "0, 1, 2, 3, 4, -1",
+         {"-x", "-rn"},
+         "glNormal3f(-0.0000, -0.0000, -1.0000);"},
+        {"without -x", "0, 1, 2, 3, 4, -1", {}, "glNormal3f(0.0000, 0.0000, 0.0000);"},
+        // Without area there is no outline normal either: the zero stays.
+        {"no area", "0, 1, 2, 5, -1", {"-x"}, "glNormal3f(0.0000, 0.0000, 0.0000);"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Conversion c(Scene(points + "IndexedFaceSet { coordIndex [ " + row.faces + " ] }\n"),
+                     row.switches);
+        ASSERT_EQ(0, c.result.code) << c.result.err;
+        const std::string body = DrawingBody(c.code);
+        const std::size_t at = body.find("glNormal3f(");
+        ASSERT_NE(std::string::npos, at) << body;
+        EXPECT_EQ(row.normal, body.substr(at, body.find('\n', at) - at));
+    }
+}
+
 TEST(IndexedFaceSet, TriangleNormalAndFrontFaceFollowOrderingAndSwitches) {
     struct Case {
         const char* name;
