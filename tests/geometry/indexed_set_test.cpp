@@ -18,6 +18,7 @@ namespace {
 
 using testing::Conversion;
 using testing::DrawingBody;
+using testing::OptionsOf;
 using testing::TestRun;
 
 std::string Scene(const std::string& body) { return "#VRML V1.0 ascii\n" + body; }
@@ -866,11 +867,7 @@ struct HeldConversion {
 
 HeldConversion ConvertHolding(const std::string& input, const std::vector<std::string>& switches,
                               std::size_t ceiling) {
-    std::vector<const char*> argv = {"meshcode"};
-    for (const std::string& word : switches) argv.push_back(word.c_str());
-    argv.push_back("scene.wrl");
-    Options options;
-    static_cast<void>(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+    const Options options = OptionsOf(switches);
     TestRun test(input, options);
     test.run.inputHoldCeiling = ceiling;
     ErrorCode code = CheckVrmlHeader(test.run);

@@ -93,15 +93,20 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
     return result;
 }
 
-namespace {
-
-// The translation of a run, written straight into files that stay.
-std::string TranslateAlone(const std::string& input, const std::vector<std::string>& switches) {
+Options OptionsOf(const std::vector<std::string>& switches) {
     std::vector<const char*> argv = {"meshcode"};
     for (const std::string& word : switches) argv.push_back(word.c_str());
     argv.push_back("scene.wrl");
     Options options;
     static_cast<void>(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+    return options;
+}
+
+namespace {
+
+// The translation of a run, written straight into files that stay.
+std::string TranslateAlone(const std::string& input, const std::vector<std::string>& switches) {
+    const Options options = OptionsOf(switches);
     TestRun test(input, options);
     if (CheckVrmlHeader(test.run) != Ok) return std::string();
     const bool given = options.centreMode == CentreMode::Given;

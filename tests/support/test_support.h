@@ -67,6 +67,9 @@ std::map<std::string, std::string> UseFunctionBodies(const std::string& code);
 // if every instance were written out where it is drawn.
 std::string ExpandedDrawingBody(const std::string& code);
 
+// The options a command line of `switches` and the input "scene.wrl" gives.
+Options OptionsOf(const std::vector<std::string>& switches);
+
 // A run record as the driver has it when translation starts: the input on
 // three cursors, the three outputs open, fillers built, the work array ready;
 // and a fresh translation state at depth 0, with the options' centre when
