@@ -19,14 +19,8 @@ struct Flat {
 // summed over the edges) lies least along; false when it has no area.
 bool ProjectFace(const Point3* points, const std::int32_t* vertex, int count,
                  std::vector<Flat>& flat) {
-    double n[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < count; ++i) {
-        const Point3& a = points[vertex[i]];
-        const Point3& b = points[vertex[(i + 1) % count]];
-        n[0] += (a.y - b.y) * (a.z + b.z);
-        n[1] += (a.z - b.z) * (a.x + b.x);
-        n[2] += (a.x - b.x) * (a.y + b.y);
-    }
+    const Point3 sum = OutlineSum(points, vertex, count);
+    const double n[3] = {sum.x, sum.y, sum.z};
     int axis = 0;
     for (int k = 1; k < 3; ++k) {
         if (std::fabs(n[k]) > std::fabs(n[axis])) axis = k;
@@ -181,6 +175,18 @@ void ClipEars(Ring& ring, std::vector<int>& corners) {
 }
 
 }  // namespace
+
+Point3 OutlineSum(const Point3* points, const std::int32_t* vertex, int count) {
+    Point3 n = {0.0, 0.0, 0.0};
+    for (int i = 0; i < count; ++i) {
+        const Point3& a = points[vertex[i]];
+        const Point3& b = points[vertex[(i + 1) % count]];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
+}
 
 void SplitConcaveFace(const Point3* points, const std::int32_t* vertex, int count,
                       std::vector<int>& corners) {

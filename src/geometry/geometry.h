@@ -77,6 +77,11 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
 ErrorCode ReadIndex(IndexReader& reader, std::int32_t& index);
 // Unit normal of the triangle, or the zero vector for a degenerate one.
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
+// The vector scaled to length 1; the zero vector stays as it is.
+Point3 UnitVector(const Point3& n);
+// The sum of the cross terms of a face's edges (indices into `points`, all
+// in range): twice its area along its normal, zero where it has none.
+Point3 OutlineSum(const Point3* points, const std::int32_t* vertex, int count);
 
 // Faces of more vertices than this are drawn as they are, even where they
 // may be concave: cutting a face takes time that grows as the square of

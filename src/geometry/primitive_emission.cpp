@@ -179,7 +179,10 @@ ErrorCode ReadFace(Run& run, IndexReader& reader, std::vector<std::int32_t>& fac
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
     const Point3 a = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
     const Point3 b = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-    const Point3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return UnitVector({a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x});
+}
+
+Point3 UnitVector(const Point3& n) {
     const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (length == 0.0) return n;
     return {n.x / length, n.y / length, n.z / length};
@@ -388,20 +391,10 @@ static ErrorCode BeginFacePrimitive(Emission& e, int vertexCount) {
 // index is out of range: that index is refused when its vertex is written.
 // A face without area keeps the zero it had, signs included.
 static Point3 OutlineNormal(const Emission& e, const FaceData& face) {
-    Point3 n = {0.0, 0.0, 0.0};
     for (int i = 0; i < face.vertexCount; ++i) {
-        const std::int32_t a = face.vertex[i];
-        const std::int32_t b = face.vertex[(i + 1) % face.vertexCount];
-        if (a < 0 || a >= e.scope.pointCount || b < 0 || b >= e.scope.pointCount) return {};
-        const Point3& p = e.scope.points[a];
-        const Point3& q = e.scope.points[b];
-        n.x += (p.y - q.y) * (p.z + q.z);
-        n.y += (p.z - q.z) * (p.x + q.x);
-        n.z += (p.x - q.x) * (p.y + q.y);
+        if (face.vertex[i] < 0 || face.vertex[i] >= e.scope.pointCount) return {};
     }
-    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (length == 0.0) return n;
-    return {n.x / length, n.y / length, n.z / length};
+    return UnitVector(OutlineSum(e.scope.points, face.vertex.data(), face.vertexCount));
 }
 
 // One normal per face from its first three points, turned to the front
